@@ -1,0 +1,38 @@
+#pragma once
+// The embedded host database plugs itself into the sqlite driver through this interface:
+// it prepares every new connection (functions, per-connection state) and translates SQL.
+
+#include "db/driver.h"
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+
+namespace db {
+
+struct TranslatedSql {
+    QString sql;                          // SQLite text
+    QStringList paramNames;               // upper-case names, in SQLite's parameter order (?1, ?2, ...)
+    std::vector<FieldType> columnTypes;   // per result column; Unknown = take the declared type
+};
+
+class SqliteExtension {
+public:
+    virtual ~SqliteExtension() = default;
+    // Called once a connection is open; params are the Database's NAME=value list.
+    // May throw DatabaseError (e.g. unknown user) to refuse the connection.
+    virtual void onOpen(sqlite3 *handle, const QStringList &params) = 0;
+    virtual void onClose(sqlite3 *handle) = 0;
+    // Throws DatabaseError naming the construct when the text is outside the supported subset.
+    virtual TranslatedSql translate(const QString &sql) = 0;
+    virtual QString userName(sqlite3 *handle) const = 0;
+};
+
+// Installs the extension that every later sqlite connection uses (nullptr: plain SQLite,
+// SQL passed unchanged with :NAME parameters).
+void installSqliteExtension(std::shared_ptr<SqliteExtension> ext);
+std::shared_ptr<SqliteExtension> sqliteExtension();
+
+} // namespace db
