@@ -1,0 +1,27 @@
+ SELECT /*PRG# 344*/ DISTINCT CLI.CODIGO_CLIENTE "Código"        ,CLI.RAZAO_SOCIAL "Cliente"         ,PED.SEQUENCIAL_ROMANEIO "Romaneio"        ,PED.SEQUENCIAL_PEDIDO "Pedido"        ,ped.codigo_representante "Agente"    FROM KORVA_VEN.PEDIDO PED        ,KORVA_FIN.CLIENTE CLI        ,korva_fin.representante rep        ,(SELECT VISUALIZAR_REGIOES FROM KORVA_RH.FUNCIONARIO WHERE USERNAME = USER) FU   WHERE PED.CODIGO_CLIENTE = CLI.CODIGO_CLIENTE     AND ped.codigo_representante = rep.codigo_representante     AND PED.SEQUENCIAL_REGIAO_VENDA = DECODE(
+{nEdit6}
+ ,0,PED.SEQUENCIAL_REGIAO_VENDA, 
+{nEdit6}
+) 
+    AND PED.SEQUENCIAL_ROMANEIO = DECODE(
+{nEdit1}
+,0,PED.SEQUENCIAL_ROMANEIO,
+{nEdit1}
+) 
+    AND PED.SEQUENCIAL_PEDIDO = DECODE(
+{nEdit2}
+,0,PED.SEQUENCIAL_PEDIDO,
+{nEdit2}
+) 
+    AND PED.CODIGO_REPRESENTANTE = DECODE(
+{nEdit5}
+,0,PED.CODIGO_REPRESENTANTE,
+{nEdit5}
+) 
+    AND PED.CODIGO_EMPRESA = 
+{company}
+    AND (((FU.VISUALIZAR_REGIOES = 0) AND  EXISTS (SELECT 1 
+                                                     FROM KORVA_FIN.REGIAO_USUARIO RU 
+                                                    WHERE RU.SEQUENCIAL_REGIAO_VENDA = PED.SEQUENCIAL_REGIAO_VENDA 
+                                                      AND RU.USUARIO = USER)) OR (FU.VISUALIZAR_REGIOES = 1)) 
+  ORDER BY PED.SEQUENCIAL_PEDIDO DESC 

@@ -1,0 +1,1 @@
+ select /*PRG #6134*/ e.id_equipe_venda "Código", e.Descricao "Descricao"    from korva_ven.equipe_venda e ,         korva_ven.equipe_venda_usuario eu   where e.id_equipe_venda = eu.id_equipe_venda     and eu.username = user 

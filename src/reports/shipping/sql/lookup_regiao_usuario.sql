@@ -1,0 +1,1 @@
+ select /*PRG #6134*/ rv.sequencial_regiao_venda "Código", nome "Descricao"    from korva_fin.regiao_venda rv ,         korva_fin.regiao_usuario ru   where rv.sequencial_regiao_venda = ru.sequencial_regiao_venda     and ru.usuario = user 

@@ -1,0 +1,15 @@
+) T                                             
+ WHERE T."PRODUCAO_ORIGEM" between :DT_PROD_INI and :DT_PROD_FIM
+ GROUP BY T."COD_PRODUTO"      
+         ,T."DESC_PRODUTO"     
+         ,T."CODIGO_LINHA"     
+         ,T."DESCRICAO_LINHA"  
+         ,T."PRODUCAO_ORIGEM"  
+         ,T."PRODUCAO"  
+         ,T."RASTREABILIDADE"  
+         ,T.NUMERO_ROMANEIO    
+         ,T.NUMERO_PEDIDO      
+         ,T.OBSERVACAO         
+         ,T."VALIDADE"         
+         ,T.QUEBRA_REL         
+         ,T.NOTA_SAIDA         

@@ -1,0 +1,4 @@
+ORDER BY  T.QUEBRA_REL 
+        , TO_CHAR(T."COD_PRODUTO" ,'FM9999999999') 
+        , to_date(T."PRODUCAO_ORIGEM") 
+     , T.RASTREABILIDADE 
