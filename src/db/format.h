@@ -16,17 +16,20 @@ struct FormatSettings {
     // with the short date format fixed to "dd/mm/yyyy".
     static FormatSettings &current();
     // Scoped override for tests and for a locale chosen on the command line.
-    class Scope {
-    public:
-        explicit Scope(const FormatSettings &s) : saved_(current()) { current() = s; }
-        ~Scope() { current() = saved_; }
-        Scope(const Scope &) = delete;
-        Scope &operator=(const Scope &) = delete;
-    private:
-        FormatSettings saved_;
-    };
+    class Scope;
     static FormatSettings comma() { return {}; }
     static FormatSettings point() { FormatSettings s; s.decimalSeparator = '.'; s.thousandSeparator = ','; return s; }
+};
+
+// Defined out of the struct: it holds a whole FormatSettings.
+class FormatSettings::Scope {
+public:
+    explicit Scope(const FormatSettings &s) : saved_(current()) { current() = s; }
+    ~Scope() { current() = saved_; }
+    Scope(const Scope &) = delete;
+    Scope &operator=(const Scope &) = delete;
+private:
+    FormatSettings saved_;
 };
 
 // Display patterns of numbers: "#,0.000;-#,0.000", "0.000", ",0", "0", "#,##0.00" and the like
