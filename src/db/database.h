@@ -63,6 +63,9 @@ public:
     void removeDataset(Query *q);
     void closeDatasets();
 
+    // Called by a session that is destroyed before its databases: closes and forgets it.
+    void sessionGone();
+
 private:
     QString alias_;
     Session *session_;

@@ -37,7 +37,8 @@ class Session;
 // A live connection: the "handle" that a host opens and the plug-in borrows.
 class Connection {
 public:
-    virtual ~Connection() = default;
+    // Leaves its session's handle registry (databases that borrowed it are detached).
+    virtual ~Connection();
     virtual std::unique_ptr<Statement> prepare(const QString &sql) = 0;
     virtual QString userName() const = 0;
     virtual QString driverName() const = 0;

@@ -11,6 +11,7 @@ namespace db {
 
 class Database;
 class Session;
+class Query;
 
 class Field {
 public:
@@ -139,9 +140,15 @@ public:
     Database &database();      // resolves the alias in the session; DatabaseError when unknown
 
 private:
+    friend class Field;
     void parseParams();
-    void fetchRow();
+    bool fetchRow();
     void bindCurrent();
+    void prepareStatement();
+    void checkActive() const;
+    void refreshFields();
+    std::vector<Value> *currentRow();
+    void setEditValue(int index, const Value &v);
 
     QString dbName_;
     Session *session_;

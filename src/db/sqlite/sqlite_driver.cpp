@@ -1,0 +1,446 @@
+// The embedded driver: a SQLite file, optionally with the installed extension that prepares
+// every connection and translates every SQL text.
+#include "db/drivers.h"
+#include "db/format.h"
+#include "db/sql_params.h"
+#include "db/sqlite_extension.h"
+
+#include <QDateTime>
+#include <unordered_map>
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+std::shared_ptr<SqliteExtension> &installedExtension()
+{
+    static std::shared_ptr<SqliteExtension> ext;
+    return ext;
+}
+
+// A prepared SQL text: one or more SQLite statements (the last one gives the rows).
+struct Prepared {
+    std::vector<sqlite3_stmt *> stmts;
+    QStringList paramNames;
+    std::vector<FieldType> columnTypes;
+    std::vector<std::vector<int>> bindIndex;   // [param][statement] -> SQLite index, 0 = unused
+
+    ~Prepared()
+    {
+        for (sqlite3_stmt *s : stmts)
+            sqlite3_finalize(s);
+    }
+};
+
+// The connection's state, shared with its statements so that a statement never outlives the
+// handle it was prepared on.
+struct Core {
+    sqlite3 *db = nullptr;
+    bool closed = false;
+    std::shared_ptr<SqliteExtension> ext;
+    QStringList params;
+    std::unordered_map<QString, std::vector<std::unique_ptr<Prepared>>> idle;   // statement cache by SQL text
+    int idleCount = 0;
+
+    void clearCache()
+    {
+        idle.clear();
+        idleCount = 0;
+    }
+    ~Core()
+    {
+        clearCache();
+        sqlite3_close_v2(db);
+    }
+};
+
+constexpr int kCacheLimit = 128;
+
+DatabaseError sqliteError(sqlite3 *db)
+{
+    return DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+FieldType typeFromDecl(const char *decl)
+{
+    if (!decl || !*decl)
+        return FieldType::Unknown;
+    const QByteArray d = QByteArray(decl).toUpper();
+    if (d.startsWith("DATE") || d.startsWith("TIMESTAMP"))
+        return FieldType::DateTime;
+    if (d.contains("CLOB"))
+        return FieldType::Memo;
+    if (d.contains("BLOB"))
+        return FieldType::Blob;
+    if (d.contains("INT"))
+        return FieldType::Integer;
+    if (d.startsWith("NUMBER") || d.startsWith("REAL") || d.startsWith("FLOAT") || d.startsWith("NUMERIC")
+        || d.startsWith("DOUBLE") || d.startsWith("DECIMAL"))
+        return FieldType::Float;
+    if (d.contains("CHAR") || d.contains("TEXT"))
+        return FieldType::String;
+    return FieldType::Unknown;
+}
+
+FieldType typeFromStorage(int storage)
+{
+    switch (storage) {
+    case SQLITE_INTEGER: return FieldType::Integer;
+    case SQLITE_FLOAT: return FieldType::Float;
+    case SQLITE_BLOB: return FieldType::Blob;
+    default: return FieldType::String;
+    }
+}
+
+QString columnText(sqlite3_stmt *s, int i)
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(s, i));
+    return QString::fromUtf8(p, sqlite3_column_bytes(s, i));
+}
+
+class SqliteStatement final : public Statement {
+public:
+    SqliteStatement(std::shared_ptr<Core> core, QString key, std::unique_ptr<Prepared> p)
+        : core_(std::move(core)), key_(std::move(key)), p_(std::move(p))
+    {
+    }
+
+    ~SqliteStatement() override
+    {
+        for (sqlite3_stmt *s : p_->stmts) {
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+        }
+        if (!core_->closed && core_->idleCount < kCacheLimit) {
+            core_->idle[key_].push_back(std::move(p_));
+            ++core_->idleCount;
+        }
+    }
+
+    const QStringList &paramNames() const override { return p_->paramNames; }
+
+    void bind(const QString &name, const Value &v) override
+    {
+        const int k = static_cast<int>(p_->paramNames.indexOf(name.toUpper()));
+        if (k < 0)
+            throw DatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+        if (started_)
+            reset();
+        for (size_t s = 0; s < p_->stmts.size(); ++s) {
+            const int idx = p_->bindIndex[static_cast<size_t>(k)][s];
+            if (idx > 0)
+                bindOne(p_->stmts[s], idx, v);
+        }
+    }
+
+    bool step() override
+    {
+        if (done_)
+            return false;
+        sqlite3 *db = core_->db;
+        if (!started_) {
+            started_ = true;
+            for (size_t i = 0; i + 1 < p_->stmts.size(); ++i) {
+                int rc;
+                while ((rc = sqlite3_step(p_->stmts[i])) == SQLITE_ROW) {
+                }
+                if (rc != SQLITE_DONE) {
+                    const DatabaseError e = sqliteError(db);
+                    sqlite3_reset(p_->stmts[i]);
+                    throw e;
+                }
+            }
+        }
+        if (p_->stmts.empty()) {
+            done_ = true;
+            return false;
+        }
+        sqlite3_stmt *last = p_->stmts.back();
+        const int rc = sqlite3_step(last);
+        if (rc == SQLITE_ROW) {
+            if (!columnsReady_)
+                buildColumns(true);
+            return true;
+        }
+        if (rc == SQLITE_DONE) {
+            done_ = true;
+            if (!columnsReady_)
+                buildColumns(false);
+            rowsAffected_ = sqlite3_stmt_readonly(last) ? 0 : sqlite3_changes64(db);
+            return false;
+        }
+        const DatabaseError e = sqliteError(db);
+        sqlite3_reset(last);
+        throw e;
+    }
+
+    void reset() override
+    {
+        for (sqlite3_stmt *s : p_->stmts)
+            sqlite3_reset(s);
+        started_ = false;
+        done_ = false;
+    }
+
+    const std::vector<ColumnInfo> &columns() const override
+    {
+        if (!columnsReady_)
+            const_cast<SqliteStatement *>(this)->buildColumns(false);
+        return columns_;
+    }
+
+    Value value(int column) const override
+    {
+        if (p_->stmts.empty() || column < 0 || column >= static_cast<int>(columns_.size()))
+            return Value();
+        sqlite3_stmt *s = p_->stmts.back();
+        const int storage = sqlite3_column_type(s, column);
+        if (storage == SQLITE_NULL)
+            return Value();
+        switch (columns_[static_cast<size_t>(column)].type) {
+        case FieldType::Date:
+        case FieldType::DateTime:
+            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+                return Value::dateTime(sqlite3_column_double(s, column));
+            if (storage == SQLITE_TEXT) {
+                const QString t = columnText(s, column);
+                QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
+                if (!dt.isValid())
+                    dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                if (!dt.isValid())
+                    dt = QDateTime(QDate::fromString(t, Qt::ISODate), QTime(0, 0));
+                if (dt.isValid())
+                    return Value::dateTime(toDays(dt));
+                return Value::text(t);
+            }
+            break;
+        case FieldType::Integer:
+            if (storage == SQLITE_INTEGER)
+                return Value::integer(sqlite3_column_int64(s, column));
+            break;
+        case FieldType::Float:
+        case FieldType::BCD:
+            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+                return Value::floating(sqlite3_column_double(s, column));
+            break;
+        case FieldType::String:
+        case FieldType::Memo:
+            if (storage == SQLITE_TEXT)
+                return Value::text(columnText(s, column));
+            break;
+        case FieldType::Blob:
+            if (storage == SQLITE_BLOB || storage == SQLITE_TEXT) {
+                const auto *b = static_cast<const char *>(sqlite3_column_blob(s, column));
+                return Value::blob(QByteArray(b, sqlite3_column_bytes(s, column)));
+            }
+            break;
+        case FieldType::Unknown:
+            break;
+        }
+        switch (storage) {
+        case SQLITE_INTEGER: return Value::integer(sqlite3_column_int64(s, column));
+        case SQLITE_FLOAT: return Value::floating(sqlite3_column_double(s, column));
+        case SQLITE_BLOB: {
+            const auto *b = static_cast<const char *>(sqlite3_column_blob(s, column));
+            return Value::blob(QByteArray(b, sqlite3_column_bytes(s, column)));
+        }
+        default: return Value::text(columnText(s, column));
+        }
+    }
+
+    qint64 rowsAffected() const override { return rowsAffected_; }
+
+private:
+    void bindOne(sqlite3_stmt *s, int idx, const Value &v)
+    {
+        int rc = SQLITE_OK;
+        switch (v.type()) {
+        case Value::Type::Null: rc = sqlite3_bind_null(s, idx); break;
+        case Value::Type::Integer: rc = sqlite3_bind_int64(s, idx, v.toInt()); break;
+        case Value::Type::Float:
+        case Value::Type::DateTime: rc = sqlite3_bind_double(s, idx, v.toDouble()); break;
+        case Value::Type::Text: {
+            const QString t = v.toText();
+            if (t.isEmpty() && core_->ext) {   // the host database keeps Oracle's rule: '' is NULL
+                rc = sqlite3_bind_null(s, idx);
+            } else {
+                const QByteArray u = t.toUtf8();
+                rc = sqlite3_bind_text64(s, idx, u.constData(), static_cast<sqlite3_uint64>(u.size()),
+                                         SQLITE_TRANSIENT, SQLITE_UTF8);
+            }
+            break;
+        }
+        case Value::Type::Blob: {
+            const QByteArray b = v.toBlob();
+            rc = sqlite3_bind_blob64(s, idx, b.constData(), static_cast<sqlite3_uint64>(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK)
+            throw sqliteError(core_->db);
+    }
+
+    void buildColumns(bool haveRow)
+    {
+        columns_.clear();
+        if (!p_->stmts.empty()) {
+            sqlite3_stmt *s = p_->stmts.back();
+            const int n = sqlite3_column_count(s);
+            columns_.reserve(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i) {
+                ColumnInfo c;
+                c.name = QString::fromUtf8(sqlite3_column_name(s, i));
+                if (static_cast<size_t>(i) < p_->columnTypes.size())
+                    c.type = p_->columnTypes[static_cast<size_t>(i)];
+                if (c.type == FieldType::Unknown)
+                    c.type = typeFromDecl(sqlite3_column_decltype(s, i));
+                if (c.type == FieldType::Unknown)
+                    c.type = haveRow ? typeFromStorage(sqlite3_column_type(s, i)) : FieldType::String;
+                columns_.push_back(std::move(c));
+            }
+        }
+        columnsReady_ = true;
+    }
+
+    std::shared_ptr<Core> core_;
+    QString key_;
+    std::unique_ptr<Prepared> p_;
+    std::vector<ColumnInfo> columns_;
+    bool columnsReady_ = false;
+    bool started_ = false;
+    bool done_ = false;
+    qint64 rowsAffected_ = 0;
+};
+
+class SqliteConnection final : public Connection {
+public:
+    explicit SqliteConnection(std::shared_ptr<Core> core) : core_(std::move(core)) {}
+
+    ~SqliteConnection() override
+    {
+        if (core_->ext)
+            core_->ext->onClose(core_->db);
+        core_->closed = true;
+        core_->clearCache();
+    }
+
+    std::unique_ptr<Statement> prepare(const QString &sql) override
+    {
+        auto it = core_->idle.find(sql);
+        if (it != core_->idle.end() && !it->second.empty()) {
+            std::unique_ptr<Prepared> p = std::move(it->second.back());
+            it->second.pop_back();
+            --core_->idleCount;
+            return std::make_unique<SqliteStatement>(core_, sql, std::move(p));
+        }
+        return std::make_unique<SqliteStatement>(core_, sql, build(sql));
+    }
+
+    QString userName() const override
+    {
+        if (core_->ext)
+            return core_->ext->userName(core_->db);
+        return paramOf(core_->params, QStringLiteral("USER NAME"));
+    }
+
+    QString driverName() const override { return QStringLiteral("SQLITE"); }
+
+private:
+    std::unique_ptr<Prepared> build(const QString &sql)
+    {
+        auto p = std::make_unique<Prepared>();
+        QString text;
+        if (core_->ext) {
+            TranslatedSql t = core_->ext->translate(sql);
+            text = t.sql;
+            p->paramNames = t.paramNames;
+            p->columnTypes = std::move(t.columnTypes);
+        } else {
+            const auto markers = findParamMarkers(sql);
+            text = replaceParamMarkers(sql, markers, true);
+            p->paramNames = distinctParamNames(markers);
+        }
+        for (QString &n : p->paramNames)
+            n = n.toUpper();
+
+        const QByteArray utf8 = text.toUtf8();
+        const char *cur = utf8.constData();
+        const char *end = cur + utf8.size();
+        while (cur < end) {
+            sqlite3_stmt *s = nullptr;
+            const char *tail = nullptr;
+            const int rc = sqlite3_prepare_v3(core_->db, cur, static_cast<int>(end - cur),
+                                              SQLITE_PREPARE_PERSISTENT, &s, &tail);
+            if (rc != SQLITE_OK) {
+                sqlite3_finalize(s);
+                throw sqliteError(core_->db);   // p finalizes what was prepared so far
+            }
+            if (s)
+                p->stmts.push_back(s);
+            if (!tail || tail <= cur)
+                break;
+            cur = tail;
+        }
+        p->bindIndex.resize(static_cast<size_t>(p->paramNames.size()));
+        for (int k = 0; k < p->paramNames.size(); ++k) {
+            const QByteArray name = "?" + QByteArray::number(k + 1);
+            for (sqlite3_stmt *s : p->stmts)
+                p->bindIndex[static_cast<size_t>(k)].push_back(sqlite3_bind_parameter_index(s, name.constData()));
+        }
+        return p;
+    }
+
+    std::shared_ptr<Core> core_;
+};
+
+} // namespace
+
+void installSqliteExtension(std::shared_ptr<SqliteExtension> ext)
+{
+    installedExtension() = std::move(ext);
+}
+
+std::shared_ptr<SqliteExtension> sqliteExtension()
+{
+    return installedExtension();
+}
+
+std::unique_ptr<Connection> openSqliteConnection(const QStringList &params)
+{
+    QString path = paramOf(params, QStringLiteral("SERVER NAME")).trimmed();
+    if (path.isEmpty())
+        path = paramOf(params, QStringLiteral("DATABASE")).trimmed();
+    if (path.isEmpty())
+        throw DatabaseError(QStringLiteral("No database file given (parameter SERVER NAME or DATABASE)"));
+
+    auto core = std::make_shared<Core>();
+    core->params = params;
+    const QByteArray file = path.toUtf8();
+    const int rc = sqlite3_open_v2(file.constData(), &core->db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = core->db ? QString::fromUtf8(sqlite3_errmsg(core->db))
+                                     : QStringLiteral("out of memory");
+        throw DatabaseError(QStringLiteral("%1: %2").arg(msg, path));
+    }
+    sqlite3_extended_result_codes(core->db, 1);
+    sqlite3_busy_timeout(core->db, 5000);
+    sqlite3_db_config(core->db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(core->db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+
+    // A file that is not a database (or is damaged) fails here, not in the first query.
+    sqlite3_stmt *probe = nullptr;
+    int prc = sqlite3_prepare_v2(core->db, "SELECT count(*) FROM sqlite_schema", -1, &probe, nullptr);
+    if (prc == SQLITE_OK)
+        prc = sqlite3_step(probe);
+    sqlite3_finalize(probe);
+    if (prc != SQLITE_ROW && prc != SQLITE_OK && prc != SQLITE_DONE)
+        throw DatabaseError(QStringLiteral("%1: %2").arg(QString::fromUtf8(sqlite3_errmsg(core->db)), path));
+
+    core->ext = installedExtension();
+    if (core->ext)
+        core->ext->onOpen(core->db, params);   // may refuse the connection (core closes the file)
+    return std::make_unique<SqliteConnection>(std::move(core));
+}
+
+} // namespace db
