@@ -1,0 +1,46 @@
+#pragma once
+// The host's PL/SQL packages, written in C++ and registered as SQLite functions on each connection.
+// Package state (current company, pending accounting inconsistencies, enabled role) lives per
+// connection, as an Oracle session's package variables do.
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+
+namespace hostdb {
+
+struct PendingInconsistency {
+    std::optional<qint64> codigoEmpresa;
+    std::optional<double> data;            // days since 1899-12-30
+    std::optional<double> chave;
+    QString especie;
+    QString documento;
+    QString descricaoErro;
+};
+
+struct ConnectionState {
+    QString user;                          // upper case
+    std::optional<double> company;         // KORVA.PKG_KORVA current company
+    bool nlsSet = false;
+    QStringList enabledRoles;
+    std::vector<PendingInconsistency> pending;
+};
+
+// Registers korva_user(), korva_sysdate() and every package routine on the connection, bound to
+// the given state (kept alive by the connection until it closes).
+void registerPackages(sqlite3 *db, std::shared_ptr<ConnectionState> state);
+
+// Role passwords are kept as salted PBKDF2-HMAC-SHA256 digests: "pbkdf2-sha256$<iter>$<salt>$<hash>".
+QString hashRolePassword(const QString &password, const QByteArray &salt = QByteArray());
+bool verifyRolePassword(const QString &password, const QString &stored);
+
+// Translates an Oracle error text into the user's message using korva.mensagem_erro; unknown texts
+// come back unchanged.
+QString translateErrorMessage(sqlite3 *db, const QString &raw);
+
+} // namespace hostdb
