@@ -1,11 +1,17 @@
 #include "hostdb/bridge/oracle_translator.h"
 
-#include <sqlite3.h>
+#include "hostdb/bridge/emitter.h"
+#include "hostdb/bridge/parser.h"
+
+#include <QHash>
+#include <mutex>
 
 namespace hostdb::bridge {
 
 struct OracleTranslator::Impl {
     Catalog catalog;
+    mutable std::mutex mutex;
+    mutable QHash<QString, db::TranslatedSql> cache;
 };
 
 OracleTranslator::OracleTranslator(Catalog catalog) : d(std::make_unique<Impl>())
@@ -17,13 +23,22 @@ OracleTranslator::~OracleTranslator() = default;
 
 db::TranslatedSql OracleTranslator::translate(const QString &oracleSql) const
 {
-    Q_UNUSED(oracleSql);
-    throw db::DatabaseError(QStringLiteral("ORA-03001: unimplemented feature: translation"));
-}
-
-void registerOracleFunctions(sqlite3 *db)
-{
-    Q_UNUSED(db);
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        auto it = d->cache.constFind(oracleSql);
+        if (it != d->cache.constEnd())
+            return *it;
+    }
+    // Parse and emit completely before anything is returned: a text outside the subset
+    // fails as a whole.
+    const auto statements = parseSql(oracleSql);
+    Emitter emitter(d->catalog);
+    db::TranslatedSql out = emitter.run(statements);
+    std::lock_guard<std::mutex> lock(d->mutex);
+    if (d->cache.size() > 2000)
+        d->cache.clear();
+    d->cache.insert(oracleSql, out);
+    return out;
 }
 
 } // namespace hostdb::bridge

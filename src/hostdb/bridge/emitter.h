@@ -1,0 +1,94 @@
+#pragma once
+// Turns parsed Oracle statements into SQLite text: names mapped to the host database's tables
+// and functions, columns resolved and typed, (+) joins rewritten as LEFT JOINs, Oracle's
+// functions and NULL rules mapped onto the functions registerOracleFunctions() provides.
+
+#include "hostdb/bridge/ast.h"
+#include "hostdb/bridge/oracle_translator.h"
+
+#include <QSet>
+#include <QStringList>
+#include <vector>
+
+namespace hostdb::bridge {
+
+class Emitter {
+public:
+    explicit Emitter(const Catalog &catalog) : cat_(catalog) {}
+
+    db::TranslatedSql run(const std::vector<ast::Statement> &statements);
+
+    // ---- internals shared by the two implementation files ----
+    struct Rel {
+        QString sqlAlias;       // alias used in the SQLite text
+        QString alias;          // Oracle alias (empty when none)
+        QStringList table;      // table name parts (empty for a subquery)
+        QString sqlSource;      // "korva_ven__pedido" or "(SELECT ...)"
+        std::vector<ColumnDef> cols;
+        bool base = false;
+    };
+    struct Scope {
+        std::vector<Rel> rels;
+        Scope *parent = nullptr;
+    };
+    struct Out {
+        QString sql;
+        db::FieldType type = db::FieldType::Unknown;
+        bool baseColumn = false;
+        bool param = false;
+        bool stringLiteral = false;
+        bool numberLiteral = false;
+        bool nullLiteral = false;
+        QString literal;
+    };
+    struct Resolved {
+        Scope *scope = nullptr;
+        int rel = -1;
+        int col = -1;
+    };
+    enum class Cat { S, N, D, U };
+    static Cat category(db::FieldType t);
+
+private:
+    struct QueryOut {
+        QString sql;
+        std::vector<ColumnDef> cols;
+    };
+
+    // statements and queries (emitter_query.cpp)
+    QString emitStatement(const ast::Statement &s, std::vector<db::FieldType> &types);
+    QueryOut emitQuery(const ast::Query &q, Scope *parent);
+    QueryOut emitSelect(const ast::Select &s, Scope *parent, const std::vector<ast::OrderItem> *orderBy);
+    Rel makeTableRel(const QStringList &table, const QString &alias, int pos);
+    QString uniqueAlias(const QString &base);
+    QString fromClause(const ast::Select &s, Scope &scope, QStringList &whereParts);
+    QString orderClause(const std::vector<ast::OrderItem> &items, Scope *scope, const std::vector<ColumnDef> &outCols);
+
+public:
+    // expressions (emitter_expr.cpp)
+    Out expr(const ast::Expr &e, Scope &scope);
+    bool resolveColumn(const ast::Expr &e, Scope &scope, Resolved &r);
+
+private:
+    Out name(const ast::Expr &e, Scope &scope);
+    Out call(const ast::Expr &e, Scope &scope);
+    Out builtin(const QString &fn, const ast::Expr &e, Scope &scope, bool &handled);
+    Out decode(const ast::Expr &e, Scope &scope);
+    Out binary(const ast::Expr &e, Scope &scope);
+    Out window(const QString &head, const ast::Expr &e, Scope &scope, db::FieldType type);
+    void coercePair(Out &a, Out &b);
+    QString asText(const Out &o);
+    QString param(const QString &name);
+    QString routineSql(const QString &key, const QStringList &args);
+    [[noreturn]] void invalidIdentifier(const ast::Expr &e);
+
+    const Catalog &cat_;
+    QStringList params_;
+    QSet<QString> usedAliases_;
+    bool allowOuterMark_ = false;
+};
+
+QString quoteIdent(const QString &name);
+QString sqlTableName(const QStringList &parts);
+
+} // namespace hostdb::bridge

@@ -1,0 +1,15 @@
+#pragma once
+// Recursive-descent parser for the Oracle SQL subset: queries, DML, SET ROLE and anonymous
+// PL/SQL blocks made of procedure calls and DML.
+
+#include "hostdb/bridge/ast.h"
+
+#include <QString>
+#include <vector>
+
+namespace hostdb::bridge {
+
+// Throws db::DatabaseError ("ORA-00936: missing expression", "ORA-03001: unimplemented feature: ...").
+std::vector<ast::Statement> parseSql(const QString &sql);
+
+} // namespace hostdb::bridge
