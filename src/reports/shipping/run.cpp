@@ -1,0 +1,114 @@
+#include "reports/shipping/run.h"
+
+#include "data/helpers.h"
+#include "db/error.h"
+
+namespace shipping {
+
+void bindComposed(db::Query &q, const ComposedQuery &c)
+{
+    q.close();
+    q.setSql(c.sql);
+    for (const Binding &b : c.params) {
+        db::Param &p = q.paramByName(b.name);
+        switch (b.type) {
+        case db::FieldType::Float: p.setAsFloat(b.value.toDouble()); break;
+        case db::FieldType::Integer: p.setAsInteger(b.value.toInt()); break;
+        case db::FieldType::Date: p.setAsDate(b.value.toDateTime()); break;
+        case db::FieldType::DateTime: p.setAsDateTime(b.value.toDateTime()); break;
+        default: p.setAsString(b.value.toText()); break;
+        }
+    }
+}
+
+std::vector<Company> empresas(const QString &alias)
+{
+    db::Query q(alias);
+    q.setSql(sqlLines(QStringLiteral("empresas")));
+    q.open();
+    std::vector<Company> out;
+    for (; !q.eof(); q.next())
+        out.push_back({q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asInteger(),
+                       q.fieldByName(QStringLiteral("RAZAO_SOCIAL")).asString()});
+    return out;
+}
+
+QString carregaFiltroDigitacaoPedido(qint64 codigoEmpresa, const QString &alias)
+{
+    db::Query q(alias);
+    q.setSql(filtroDigitacaoPedidoSql());
+    q.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(double(codigoEmpresa));
+    q.open();
+    std::optional<db::Value> row;
+    if (!q.eof())
+        row = q.fieldByName(QStringLiteral("filtro_digitacao_pedido")).value();
+    return filtroDigitacaoPedidoFrom(row);
+}
+
+int visualizarRegioes(const QString &alias)
+{
+    db::Query q(alias);
+    q.setSql(sqlLines(QStringLiteral("permissao")));
+    q.open();
+    return q.eof() ? 0 : int(q.fieldByName(QStringLiteral("VISUALIZAR_REGIOES")).asInteger());
+}
+
+QString observacoesRomaneio(qint64 romaneio, const QString &alias)
+{
+    db::Query q(alias);
+    q.setSql(sqlLines(QStringLiteral("observacoes_romaneio")));
+    q.paramByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).setAsFloat(double(romaneio));
+    q.open();
+    QString out;
+    for (; !q.eof(); q.next())
+        out += QStringLiteral("(Pedido: ") + q.fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asString()
+            + QStringLiteral(") ") + q.fieldByName(QStringLiteral("OBSERVACAO")).asString() + QStringLiteral("\r\n");
+    return out;
+}
+
+BuscaValorFn buscaValorNoBanco()
+{
+    return [](const QString &t, const QString &c, const QString &k, const QString &cond, const db::Value &v) {
+        return data::BuscaValor(t, c, k, cond, v);
+    };
+}
+
+ShippingRun::ShippingRun(const QString &alias) : Q_Expedicao(alias), Q_ResumoAbate(alias)
+{
+    Q_Expedicao.setUniDirectional(true);
+}
+
+void ShippingRun::abreExpedicao(const RunPlan &plan)
+{
+    bindComposed(Q_Expedicao, plan.main);
+    Q_Expedicao.open();
+    if (db::Field *peso = Q_Expedicao.findField(QStringLiteral("PESO")))
+        peso->setDisplayFormat(QStringLiteral("0.000"));
+}
+
+void ShippingRun::abreResumoAbate(const RunPlan &plan)
+{
+    bindComposed(Q_ResumoAbate, plan.summary);
+    Q_ResumoAbate.open();
+}
+
+ShippingRun::Result ShippingRun::execute(FilterState &state)
+{
+    Result r;
+    r.check = verificaFiltros(state);
+    if (r.check)
+        return r;
+    aplicaEscolhaLayout(state);
+    r.plan = composeRun(state);
+    Q_ResumoAbate.close();
+    abreExpedicao(r.plan);
+    if (Q_Expedicao.eof()) {
+        r.outcome = Outcome::Empty;
+        return r;
+    }
+    abreResumoAbate(r.plan);
+    r.outcome = Outcome::Ready;
+    return r;
+}
+
+} // namespace shipping

@@ -1,0 +1,58 @@
+#pragma once
+// The shipping report's database side: the company list, the order-entry mode, the region
+// visibility flag, descriptions, the run (Q_Expedicao and Q_ResumoAbate) and the manifest notes.
+
+#include "reports/shipping/composition.h"
+#include "reports/shipping/filter_state.h"
+#include "reports/shipping/lookups.h"
+
+#include "db/query.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace shipping {
+
+// Sets the text of the query and binds every parameter with its declared type.
+void bindComposed(db::Query &q, const ComposedQuery &c);
+
+// Q_Empresa: the companies granted to the user, ordered by the shown text.
+std::vector<Company> empresas(const QString &alias = QStringLiteral("Data_Base"));
+// CarregaFiltroDigitacaoPedido: the company's order-entry filter mode ("R" without a row).
+QString carregaFiltroDigitacaoPedido(qint64 codigoEmpresa, const QString &alias = QStringLiteral("Data_Base"));
+// Q_Permissao: VISUALIZAR_REGIOES of the user's employee row (0 without one).
+int visualizarRegioes(const QString &alias = QStringLiteral("Data_Base"));
+// ObservacoesRomaneio: "(Pedido: n) notes\r\n" for each order of the manifest, by order number.
+QString observacoesRomaneio(qint64 romaneio, const QString &alias = QStringLiteral("Data_Base"));
+// The description look-ups of the form, through BuscaValor.
+BuscaValorFn buscaValorNoBanco();
+
+// One report run over the two queries; they stay open after the run for the output.
+class ShippingRun {
+public:
+    explicit ShippingRun(const QString &alias = QStringLiteral("Data_Base"));
+
+    db::Query Q_Expedicao;
+    db::Query Q_ResumoAbate;
+
+    enum class Outcome { Refused, Empty, Ready };
+    struct Result {
+        Outcome outcome = Outcome::Refused;
+        std::optional<CheckFailure> check;   // Refused
+        RunPlan plan;                        // Empty, Ready
+    };
+
+    // Checks, layout choice, composition, opening of the main query and, when it has rows, of
+    // the summary (AbreResumoAbate). The state changes as the form's would (the synthetic layout
+    // unticks the box-number row).
+    Result execute(FilterState &state);
+
+    // Opens the main query alone (benchmarks: the bare query).
+    void abreExpedicao(const RunPlan &plan);
+    void abreResumoAbate(const RunPlan &plan);
+};
+
+inline const QString kNadaParaImprimir = QStringLiteral("Não há nada para Imprimir!!!");
+
+} // namespace shipping
