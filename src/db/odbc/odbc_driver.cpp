@@ -417,18 +417,30 @@ std::unique_ptr<Connection> openOdbcConnection(const QStringList &params, const 
 
     auto core = std::make_shared<Core>();
     core->secret = password;
+    if (core->secret.isEmpty()) {
+        // A password written into the connection string is kept out of messages just the same.
+        static const QRegularExpression pwd(QStringLiteral("(?:^|;)\\s*PWD\\s*=\\s*(\\{(?:[^}]|\\}\\})*\\}|[^;]*)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+        const auto m = pwd.match(conn);
+        if (m.hasMatch()) {
+            QString v = m.captured(1).trimmed();
+            if (v.startsWith(QLatin1Char('{')) && v.endsWith(QLatin1Char('}')))
+                v = v.mid(1, v.size() - 2).replace(QStringLiteral("}}"), QStringLiteral("}"));
+            core->secret = v;
+        }
+    }
     core->user = user;
     if (!ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &core->env)))
         throw DatabaseError(QStringLiteral("Could not allocate an ODBC environment"));
     SQLSetEnvAttr(core->env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     if (!ok(SQLAllocHandle(SQL_HANDLE_DBC, core->env, &core->dbc)))
-        throw DatabaseError(diagnostics(SQL_HANDLE_ENV, core->env, password));
+        throw DatabaseError(diagnostics(SQL_HANDLE_ENV, core->env, core->secret));
     SQLWCHAR out[1024];
     SQLSMALLINT outLen = 0;
     const SQLRETURN rc = SQLDriverConnectW(core->dbc, nullptr, const_cast<SQLWCHAR *>(wide(conn)), SQL_NTS, out,
                                            1024, &outLen, SQL_DRIVER_NOPROMPT);
     if (!ok(rc))
-        throw DatabaseError(diagnostics(SQL_HANDLE_DBC, core->dbc, password));
+        throw DatabaseError(diagnostics(SQL_HANDLE_DBC, core->dbc, core->secret));
     core->connected = true;
     if (core->user.isEmpty()) {
         SQLWCHAR name[256];
