@@ -1,0 +1,177 @@
+#include "report/output.h"
+#include "report/engine.h"
+#include "report/fonts.h"
+#include "report/pdf_writer.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace report {
+
+void paintPage(const Page &page, QPainter &painter)
+{
+    FontMetrics &fm = FontMetrics::instance();
+    QPaintDevice *dev = painter.device();
+    const double dpi = dev ? dev->logicalDpiY() : 72.0;
+    painter.save();
+    painter.scale(dpi / 72.0, dpi / 72.0);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    int curFont = -1;
+    for (const Item &it : page.items) {
+        switch (it.kind) {
+        case Item::Kind::Text:
+            if (it.font != curFont) {
+                painter.setFont(fm.qfont(it.font, dpi));
+                curFont = it.font;
+            }
+            painter.setPen(QColor::fromRgba(it.color));
+            painter.drawText(QPointF(it.x, it.y), it.text);
+            break;
+        case Item::Kind::Line: {
+            QPen pen(QColor::fromRgba(it.color));
+            pen.setWidthF(it.lineWidth);
+            pen.setCapStyle(Qt::FlatCap);
+            painter.setPen(pen);
+            painter.drawLine(QPointF(it.x, it.y), QPointF(it.x + it.w, it.y + it.h));
+            break;
+        }
+        case Item::Kind::Rect:
+            painter.fillRect(QRectF(it.x, it.y, it.w, it.h), QColor::fromRgba(it.color));
+            break;
+        case Item::Kind::Image:
+            if (it.image >= 0 && it.image < static_cast<int>(page.images.size()))
+                painter.drawImage(QRectF(it.x, it.y, it.w, it.h), page.images[static_cast<size_t>(it.image)]);
+            break;
+        }
+    }
+    painter.restore();
+}
+
+namespace {
+
+QPageLayout layoutOf(const Report &r)
+{
+    const PageSetup &p = r.page;
+    return QPageLayout(QPageSize(QSizeF(p.width, p.height), QPageSize::Millimeter), QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+} // namespace
+
+OutputStats writePdf(Report &report, const QString &path, PdfBackend backend)
+{
+    QElapsedTimer timer;
+    timer.start();
+    OutputStats st;
+    if (path.isEmpty())
+        throw ReportError(QStringLiteral("No output file name was given for the PDF file"));
+    Generator gen(report);
+    if (backend == PdfBackend::Own) {
+        PdfWriter w;
+        w.open(path);
+        gen.begin();
+        while (!gen.done()) {
+            const Page page = gen.nextPage();
+            w.addPage(page);
+            if (++st.pages == 1)
+                st.firstPageMs = timer.nsecsElapsed() / 1e6;
+        }
+        w.finish();
+    } else {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw ReportError(QStringLiteral("Cannot write the PDF file \"%1\": %2").arg(path, file.errorString()));
+        QPdfWriter w(&file);
+        w.setPageLayout(layoutOf(report));
+        w.setResolution(600);
+        w.setCreator(QStringLiteral("korva report"));
+        gen.begin();
+        QPainter painter;
+        if (!painter.begin(&w))
+            throw ReportError(QStringLiteral("Cannot write the PDF file \"%1\"").arg(path));
+        while (!gen.done()) {
+            const Page page = gen.nextPage();
+            if (st.pages > 0)
+                w.newPage();
+            paintPage(page, painter);
+            if (++st.pages == 1)
+                st.firstPageMs = timer.nsecsElapsed() / 1e6;
+        }
+        painter.end();
+        file.close();
+        if (file.error() != QFileDevice::NoError)
+            throw ReportError(QStringLiteral("Cannot write the PDF file \"%1\": %2").arg(path, file.errorString()));
+    }
+    st.totalMs = timer.nsecsElapsed() / 1e6;
+    return st;
+}
+
+bool printReport(Report &report, bool showDialog, QPrinter *given)
+{
+    std::unique_ptr<QPrinter> own;
+    QPrinter *printer = given;
+    if (!printer) {
+        own = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer = own.get();
+        if (!report.printerName.isEmpty())
+            printer->setPrinterName(report.printerName);
+    }
+    printer->setPageLayout(layoutOf(report));
+    printer->setFullPage(true);
+    int from = report.fromPage, to = report.toPage;
+    if (showDialog) {
+        QPrintDialog dlg(printer);
+        dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        dlg.setMinMax(1, 9999);
+        if (dlg.exec() != QDialog::Accepted)
+            return false;
+        if (printer->printRange() == QPrinter::PageRange) {
+            from = printer->fromPage();
+            to = printer->toPage();
+        }
+    }
+    Generator gen(report);
+    gen.begin();
+    QPainter painter;
+    if (!painter.begin(printer))
+        throw ReportError(QStringLiteral("Cannot print on \"%1\"").arg(printer->printerName().isEmpty()
+                                                                          ? printer->outputFileName()
+                                                                          : printer->printerName()));
+    bool first = true;
+    while (!gen.done()) {
+        const Page page = gen.nextPage();
+        if (from > 0 && page.number < from)
+            continue;
+        if (to > 0 && page.number > to)
+            break;
+        if (!first)
+            printer->newPage();
+        first = false;
+        paintPage(page, painter);
+    }
+    painter.end();
+    return true;
+}
+
+void Report::print()
+{
+    switch (deviceType) {
+    case DeviceType::PdfFile:
+        writePdf(*this, outputFileName);
+        break;
+    case DeviceType::Printer:
+        printReport(*this, showPrintDialog);
+        break;
+    case DeviceType::Screen:
+        throw ReportError(QStringLiteral("Report %1: screen output goes through a preview window").arg(name));
+    }
+}
+
+} // namespace report

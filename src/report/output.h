@@ -1,0 +1,35 @@
+#pragma once
+// Output devices: PDF file, printer and the painter that serves them and the screen.
+
+#include "report/displaylist.h"
+#include "report/model.h"
+#include <QString>
+
+class QPainter;
+class QPrinter;
+
+namespace report {
+
+// Draws a page on a painter whose device is the page (its full paper area); scales points to the
+// device's resolution.
+void paintPage(const Page &page, QPainter &painter);
+
+enum class PdfBackend {
+    Own,    // our writer over the display lists, standard Helvetica (Arial's metrics), WinAnsi text
+    Qt      // QPdfWriter through paintPage (embedded Liberation Sans subsets)
+};
+
+struct OutputStats {
+    int pages = 0;
+    double firstPageMs = 0;   // time from the start until the first page was written
+    double totalMs = 0;
+};
+
+// Generates the report into a PDF file. ReportError when the file cannot be written.
+OutputStats writePdf(Report &report, const QString &path, PdfBackend backend = PdfBackend::Own);
+
+// Prints the report on a printer: with `showDialog` a QPrintDialog first (page range allowed;
+// returns false when cancelled). `printer` may be given by the caller (tests print to a file).
+bool printReport(Report &report, bool showDialog, QPrinter *printer = nullptr);
+
+} // namespace report

@@ -1,0 +1,62 @@
+#pragma once
+// Page source for an on-screen viewer: pages are generated when first asked for; a checkpoint is
+// kept every few pages so an earlier page can be produced again, and only a few display lists
+// are cached, so memory stays flat however long the report is.
+
+#include "report/displaylist.h"
+#include "report/engine.h"
+#include <QObject>
+#include <list>
+#include <memory>
+
+class QPainter;
+
+namespace report {
+
+class ScreenPageSource : public QObject {
+    Q_OBJECT
+public:
+    explicit ScreenPageSource(Report &report, QObject *parent = nullptr);
+    ~ScreenPageSource() override;
+
+    // Starts (or restarts) a generation: runs the report's before-print event and produces page 1.
+    void start();
+    bool started() const { return started_; }
+    // Page n (1-based), generating up to it when needed; null when the report has fewer pages.
+    std::shared_ptr<const Page> page(int n);
+    // Draws page n; false when there is no such page.
+    bool paintPage(int n, QPainter &painter);
+    // Generates every remaining page (for "last page" and the page count).
+    void generateAll();
+
+    int pageCountSoFar() const { return produced_; }
+    bool complete() const { return complete_; }
+    // The page count once known, else 0.
+    int pageCount() const { return complete_ ? produced_ : 0; }
+    QString statusText() const { return status_; }
+    Report &report() { return report_; }
+
+    static constexpr int kCheckpointEvery = 8;
+    static constexpr size_t kCacheSize = 6;
+
+signals:
+    void pageCountChanged(int pagesSoFar);
+    void statusChanged(const QString &text);
+
+private:
+    std::shared_ptr<const Page> produceNext();
+    void setStatus(const QString &s);
+
+    Report &report_;
+    std::unique_ptr<Generator> gen_;
+    bool started_ = false;
+    bool complete_ = false;
+    int produced_ = 0;
+    int genNext_ = 0;                                  // number of the page the generator makes next
+    Generator::Checkpoint frontier_;                   // state after the last page produced
+    std::vector<Generator::Checkpoint> checkpoints_;   // before pages 1, 1+k, 1+2k, ...
+    std::list<std::shared_ptr<const Page>> cache_;
+    QString status_;
+};
+
+} // namespace report
