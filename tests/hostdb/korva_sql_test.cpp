@@ -1,0 +1,158 @@
+// korva-sql end to end: the real binary on a real host database file.
+
+#include "hostdb/core/hostdb.h"
+#include "raw_sql.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Result {
+    int code = -1;
+    QString out, err;
+};
+
+class KorvaSqlTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir = new QTemporaryDir;
+        db = dir->filePath(QStringLiteral("host.db"));
+        hostdb::createEmptyDatabase(db, QStringLiteral("ROLEPW"));
+        hostdb::test::RawDb raw(db);
+        raw.exec(QStringLiteral(
+            "INSERT INTO korva__usuario VALUES ('DEMO','Demo');"
+            "INSERT INTO korva__usuario_empresa VALUES ('DEMO',1);"
+            "INSERT INTO korva_fis__empresa(codigo_empresa, razao_social, uf) VALUES (1,'Frigorífico, Um',NULL),(2,'Dois \"D\"','GO');"
+            "INSERT INTO korva_ven__romaneio(sequencial_romaneio, codigo_empresa, data) VALUES (7, 1, 46000.75);"));
+    }
+    static void TearDownTestSuite() { delete dir; }
+
+    static Result run(const QStringList &args, const QByteArray &input = QByteArray())
+    {
+        QProcess p;
+        p.start(QStringLiteral(KORVA_BINARY_DIR "/bin/korva-sql"), args);
+        p.write(input);
+        p.closeWriteChannel();
+        p.waitForFinished(60000);
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+    static QStringList base(const QString &user = QStringLiteral("DEMO"))
+    {
+        return {QStringLiteral("--db"), db, QStringLiteral("--user"), user};
+    }
+
+    static QTemporaryDir *dir;
+    static QString db;
+};
+QTemporaryDir *KorvaSqlTest::dir = nullptr;
+QString KorvaSqlTest::db;
+
+TEST_F(KorvaSqlTest, AlignedTextWithDatesAndNulls)
+{
+    const Result r = run(base() << QStringLiteral(
+                             "select codigo_empresa, uf, razao_social from korva_fis.empresa order by codigo_empresa"));
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("CODIGO_EMPRESA UF RAZAO_SOCIAL\n"
+                                    "-------------- -- ---------------\n"
+                                    "             1    Frigorífico, Um\n"
+                                    "             2 GO Dois \"D\"\n"
+                                    "(2 rows)\n"));
+    const Result d = run(base() << QStringLiteral("select data from korva_ven.romaneio"));
+    ASSERT_EQ(d.code, 0) << d.err.toStdString();
+    EXPECT_TRUE(d.out.contains(QStringLiteral("09/12/2025 18:00:00"))) << d.out.toStdString();
+}
+
+TEST_F(KorvaSqlTest, CsvQuotesWhereNeeded)
+{
+    const Result r = run(base() << QStringLiteral("--csv")
+                                << QStringLiteral("select razao_social, uf, codigo_empresa / 2 metade from korva_fis.empresa order by 1 desc"));
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("RAZAO_SOCIAL,UF,METADE\n"
+                                    "\"Frigorífico, Um\",,0.5\n"
+                                    "\"Dois \"\"D\"\"\",GO,1\n"));
+}
+
+TEST_F(KorvaSqlTest, ParametersOfEveryType)
+{
+    const Result r = run(base() << QStringLiteral("--csv") << QStringLiteral("--param") << QStringLiteral("D=05/03/2026 14:30:00:datetime")
+                                << QStringLiteral("--param") << QStringLiteral("n=2.5:float") << QStringLiteral("--param")
+                                << QStringLiteral("T=a:b") << QStringLiteral("--param") << QStringLiteral("I=3:integer")
+                                << QStringLiteral("select to_char(:D, 'DD/MM/YYYY HH24:MI') d, :N * 2 n, :t t, :i + 1 i from dual"));
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("D,N,T,I\n05/03/2026 14:30,5,a:b,4\n"));
+
+    const Result bad = run(base() << QStringLiteral("--param") << QStringLiteral("D=31/02/2026:date") << QStringLiteral("select 1 from dual"));
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_TRUE(bad.err.contains(QStringLiteral("not a date")));
+    const Result missing = run(base() << QStringLiteral("select :X from dual"));
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("X"))) << missing.err.toStdString();
+}
+
+TEST_F(KorvaSqlTest, ScriptOnStandardInputRunsOnOneSession)
+{
+    const QByteArray script =
+        "BEGIN\n  KORVA.PKG_KORVA.SET_EMPRESA(42);\nEND;\n/\n"
+        "select korva.pkg_korva.get_empresa empresa\n  from dual;\n"
+        "select user from dual\n/\n";
+    const Result r = run(base() << QStringLiteral("--csv"), script);
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("EMPRESA\n42\nUSER\nDEMO\n"));
+}
+
+TEST_F(KorvaSqlTest, ErrorsExitWithTheDatabasesMessage)
+{
+    struct Case {
+        QStringList args;
+        QString message;
+    } cases[] = {
+        {base() << QStringLiteral("select nada from korva_fis.empresa"), QStringLiteral("ORA-00904")},
+        {base() << QStringLiteral("select 1 from korva_fis.nao_existe"), QStringLiteral("ORA-00942")},
+        {base(QStringLiteral("INTRUSO")) << QStringLiteral("select 1 from dual"), QStringLiteral("ORA-01017")},
+        {{QStringLiteral("--db"), dir->filePath(QStringLiteral("missing.db")), QStringLiteral("--user"), QStringLiteral("DEMO"),
+          QStringLiteral("select 1 from dual")},
+         QStringLiteral("not found")},
+        {base() << QStringLiteral("begin korva.set_role('KORVA_USER', 'WRONG'); end;"),
+         QStringLiteral("ORA-01979: missing or invalid password for role 'KORVA_USER'")},
+    };
+    for (const Case &c : cases) {
+        const Result r = run(c.args);
+        EXPECT_EQ(r.code, 1) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+    // The script stops at the first failing statement.
+    const Result r = run(base() << QStringLiteral("--csv"), "select 1 a from dual;\nselect x from dual;\nselect 2 b from dual;\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, QStringLiteral("A\n1\n"));
+}
+
+TEST_F(KorvaSqlTest, ExplainPrintsTheTranslation)
+{
+    const Result r = run({QStringLiteral("--explain"), QStringLiteral("select sysdate from korva_ven.pedido where sequencial_pedido = :P")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("korva_ven__pedido"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("korva_sysdate()"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("-- parameters: P"))) << r.out.toStdString();
+}
+
+TEST_F(KorvaSqlTest, CreateDemoKeepsAnExistingFile)
+{
+    const QString file = dir->filePath(QStringLiteral("demo.db"));
+    Result r = run({QStringLiteral("--create-demo"), file, QStringLiteral("--boxes"), QStringLiteral("300"), QStringLiteral("--seed"), QStringLiteral("3")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    r = run({QStringLiteral("--db"), file, QStringLiteral("--user"), QStringLiteral("DEMO"), QStringLiteral("--csv"),
+             QStringLiteral("select count(*) n from korva_ven.item_pedido_lote")});
+    EXPECT_EQ(r.out, QStringLiteral("N\n300\n"));
+    r = run({QStringLiteral("--create-demo"), file});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("already exists")));
+    r = run({QStringLiteral("--create-demo"), file, QStringLiteral("--boxes"), QStringLiteral("many")});
+    EXPECT_EQ(r.code, 2);
+}
+
+} // namespace
