@@ -1,0 +1,42 @@
+#pragma once
+// Spreadsheet writers over an open query. Rows are streamed: the query is read forward once and
+// the workbook keeps only the row being written (libxlsxwriter's constant-memory mode).
+
+#include <QString>
+#include <functional>
+#include <stdexcept>
+
+namespace db { class Query; }
+
+namespace output {
+
+class SpreadsheetError : public std::runtime_error {
+public:
+    explicit SpreadsheetError(const QString &msg) : std::runtime_error(msg.toStdString()), msg_(msg) {}
+    const QString &message() const { return msg_; }
+private:
+    QString msg_;
+};
+
+// Called after every written row with the number of rows written so far.
+using RowProgress = std::function<void(qint64)>;
+
+// exportar_excel2's rules: first worksheet "Relatório" plus a second, empty one; row 1 holds the
+// fields' display names; each cell is typed from its field: float and integer fields as numbers,
+// date and date-time fields as date-times, anything else (text, money, BCD, nulls) as the field's
+// display text. An existing file is overwritten. Throws SpreadsheetError or db::DatabaseError.
+void writeXlsxTyped(db::Query &q, const QString &path, const RowProgress &progress = {});
+
+// exportar_excel's rules: one worksheet; for each record the first `numeroTotalColunas` fields
+// (all when 0); the header of display names is written with the first record; a cell is a number
+// when the field's text reads as one (user locale), else a date-time when it reads as a date in
+// the short date format, else text; a column narrower than a header widens to its length + 3,
+// narrower than a value's text to its length + 10.
+void writeXlsxFromText(db::Query &q, const QString &path, int numeroTotalColunas = 0,
+                       const RowProgress &progress = {});
+
+// Plain CSV (separator ';', fields quoted when needed, UTF-8): header of display names, then one
+// line per record with each field's display text.
+void writeCsv(db::Query &q, const QString &path, const RowProgress &progress = {});
+
+} // namespace output

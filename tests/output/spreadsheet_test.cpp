@@ -1,0 +1,163 @@
+#include "output/spreadsheet.h"
+
+#include "db/database.h"
+#include "db/format.h"
+#include "db/query.h"
+
+#include <QDate>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+struct Cell {
+    QString type;    // "n" (number, default), "inlineStr", "s"
+    QString value;   // <v> or the inline text
+    QString style;
+};
+
+QByteArray unzip(const QString &file, const QString &member)
+{
+    QProcess p;
+    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, member});
+    p.waitForFinished(30000);
+    return p.readAllStandardOutput();
+}
+
+std::map<QString, Cell> cells(const QByteArray &sheetXml)
+{
+    std::map<QString, Cell> out;
+    QXmlStreamReader x(sheetXml);
+    QString ref;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == QLatin1String("c")) {
+            ref = x.attributes().value(QLatin1String("r")).toString();
+            out[ref].type = x.attributes().value(QLatin1String("t")).toString();
+            out[ref].style = x.attributes().value(QLatin1String("s")).toString();
+        } else if (x.isStartElement() && (x.name() == QLatin1String("v") || x.name() == QLatin1String("t"))) {
+            out[ref].value = x.readElementText();
+        }
+    }
+    return out;
+}
+
+class Spreadsheet : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QFile empty(dir.filePath(QStringLiteral("t.db")));   // an empty file is an empty database
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        database.setDriverName(QStringLiteral("SQLITE"));
+        database.setParams({QStringLiteral("SERVER NAME=") + dir.filePath(QStringLiteral("t.db")),
+                            QStringLiteral("USER NAME=TESTE")});
+        db::Query ddl(QStringLiteral("Planilha"));
+        ddl.setSql(QStringLiteral("CREATE TABLE t(codigo INTEGER, nome VARCHAR2(40), digitos VARCHAR2(10), "
+                                  "peso NUMBER, quando DATE, vazio VARCHAR2(5), data_texto VARCHAR2(10))"));
+        ddl.execSql();
+        const double d1 = db::toDays(QDate(2026, 7, 10)), d2 = db::toDays(QDate(2026, 7, 11)) + 0.5;
+        ddl.setSql(QStringLiteral("INSERT INTO t VALUES (1, 'Picanha Resfriada', '0042', 12.5, %1, NULL, '01/02/2026'),"
+                                  " (2, 'Contrafilé; \"extra\"', '7', 1234.125, %2, NULL, 'x')")
+                       .arg(d1, 0, 'f', 6).arg(d2, 0, 'f', 6));
+        ddl.execSql();
+        query.setSql(QStringLiteral("SELECT codigo, nome, digitos, peso, quando, vazio, data_texto FROM t ORDER BY codigo"));
+    }
+
+    QTemporaryDir dir;
+    db::FormatSettings::Scope locale{db::FormatSettings::comma()};
+    db::Database database{QStringLiteral("Planilha")};
+    db::Query query{QStringLiteral("Planilha")};
+};
+
+} // namespace
+
+TEST_F(Spreadsheet, TypedCellsFollowTheFieldTypes)
+{
+    const QString path = dir.filePath(QStringLiteral("tipado.xlsx"));
+    query.open();
+    query.fieldByName(QStringLiteral("PESO")).setDisplayLabel(QStringLiteral("Peso (kg)"));
+    qint64 rows = 0;
+    output::writeXlsxTyped(query, path, [&](qint64 n) { rows = n; });
+    EXPECT_EQ(rows, 2);
+
+    const QByteArray workbook = unzip(path, QStringLiteral("xl/workbook.xml"));
+    EXPECT_TRUE(workbook.contains("name=\"Relatório\""));
+    EXPECT_TRUE(workbook.contains("sheetId=\"2\""));
+    const auto second = cells(unzip(path, QStringLiteral("xl/worksheets/sheet2.xml")));
+    EXPECT_TRUE(second.empty());
+
+    auto c = cells(unzip(path, QStringLiteral("xl/worksheets/sheet1.xml")));
+    EXPECT_EQ(c["A1"].value, QStringLiteral("codigo"));
+    EXPECT_EQ(c["D1"].value, QStringLiteral("Peso (kg)"));
+    EXPECT_EQ(c["A2"].type, QString());
+    EXPECT_EQ(c["A2"].value, QStringLiteral("1"));
+    EXPECT_EQ(c["B3"].value, QStringLiteral("Contrafilé; \"extra\""));
+    // Digits in a text field stay text.
+    EXPECT_EQ(c["C2"].type, QStringLiteral("inlineStr"));
+    EXPECT_EQ(c["C2"].value, QStringLiteral("0042"));
+    EXPECT_EQ(c["D3"].value, QStringLiteral("1234.125"));
+    // Dates are serial numbers with a date style.
+    EXPECT_EQ(c["E2"].value.toDouble(), db::toDays(QDate(2026, 7, 10)));
+    EXPECT_FALSE(c["E2"].style.isEmpty());
+    EXPECT_NEAR(c["E3"].value.toDouble(), db::toDays(QDate(2026, 7, 11)) + 0.5, 1e-6);
+    EXPECT_EQ(c.count(QStringLiteral("F2")), 0u);   // null: empty
+    EXPECT_EQ(c["G2"].type, QStringLiteral("inlineStr"));
+}
+
+TEST_F(Spreadsheet, CellsFromTextWithColumnWidening)
+{
+    const QString path = dir.filePath(QStringLiteral("texto.xlsx"));
+    query.setUniDirectional(true);
+    query.open();
+    query.next();   // the writer starts from the first record whatever the position
+    output::writeXlsxFromText(query, path, 0);
+    const QByteArray xml = unzip(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+    auto c = cells(xml);
+    EXPECT_EQ(c["C1"].value, QStringLiteral("digitos"));
+    // Digits read as a number, "01/02/2026" as a date, other text stays text.
+    EXPECT_EQ(c["C2"].type, QString());
+    EXPECT_EQ(c["C2"].value, QStringLiteral("42"));
+    EXPECT_EQ(c["G2"].value.toDouble(), db::toDays(QDate(2026, 2, 1)));
+    EXPECT_FALSE(c["G2"].style.isEmpty());
+    EXPECT_EQ(c["G3"].type, QStringLiteral("inlineStr"));
+    EXPECT_EQ(c["D3"].value, QStringLiteral("1234.125"));
+    // "Picanha Resfriada" (17) widens column B to 27; "data_texto" (10) widens G to 13.
+    EXPECT_TRUE(xml.contains("<col min=\"2\" max=\"2\" width=\"27.7109375\""))
+        << xml.left(600).toStdString();
+    EXPECT_TRUE(xml.contains("<col min=\"7\" max=\"7\" width=\"13.7109375\""));
+    // Only the first columns when a count is given; one worksheet.
+    const QString two = dir.filePath(QStringLiteral("duas.xlsx"));
+    output::writeXlsxFromText(query, two, 2);
+    auto c2 = cells(unzip(two, QStringLiteral("xl/worksheets/sheet1.xml")));
+    EXPECT_EQ(c2.count(QStringLiteral("C2")), 0u);
+    EXPECT_EQ(c2["B2"].value, QStringLiteral("Picanha Resfriada"));
+    EXPECT_FALSE(unzip(two, QStringLiteral("xl/workbook.xml")).contains("sheetId=\"2\""));
+}
+
+TEST_F(Spreadsheet, CsvQuotesAndDisplayText)
+{
+    const QString path = dir.filePath(QStringLiteral("linhas.csv"));
+    query.open();
+    query.fieldByName(QStringLiteral("PESO")).setDisplayFormat(QStringLiteral("#,0.000;-#,0.000"));
+    output::writeCsv(query, path);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[0], QStringLiteral("codigo;nome;digitos;peso;quando;vazio;data_texto"));
+    EXPECT_EQ(lines[1], QStringLiteral("1;Picanha Resfriada;0042;12,500;10/07/2026;;01/02/2026"));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("2;\"Contrafilé; \"\"extra\"\"\";7;1.234,125;11/07/2026 12:00")));
+}
+
+TEST_F(Spreadsheet, UnwritablePathIsAClearError)
+{
+    query.open();
+    EXPECT_THROW(output::writeXlsxTyped(query, QStringLiteral("/nonexistent/dir/x.xlsx")), output::SpreadsheetError);
+    EXPECT_THROW(output::writeCsv(query, QStringLiteral("/nonexistent/dir/x.csv")), output::SpreadsheetError);
+}
