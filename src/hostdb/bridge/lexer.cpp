@@ -98,7 +98,7 @@ std::vector<Token> tokenize(const QString &sql)
             push(Token::Number, sql.mid(start, i - start), start);
             continue;
         }
-        if (c == u':') {
+        if (c == u':' && !(i + 1 < n && sql[i + 1] == u'=')) {
             ++i;
             if (i < n && sql[i] == u'"') {
                 const int end = sql.indexOf(u'"', i + 1);

@@ -1,0 +1,241 @@
+// Every SQL text the product sends translates against the host database's catalog and runs on
+// its schema.
+
+#include "sqlite_fixture.h"
+
+#include "db/error.h"
+#include "hostdb/core/schema.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace bridgetest;
+using hostdb::bridge::OracleTranslator;
+
+namespace {
+
+QString readSql(const QString &name)
+{
+    QFile f(QStringLiteral(KORVA_SOURCE_DIR "/src/reports/shipping/sql/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+QStringList lines(const QString &name)
+{
+    return readSql(name).split(u'\n');
+}
+
+const QStringList &filterLines()
+{
+    static const QStringList l = {
+        "  AND PED.SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA",
+        "  AND PED.SEQUENCIAL_ROMANEIO = :SEQ_ROM",
+        "  AND PED.SEQUENCIAL_PEDIDO = :SEQ_PED",
+        "  AND rep.codigo_representante = :cod_rep",
+        "  AND CLI.CODIGO_CLIENTE = :COD_CLI",
+        "  AND DECODE(PRM.EXIBE_PROD_EXPEDICAO, 1, PRD_EXP.CODIGO_PRODUTO, PRD_PED.CODIGO_PRODUTO) = :COD_PROD",
+        "  AND LIN.CODIGO_LINHA IN (:LINHA1, :LINHA2)",
+        "  AND IPL.NUMERO_CAIXA = :CAIXA",
+        "  AND LE.DATA_ETIQUETA between :DT_ETQ_INI and :DT_ETQ_FIM + 0.99999",
+        "  AND IPL.DATA_MOVIMENTACAO between :DT_MOVIM_INI and :DT_MOVIM_FIM",
+        "  AND PED.DATA_FATURAMENTO between :DT_FATURA_INI and :DT_FATURA_FIM",
+        "  AND SUBSTR(IPL.NUMERO_CAIXA,(LENGTH(IPL.NUMERO_CAIXA) - 2), 3) = :UNID_FABRIL",
+        "  AND ITPCP.ID_TABELA_PCP = DECODE(:ID_TABELA_PCP,0, ITPCP.ID_TABELA_PCP,:ID_TABELA_PCP)",
+    };
+    return l;
+}
+
+// A composed report text: base, filter lines, tail (with or without the production-date line and
+// the traceability sort line).
+QString reportText(const QString &base, bool analytic, bool allFilters, bool production, bool rast, bool details)
+{
+    QStringList t = lines(base);
+    if (!analytic && details)
+        for (QString &l : t)
+            l.replace(QStringLiteral("/*DETALHES*/"), readSql(QStringLiteral("sintetico_detalhes.sql")));
+    if (allFilters) {
+        // The synthetic layout never filters by box number, and the production-order row forces
+        // the analytic layout.
+        QStringList f = filterLines();
+        if (base.contains(QLatin1String("equipe")))
+            f[0] = QStringLiteral("  AND PED.ID_EQUIPE_VENDA = :ID_EQUIPE_VENDA");
+        if (!analytic) {
+            f.removeAt(12);
+            f.removeAt(7);
+        }
+        t << f;
+    } else {
+        t << QStringLiteral("  AND PED.SEQUENCIAL_ROMANEIO = :SEQ_ROM");
+    }
+    QStringList tail = lines(analytic ? QStringLiteral("analitico_agrupamento.sql") : QStringLiteral("sintetico_agrupamento.sql"));
+    t << tail[0];
+    if (production)
+        t << tail[1];
+    if (analytic) {
+        t << tail.mid(2, tail.size() - 3);
+        if (rast)
+            t << tail.last();
+    } else {
+        t << tail.mid(2);
+        if (details)
+            t << lines(QStringLiteral("sintetico_detalhes_agrupamento.sql"));
+        QStringList order = lines(QStringLiteral("sintetico_ordem.sql"));
+        t << order.mid(0, order.size() - 1);
+        if (rast)
+            t << order.last();
+    }
+    return t.join(u'\n');
+}
+
+QString lookupText(const QString &file)
+{
+    QString out;
+    for (const QString &piece : lines(file)) {
+        if (piece == u"{nEdit1}" || piece == u"{nEdit2}" || piece == u"{nEdit5}")
+            out += QStringLiteral("0");
+        else if (piece == u"{nEdit6}")
+            out += QStringLiteral("3");
+        else if (piece == u"{company}")
+            out += QStringLiteral("1");
+        else
+            out += piece;
+    }
+    if (file == u"lookup_op.sql")
+        out += QStringLiteral("1");
+    return out;
+}
+
+class ProductTexts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (readSql(QStringLiteral("analitico.sql")).isEmpty())
+            GTEST_SKIP() << "shipping SQL texts not present";
+        hostdb::createSchema(db.handle());
+        for (const auto &r : hostdb::routines()) {
+            const QString fn = hostdb::sqliteName(QString::fromLatin1(r.oracleName));
+            for (int n = 0; n <= 3; ++n)
+                db.stubFunction(fn, n);
+        }
+        db.stubFunction(QStringLiteral("korva__set_role"), 2);
+    }
+
+    void runs(const QString &sql)
+    {
+        SCOPED_TRACE(sql.toStdString());
+        db::TranslatedSql t;
+        try {
+            t = translator.translate(sql);
+        } catch (const db::DatabaseError &e) {
+            FAIL() << "translation failed: " << e.message().toStdString();
+        }
+        try {
+            db.run(t);
+        } catch (const db::DatabaseError &e) {
+            FAIL() << "SQLite refused: " << e.message().toStdString() << "\n" << t.sql.toStdString();
+        }
+    }
+
+    OracleTranslator translator{hostdb::catalog()};
+    MemoryDb db;
+};
+
+TEST_F(ProductTexts, ReportTextsWithEveryTailTranslateAndRun)
+{
+    for (const char *base : {"analitico.sql", "analitico_equipe.sql"})
+        for (bool all : {false, true})
+            for (bool prod : {false, true})
+                for (bool rast : {false, true})
+                    runs(reportText(QString::fromLatin1(base), true, all, prod, rast, false));
+    for (const char *base : {"sintetico.sql", "sintetico_equipe.sql", "sintetico_rast.sql", "sintetico_equipe_rast.sql"})
+        for (bool all : {false, true})
+            for (bool prod : {false, true})
+                for (bool details : {false, true})
+                    runs(reportText(QString::fromLatin1(base), false, all, prod, true, details));
+}
+
+TEST_F(ProductTexts, ReportColumnsKeepOracleNamesAndDateTypes)
+{
+    const auto t = translator.translate(reportText(QStringLiteral("analitico.sql"), true, false, true, true, false));
+    db.run(t);
+    ASSERT_EQ(db.lastColumns.size(), 31);
+    EXPECT_EQ(db.lastColumns[0], QStringLiteral("NUMERO_PEDIDO"));
+    EXPECT_EQ(db.lastColumns[11], QStringLiteral("MOVIMENTACAO"));
+    EXPECT_EQ(db.lastColumns[14], QStringLiteral("Descrição_Agente"));
+    EXPECT_EQ(db.lastColumns[15], QStringLiteral("OBSERVACAO"));
+    EXPECT_EQ(t.columnTypes[2], db::FieldType::DateTime);    // DATA_PEDIDO
+    EXPECT_EQ(t.columnTypes[11], db::FieldType::DateTime);   // MAX of a date
+    EXPECT_EQ(t.columnTypes[6], db::FieldType::String);      // TO_CHAR
+    EXPECT_EQ(t.paramNames, (QStringList{"EMPRESA", "SEQ_ROM", "DT_PROD_INI", "DT_PROD_FIM"}));
+}
+
+TEST_F(ProductTexts, LookupTextsRunBareAndInsideTheSearchWrappers)
+{
+    static const QRegularExpression firstAlias(QStringLiteral("\"([^\"]+)\""));
+    for (const char *f : {"lookup_agente_equipe.sql", "lookup_agente_regiao.sql", "lookup_cliente_equipe.sql",
+                          "lookup_cliente_regiao.sql", "lookup_op.sql", "lookup_pedido_equipe.sql",
+                          "lookup_pedido_regiao.sql", "lookup_produto_equipe.sql", "lookup_produto_regiao.sql",
+                          "lookup_regiao_equipe.sql", "lookup_regiao_todas.sql", "lookup_regiao_usuario.sql",
+                          "lookup_romaneio_equipe.sql", "lookup_romaneio_regiao.sql"}) {
+        const QString sql = lookupText(QString::fromLatin1(f));
+        runs(sql);
+        const QString col = firstAlias.match(sql).captured(1);
+        runs(QStringLiteral("SELECT * FROM (\n%1\n)\n/* Clausula WHERE */\nWHERE Upper(\"%2\") LIKE '%1%' \n"
+                            "/* Clausula ORDER BY */\nORDER BY \"%2\"")
+                 .arg(sql, col));
+        runs(QStringLiteral("SELECT T.*  FROM (\n%1\n) T \n/* Clausula WHERE */\nWHERE \"%2\" >= '1' \n"
+                            "/* Clausula ORDER BY */")
+                 .arg(sql, col));
+    }
+}
+
+TEST_F(ProductTexts, HelperAndFormTextsTranslateAndRun)
+{
+    QStringList summary = lines(QStringLiteral("resumo_abate.sql"));
+    summary << "  AND V.SEQUENCIAL_ROMANEIO = :SEQ_ROM"
+            << "  AND V.CODIGO_LINHA IN (:LINHA1)"
+            << "  AND V.DATA_ETIQUETA between :DT_ETQ_INI and :DT_ETQ_FIM + 0.99999"
+            << "  AND SUBSTR(V.NUMERO_CAIXA,(LENGTH(V.NUMERO_CAIXA) - 2), 3) = :UNID_FABRIL"
+            << "  AND V.ID_TABELA_PCP = DECODE(:ID_TABELA_PCP,0, V.ID_TABELA_PCP,:ID_TABELA_PCP)";
+    summary << lines(QStringLiteral("resumo_abate_fim.sql"));
+    runs(summary.join(u'\n'));
+    for (const char *f : {"empresas.sql", "permissao.sql", "filtro_digitacao_pedido.sql", "observacoes_romaneio.sql"})
+        runs(readSql(QString::fromLatin1(f)));
+    const char *const texts[] = {
+        "select * from korva.korva_session where name like '*BDE*%' order by n_value",
+        "delete korva.korva_session where name like '*BDE*%'",
+        "BEGIN KORVA.SET_NLS_PARAMETERS; END;",
+        "BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;",
+        "select RAZAO_SOCIAL NOME from KORVA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa",
+        "SELECT LOGOTIPO FROM KORVA_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = KORVA.PKG_KORVA.GET_EMPRESA",
+        "select user \"USER\" from dual",
+        "select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual",
+        "SELECT SYSDATE \"Data\" FROM DUAL",
+        "SELECT NOME FROM KORVA_FIN.REGIAO_VENDA WHERE SEQUENCIAL_REGIAO_VENDA = :1",
+        "SELECT DESCRICAO FROM KORVA_VEN.EQUIPE_VENDA WHERE ID_EQUIPE_VENDA = :1",
+        "SELECT PLACA_VEICULO ||' - ' || TO_DATE(DATA, 'DD/MM/YYYY') FROM KORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :1\n"
+        "AND (SEQUENCIAL_REGIAO_VENDA = 3)",
+        "SELECT REG.NOME FROM KORVA_VEN.PEDIDO PED, KORVA_FIN.REGIAO_VENDA REG WHERE SEQUENCIAL_PEDIDO = :1\n"
+        "AND (PED.SEQUENCIAL_REGIAO_VENDA = REG.SEQUENCIAL_REGIAO_VENDA)",
+        "SELECT REP.RAZAO_SOCIAL FROM KORVA_VEN.PEDIDO PED, KORVA_FIN.REPRESENTANTE REP WHERE REP.CODIGO_REPRESENTANTE = :1\n"
+        "AND (PED.CODIGO_REPRESENTANTE = REP.CODIGO_REPRESENTANTE)",
+        "SELECT CLI.RAZAO_SOCIAL FROM KORVA_VEN.PEDIDO PED, KORVA_FIN.CLIENTE CLI WHERE CLI.CODIGO_CLIENTE = :1\n"
+        "AND (PED.CODIGO_CLIENTE = CLI.CODIGO_CLIENTE)",
+        "SELECT DESCRICAO FROM KORVA_VEN.PRODUTO WHERE CODIGO_PRODUTO = :1",
+        "SELECT DESCRICAO FROM KORVA_PCP.TABELA_PCP WHERE ID_TABELA_PCP = :1",
+        "SELECT L.CODIGO_LINHA\n     , L.DESCRICAO\n     , L.SIGLA\n  FROM KORVA_VEN.LINHA L\nORDER BY L.DESCRICAO",
+        "BEGIN  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;",
+        "BEGIN  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;",
+        "select korva.pkg_erro.mensagem_erro(:1) mensagem from dual",
+        "select i.*,\n       substr(i.descricao_erro, 1, 250) descricao\n  from korva_fis.inconsistencia_contabilizacao i\n"
+        "order by i.data,\n         i.especie\n ",
+        "SET ROLE KORVA_USER IDENTIFIED BY ABC123",
+    };
+    for (const char *t : texts)
+        runs(QString::fromUtf8(t));
+}
+
+} // namespace
