@@ -179,7 +179,16 @@ private:
 
     void resolveTypes(const QJsonArray &types)
     {
-        for (int i = 0; i < types.size(); ++i) {
+        // Arrays, enumerations and simple types first: class properties read their item names.
+        for (int pass = 0; pass < 2; ++pass)
+            for (int i = 0; i < types.size(); ++i)
+                if ((unit_->types[i]->category == TypeInfo::Category::Class) == (pass == 1))
+                    resolveType(types, i);
+    }
+
+    void resolveType(const QJsonArray &types, int i)
+    {
+        {
             const QString where = QStringLiteral("types[%1] (%2)").arg(i).arg(unit_->types[i]->name);
             const QJsonObject o = types[i].toObject();
             TypeInfo *t = unit_->types[i].get();

@@ -145,7 +145,7 @@ public:
                     nil(name, ns);
                 return;
             }
-            writeReference(name, ns, *v.xml);
+            writeReference(name, ns, *v.xml, flags & efReference);
             return;
         case Kind::Enum: {
             const auto *en = static_cast<const EnumType *>(type.info);
@@ -161,7 +161,7 @@ public:
         }
         const Kind k = type.kind == Kind::Simple ? static_cast<const SimpleType *>(type.info)->base : type.kind;
         const QVariant &s = v.scalar;
-        const bool absent = !s.isValid() || s.isNull();
+        const bool absent = !s.isValid() || s.isNull() || (s.typeId() == QMetaType::QString && s.toString().isNull());
         if (absent && nillable) {
             nil(name, ns);
             return;
@@ -230,7 +230,8 @@ public:
             end();
     }
 
-    void writeReference(const QString &name, const QString &ns, const QByteArray &xml)
+    // An element reference writes the referenced document's root in place of the element.
+    void writeReference(const QString &name, const QString &ns, const QByteArray &xml, bool inPlace)
     {
         xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), nullptr, "UTF-8", XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
         if (!doc || !xmlDocGetRootElement(doc)) {
@@ -240,9 +241,11 @@ public:
         }
         xmlBufferPtr b = xmlBufferCreate();
         xmlNodeDump(b, doc, xmlDocGetRootElement(doc), 0, 0);
-        start(name, ns);
+        if (!inPlace)
+            start(name, ns);
         xmlTextWriterWriteRaw(w_, xmlBufferContent(b));
-        end();
+        if (!inPlace)
+            end();
         xmlBufferFree(b);
         xmlFreeDoc(doc);
     }

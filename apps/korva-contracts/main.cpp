@@ -1,0 +1,184 @@
+// korva-contracts: shows the registered service contracts and boleto field maps, and writes a
+// WSDL 1.1 document for one interface.
+//
+//   korva-contracts --interfaces
+//   korva-contracts --interface NAME       (NAME or UNIT.NAME)
+//   korva-contracts --type NAME            (class, array, enumeration or simple type; internal or XML name)
+//   korva-contracts --boleto
+//   korva-contracts --wsdl NAME FILE
+
+#include "integration/boleto/boleto_maps.h"
+#include "services/catalogue/loader.h"
+#include "services/registry/wsdl_writer.h"
+
+#include <QFile>
+#include <QTextStream>
+
+#include <cstdio>
+
+using namespace korva::services;
+
+namespace {
+
+QTextStream out(stdout);
+QTextStream err(stderr);
+
+int usage()
+{
+    err << "usage: korva-contracts --interfaces | --interface NAME | --type NAME | --boleto | --wsdl NAME FILE\n";
+    return 2;
+}
+
+QString paramText(const Param &p)
+{
+    QString mode;
+    if (p.mode == Param::Mode::Out) mode = QStringLiteral("out ");
+    else if (p.mode == Param::Mode::InOut) mode = QStringLiteral("in-out ");
+    return mode + p.name + QStringLiteral(": ") + p.type.name() + (p.nillable ? QStringLiteral(" (nillable)") : QString());
+}
+
+int listInterfaces()
+{
+    int i = 0;
+    for (const InterfaceEntry *e : InvRegistry().entries())
+        out << ++i << ". " << e->type->name << " (" << e->type->unit << ") " << e->type->guid << ' '
+            << (e->isDocument() ? "document" : "rpc") << ", " << e->type->operations.size() << " operations\n";
+    if (!loadErrors().isEmpty())
+        err << "korva-contracts: some units did not load:\n" << loadErrors().join(QLatin1Char('\n')) << '\n';
+    return 0;
+}
+
+int showInterface(const QString &name)
+{
+    const auto found = InvRegistry().findByName(name);
+    if (found.empty()) {
+        err << "korva-contracts: interface \"" << name << "\" not found\n";
+        return 1;
+    }
+    for (const InterfaceEntry *e : found) {
+        out << "Interface: " << e->type->name << '\n'
+            << "Unit: " << e->type->unit << '\n'
+            << "GUID: " << e->type->guid << '\n'
+            << "Namespace: " << e->ns << '\n'
+            << "Encoding: " << (e->encoding.isEmpty() ? QStringLiteral("(empty)") : e->encoding) << '\n'
+            << "SOAP action: " << (e->soapAction.isEmpty() ? QStringLiteral("(empty)") : e->soapAction) << '\n'
+            << "Style: " << (e->isDocument() ? "document" : "rpc") << '\n'
+            << "Operations: " << e->type->operations.size() << '\n';
+        for (const Operation &op : e->type->operations) {
+            QStringList params;
+            for (const Param &p : op.params)
+                params << paramText(p);
+            out << "  " << op.name << '(' << params.join(QStringLiteral("; ")) << ')'
+                << (op.result ? QStringLiteral(": ") + op.result->name() : QString()) << '\n';
+            if (const MethodEntry *m = e->method(op.name))
+                out << "    method: " << m->attribute << " flags " << m->flags << '\n';
+            for (const ParamEntry *p : e->paramsOf(op.name))
+                out << "    param " << p->param << ": " << (p->attribute.isEmpty() ? QStringLiteral("(no attribute)") : p->attribute)
+                    << " flags " << p->flags << '\n';
+        }
+        out << '\n';
+    }
+    return 0;
+}
+
+QString categoryName(TypeInfo::Category c)
+{
+    switch (c) {
+    case TypeInfo::Category::Class: return QStringLiteral("class");
+    case TypeInfo::Category::Array: return QStringLiteral("array");
+    case TypeInfo::Category::Enum: return QStringLiteral("enumeration");
+    case TypeInfo::Category::Simple: return QStringLiteral("simple type");
+    }
+    return QString();
+}
+
+int showType(const QString &name)
+{
+    const auto found = RemClassRegistry().findByName(name);
+    if (found.empty()) {
+        err << "korva-contracts: type \"" << name << "\" not found\n";
+        return 1;
+    }
+    for (const XSEntry *x : found) {
+        const TypeInfo *t = x->type;
+        out << x->internalName << " (" << t->unit << "): " << categoryName(t->category) << ", XML name " << x->xmlName()
+            << ", namespace " << x->ns << ", external name "
+            << (x->externalName.isEmpty() ? QStringLiteral("(empty)") : x->externalName) << '\n';
+        if (t->category == TypeInfo::Category::Class) {
+            const auto *c = static_cast<const ClassType *>(t);
+            if (c->base)
+                out << "  derives from " << c->base->name << (c->elementClass ? " (element class)" : "") << '\n';
+            if (!c->elementClass) {
+                for (const auto &p : c->ownProperties)
+                    out << "  " << p.name << ": " << p.type.name() << ", flags " << p.flags
+                        << (p.hasSpecified ? ", specified flag" : "") << '\n';
+                for (const PropNameEntry *pe : RemClassRegistry().propertyEntries(c))
+                    out << "  property name " << pe->property << ": " << pe->attribute << '\n';
+            }
+        } else if (t->category == TypeInfo::Category::Array) {
+            out << "  item: " << static_cast<const ArrayType *>(t)->item.name() << '\n';
+        } else if (t->category == TypeInfo::Category::Enum) {
+            out << "  members: " << static_cast<const EnumType *>(t)->members.join(QStringLiteral(", ")) << '\n';
+        }
+    }
+    return 0;
+}
+
+int showBoleto()
+{
+    using namespace korva::boleto;
+    for (const NamedMap &m : boletoMaps()) {
+        const FieldMap *map = m.map();
+        out << m.name << " map: " << (map ? map->Count() : 0) << " entries\n";
+        for (int i = 0; map && i < map->Count(); ++i) {
+            const TDeDadosParaJSON *o = map->Objects(i);
+            out << "  \"" << map->Strings(i) << "\" -> column \"" << o->NomeColunaDataSet() << "\", API field \""
+                << o->NomeColunaAPI() << "\", " << tipoCampoName(o->TipoDoCampoJSON()) << '\n';
+        }
+    }
+    return 0;
+}
+
+int writeWsdlFile(const QString &name, const QString &file)
+{
+    const auto found = InvRegistry().findByName(name);
+    if (found.empty()) {
+        err << "korva-contracts: interface \"" << name << "\" not found\n";
+        return 1;
+    }
+    const QByteArray wsdl = writeWsdl(*found.front());
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(wsdl) != wsdl.size()) {
+        err << "korva-contracts: cannot write \"" << file << "\": " << f.errorString() << '\n';
+        return 1;
+    }
+    if (found.size() > 1)
+        err << "korva-contracts: " << found.size() << " units declare " << name << "; wrote the one of "
+            << found.front()->type->unit << " (name UNIT." << name << " to choose)\n";
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    int rc;
+    if (args.size() == 1 && args[0] == QLatin1String("--interfaces"))
+        rc = listInterfaces();
+    else if (args.size() == 2 && args[0] == QLatin1String("--interface"))
+        rc = showInterface(args[1]);
+    else if (args.size() == 2 && args[0] == QLatin1String("--type"))
+        rc = showType(args[1]);
+    else if (args.size() == 1 && args[0] == QLatin1String("--boleto"))
+        rc = showBoleto();
+    else if (args.size() == 3 && args[0] == QLatin1String("--wsdl"))
+        rc = writeWsdlFile(args[1], args[2]);
+    else
+        rc = usage();
+    out.flush();
+    err.flush();
+    return rc;
+}

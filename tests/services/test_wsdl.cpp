@@ -1,0 +1,189 @@
+// WSDL documents written from the registries, and the korva-contracts tool.
+
+#include "services/catalogue/loader.h"
+#include "services/registry/wsdl_writer.h"
+
+#include <gtest/gtest.h>
+
+#include "qt_print.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <libxml/parser.h>
+#include <libxml/xpath.h>
+#include <libxml/xpathInternals.h>
+
+using namespace korva::services;
+
+namespace {
+
+struct Doc {
+    explicit Doc(const QByteArray &xml)
+    {
+        doc = xmlReadMemory(xml.constData(), int(xml.size()), "wsdl.xml", nullptr, XML_PARSE_NONET);
+        if (doc) {
+            ctx = xmlXPathNewContext(doc);
+            xmlXPathRegisterNs(ctx, BAD_CAST "w", BAD_CAST "http://schemas.xmlsoap.org/wsdl/");
+            xmlXPathRegisterNs(ctx, BAD_CAST "soap", BAD_CAST "http://schemas.xmlsoap.org/wsdl/soap/");
+            xmlXPathRegisterNs(ctx, BAD_CAST "xs", BAD_CAST "http://www.w3.org/2001/XMLSchema");
+        }
+    }
+    ~Doc()
+    {
+        if (ctx)
+            xmlXPathFreeContext(ctx);
+        if (doc)
+            xmlFreeDoc(doc);
+    }
+    int count(const char *xpath) const
+    {
+        xmlXPathObjectPtr r = xmlXPathEvalExpression(BAD_CAST xpath, ctx);
+        const int n = r && r->nodesetval ? r->nodesetval->nodeNr : 0;
+        xmlXPathFreeObject(r);
+        return n;
+    }
+    QString text(const char *xpath) const
+    {
+        xmlXPathObjectPtr r = xmlXPathEvalExpression(BAD_CAST xpath, ctx);
+        QString out;
+        if (r && r->nodesetval && r->nodesetval->nodeNr > 0) {
+            xmlChar *s = xmlNodeGetContent(r->nodesetval->nodeTab[0]);
+            out = QString::fromUtf8(reinterpret_cast<const char *>(s));
+            xmlFree(s);
+        }
+        xmlXPathFreeObject(r);
+        return out;
+    }
+    xmlDocPtr doc = nullptr;
+    xmlXPathContextPtr ctx = nullptr;
+};
+
+QString tool() { return QStringLiteral(KORVA_BINARY_DIR "/bin/korva-contracts"); }
+
+struct ToolRun {
+    int code = -1;
+    QString out, err;
+};
+
+ToolRun run(const QStringList &args)
+{
+    QProcess p;
+    p.start(tool(), args);
+    ToolRun r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.code = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+}  // namespace
+
+TEST(Wsdl, EveryInterfaceGivesAWellFormedDocumentWithItsOperations)
+{
+    for (const InterfaceEntry *e : InvRegistry().entries()) {
+        SCOPED_TRACE(qPrintable(e->type->qualifiedName()));
+        const QByteArray wsdl = writeWsdl(*e);
+        Doc d(wsdl);
+        ASSERT_TRUE(d.doc);
+        const int ops = int(e->type->operations.size());
+        EXPECT_EQ(d.count("/w:definitions/w:portType/w:operation"), ops);
+        EXPECT_EQ(d.count("/w:definitions/w:binding/w:operation"), ops);
+        EXPECT_EQ(d.count("/w:definitions/w:message"), 2 * ops);
+        EXPECT_EQ(d.text("/w:definitions/w:binding/soap:binding/@style"),
+                  e->isDocument() ? QStringLiteral("document") : QStringLiteral("rpc"));
+        EXPECT_EQ(d.text("/w:definitions/@targetNamespace"), e->ns);
+        const Operation &first = e->type->operations.front();
+        EXPECT_EQ(d.text("/w:definitions/w:binding/w:operation[1]/soap:operation/@soapAction"), e->soapActionFor(first.name));
+    }
+}
+
+TEST(Wsdl, DocumentStyleDescribesWrappersAndTypes)
+{
+    const InterfaceEntry *e = InvRegistry().findByName(QStringLiteral("ICargas")).front();
+    Doc d(writeWsdl(*e));
+    ASSERT_TRUE(d.doc);
+    EXPECT_EQ(d.count("//xs:schema/xs:element[@name='AgruparCargas']//xs:element[@name='ProtocoloCargas']"), 1);
+    EXPECT_EQ(d.count("//xs:schema/xs:element[@name='AgruparCargasResponse']//xs:element[@name='AgruparCargasResult']"), 1);
+    EXPECT_EQ(d.count("//xs:complexType[@name='CargaIntegracao']/xs:sequence/xs:element"), 269);
+    EXPECT_EQ(d.count("//xs:simpleType[@name='SituacaoCarga']/xs:restriction/xs:enumeration"), 17);
+    EXPECT_EQ(d.count("//xs:complexType[@name='ArrayOfint']/xs:sequence/xs:element[@name='int'][@maxOccurs='unbounded']"), 1);
+    const InterfaceEntry *atm = InvRegistry().findByName(QStringLiteral("ATMWebSvrPortType")).front();
+    Doc a(writeWsdl(*atm));
+    EXPECT_EQ(a.count("/w:definitions/w:message[@name='averbaATMRequest']/w:part"), 49);
+    EXPECT_EQ(a.text("/w:definitions/w:binding/w:operation[1]/w:input/soap:body/@use"), QStringLiteral("encoded"));
+}
+
+TEST(ContractsTool, ListsShowsAndReportsNotFound)
+{
+    ASSERT_TRUE(QFile::exists(tool()));
+    ToolRun r = run({QStringLiteral("--interfaces")});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out.count(QLatin1Char('\n')), 16);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("6. ICargas (WSCargas) {84AE44A1-D31A-3469-0250-07F89224BC94} document, 101 operations")));
+
+    r = run({QStringLiteral("--interface"), QStringLiteral("ICargas")});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Namespace: http://tempuri.org/")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Operations: 101")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("  InformarSeparacaoMercadoria(protocolo: int; percentualSeparacao: int; separacaoMercadoriaConfirmada: boolean): RetornoOfboolean2\n"
+                                              "    method: [ReturnName=\"InformarSeparacaoMercadoriaResult\"] flags 5\n"
+                                              "    param InformarSeparacaoMercadoriaResult: [Namespace=\"http://schemas.datacontract.org/2004/07/SGT.WebService\"] flags 4\n")))
+        << qPrintable(r.out.left(2000));
+
+    r = run({QStringLiteral("--interface"), QStringLiteral("ISMP")});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out.count(QStringLiteral("Interface: ISMP")), 2);
+
+    r = run({QStringLiteral("--type"), QStringLiteral("Protocolos")});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Protocolos4 (WSCargas): class, XML name Protocolos")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("  Destinatario: Pessoa2, flags 5, specified flag")));
+
+    r = run({QStringLiteral("--type"), QStringLiteral("TipoContaBanco")});
+    EXPECT_TRUE(r.out.contains(QString::fromUtf8("members: Nenhum, Corrente, Poupança, Salario")));
+
+    for (const QStringList &args : {QStringList{"--interface", "INoSuch"}, QStringList{"--type", "NoSuchType"},
+                                    QStringList{"--wsdl", "INoSuch", "/tmp/never-written.wsdl"}}) {
+        r = run(args);
+        EXPECT_EQ(r.code, 1) << qPrintable(args.join(' '));
+        EXPECT_TRUE(r.err.contains(QStringLiteral("not found"))) << qPrintable(r.err);
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+    EXPECT_EQ(run({QStringLiteral("--bogus")}).code, 2);
+}
+
+TEST(ContractsTool, BoletoMaps)
+{
+    const ToolRun r = run({QStringLiteral("--boleto")});
+    EXPECT_EQ(r.code, 0);
+    for (const char *line : {"title map: 59 entries", "print map: 1 entries", "issuer map: 11 entries",
+                             "account map: 10 entries", "agreement map: 15 entries"})
+        EXPECT_TRUE(r.out.contains(QLatin1String(line))) << line;
+    EXPECT_TRUE(r.out.contains(QStringLiteral("  \"VALOR\" -> column \"VALOR\", API field \"TituloValor\", tpMoney")));
+}
+
+TEST(ContractsTool, WritesAWsdlThatXmllintAccepts)
+{
+    QTemporaryDir dir;
+    for (const char *name : {"ISMP", "ApisulLog.ISMP", "WSTransacional", "SiviraFullWebServiceHttpGet", "INFe"}) {
+        const QString file = dir.filePath(QLatin1String(name) + QStringLiteral(".wsdl"));
+        const ToolRun r = run({QStringLiteral("--wsdl"), QLatin1String(name), file});
+        ASSERT_EQ(r.code, 0) << qPrintable(r.err);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        Doc d(f.readAll());
+        EXPECT_TRUE(d.doc) << name;
+        const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+        if (!xmllint.isEmpty()) {
+            QProcess p;
+            p.start(xmllint, {QStringLiteral("--noout"), file});
+            ASSERT_TRUE(p.waitForFinished(30000));
+            EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+        }
+    }
+}
