@@ -1,0 +1,155 @@
+#include "ui/application.h"
+
+#include "db/error.h"
+#include "db/value.h"
+#include "ui/interaction.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <stdexcept>
+
+namespace ui {
+
+namespace {
+
+PluginApplication *g_instance = nullptr;
+PluginApplication::ExceptionHandler g_handler;
+
+// A QApplication needs argc/argv that outlive it.
+int g_argc = 1;
+char g_arg0[] = "korva-plugin";
+char *g_argv[] = {g_arg0, nullptr};
+
+void showPlainError(const QString &text) noexcept
+{
+    try {
+        QWidget *parent = nullptr;
+        if (PluginApplication *app = PluginApplication::instance())
+            parent = app->applicationWindow();
+        interaction().error(parent, text);
+    } catch (...) {
+        // Nothing left to tell the user with.
+    }
+}
+
+} // namespace
+
+PluginApplication::PluginApplication()
+{
+    if (!QApplication::instance())
+        ownApp_ = std::make_unique<QApplication>(g_argc, g_argv);
+    g_instance = this;
+}
+
+PluginApplication::~PluginApplication()
+{
+    while (!owned_.isEmpty()) {
+        QPointer<QObject> p = owned_.takeLast();
+        delete p.data();
+    }
+    delete appWindow_.data();
+    if (g_instance == this)
+        g_instance = nullptr;
+    ownApp_.reset();
+}
+
+PluginApplication *PluginApplication::instance()
+{
+    return g_instance;
+}
+
+void PluginApplication::adopt(QObject *object)
+{
+    if (!object || owns(object))
+        return;
+    owned_.append(QPointer<QObject>(object));
+}
+
+void PluginApplication::release(QObject *object)
+{
+    for (qsizetype i = 0; i < owned_.size(); ++i) {
+        if (owned_[i].data() == object) {
+            owned_.removeAt(i);
+            delete object;
+            return;
+        }
+    }
+}
+
+bool PluginApplication::owns(const QObject *object) const
+{
+    for (const auto &p : owned_)
+        if (p.data() == object && object)
+            return true;
+    return false;
+}
+
+QList<QObject *> PluginApplication::owned() const
+{
+    QList<QObject *> result;
+    for (const auto &p : owned_)
+        if (p)
+            result.append(p.data());
+    return result;
+}
+
+QWidget *PluginApplication::applicationWindow()
+{
+    if (!appWindow_) {
+        appWindow_ = new QWidget(nullptr, Qt::Tool);
+        appWindow_->setObjectName(QStringLiteral("PluginApplicationWindow"));
+    }
+    return appWindow_;
+}
+
+void PluginApplication::setExceptionHandler(ExceptionHandler handler)
+{
+    g_handler = std::move(handler);
+}
+
+bool PluginApplication::hasExceptionHandler()
+{
+    return static_cast<bool>(g_handler);
+}
+
+QString PluginApplication::messageOf(const std::exception &e)
+{
+    if (auto *d = dynamic_cast<const db::DatabaseError *>(&e))
+        return d->message();
+    if (auto *c = dynamic_cast<const db::ConversionError *>(&e))
+        return c->message();
+    return QString::fromUtf8(e.what());
+}
+
+void PluginApplication::handleException(QObject *sender, std::exception_ptr error) noexcept
+{
+    try {
+        try {
+            std::rethrow_exception(error);
+        } catch (const SilentAbort &) {
+            return;
+        } catch (const std::exception &e) {
+            if (!g_handler) {
+                showPlainError(messageOf(e));
+                return;
+            }
+            // Copy: the handler may replace itself while it runs.
+            ExceptionHandler handler = g_handler;
+            try {
+                handler(sender, e);
+            } catch (const SilentAbort &) {
+            } catch (const std::exception &inner) {
+                showPlainError(messageOf(inner));
+            } catch (...) {
+                showPlainError(messageOf(e));
+            }
+        } catch (...) {
+            const std::runtime_error unknown("Erro desconhecido.");
+            handleException(sender, std::make_exception_ptr(unknown));
+        }
+    } catch (...) {
+        // Routing must never throw.
+    }
+}
+
+} // namespace ui

@@ -1,0 +1,186 @@
+#include "ui/interaction.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace ui {
+
+QString defaultTitle(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::Information: return QStringLiteral("Informação");
+    case MsgIcon::Warning: return QStringLiteral("Aviso");
+    case MsgIcon::Error: return QStringLiteral("Erro");
+    case MsgIcon::Question: return QStringLiteral("Confirmação");
+    case MsgIcon::None: break;
+    }
+    return QGuiApplication::applicationDisplayName();
+}
+
+namespace {
+
+QtInteraction &qtInteraction()
+{
+    static QtInteraction instance;
+    return instance;
+}
+
+Interaction *g_current = nullptr;
+
+MessageRequest request(MsgIcon icon, const QString &text, const QString &title, MsgButtons buttons)
+{
+    MessageRequest r;
+    r.icon = icon;
+    r.text = text;
+    r.title = title.isEmpty() ? defaultTitle(icon) : title;
+    r.buttons = buttons;
+    return r;
+}
+
+MsgButton firstButton(MsgButtons set)
+{
+    for (unsigned b = 1; b <= unsigned(MsgButton::Ignore); b <<= 1)
+        if (set & b)
+            return MsgButton(b);
+    return MsgButton::Ok;
+}
+
+} // namespace
+
+void Interaction::information(QWidget *parent, const QString &text, const QString &title)
+{
+    message(parent, request(MsgIcon::Information, text, title, unsigned(MsgButton::Ok)));
+}
+
+void Interaction::warning(QWidget *parent, const QString &text, const QString &title)
+{
+    message(parent, request(MsgIcon::Warning, text, title, unsigned(MsgButton::Ok)));
+}
+
+void Interaction::error(QWidget *parent, const QString &text, const QString &title)
+{
+    message(parent, request(MsgIcon::Error, text, title, unsigned(MsgButton::Ok)));
+}
+
+MsgButton Interaction::question(QWidget *parent, const QString &text, MsgButtons buttons, const QString &title)
+{
+    return message(parent, request(MsgIcon::Question, text, title, buttons));
+}
+
+Interaction &interaction()
+{
+    return g_current ? *g_current : qtInteraction();
+}
+
+Interaction *setInteraction(Interaction *i)
+{
+    Interaction *previous = g_current;
+    g_current = i;
+    return previous;
+}
+
+// ---- Qt ----
+
+MsgButton QtInteraction::message(QWidget *parent, const MessageRequest &r)
+{
+    static const std::pair<MsgButton, QMessageBox::StandardButton> map[] = {
+        {MsgButton::Ok, QMessageBox::Ok},       {MsgButton::Cancel, QMessageBox::Cancel},
+        {MsgButton::Yes, QMessageBox::Yes},     {MsgButton::No, QMessageBox::No},
+        {MsgButton::Abort, QMessageBox::Abort}, {MsgButton::Retry, QMessageBox::Retry},
+        {MsgButton::Ignore, QMessageBox::Ignore},
+    };
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (r.icon) {
+    case MsgIcon::Information: icon = QMessageBox::Information; break;
+    case MsgIcon::Warning: icon = QMessageBox::Warning; break;
+    case MsgIcon::Error: icon = QMessageBox::Critical; break;
+    case MsgIcon::Question: icon = QMessageBox::Question; break;
+    case MsgIcon::None: break;
+    }
+    QMessageBox::StandardButtons buttons;
+    for (auto [ours, theirs] : map)
+        if (hasButton(r.buttons, ours))
+            buttons |= theirs;
+    if (!buttons)
+        buttons = QMessageBox::Ok;
+    QMessageBox box(icon, r.title, r.text, buttons, parent);
+    MsgButton def = r.defaultButton == MsgButton::None ? firstButton(r.buttons) : r.defaultButton;
+    for (auto [ours, theirs] : map)
+        if (ours == def && (buttons & theirs))
+            box.setDefaultButton(theirs);
+    const int chosen = box.exec();
+    for (auto [ours, theirs] : map)
+        if (chosen == theirs)
+            return ours;
+    return hasButton(r.buttons, MsgButton::Cancel) ? MsgButton::Cancel
+           : hasButton(r.buttons, MsgButton::No)   ? MsgButton::No
+                                                    : firstButton(r.buttons);
+}
+
+QString QtInteraction::saveFileName(QWidget *parent, const SaveFileRequest &r)
+{
+    QFileDialog dialog(parent, r.title, r.directory, r.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!r.defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(r.defaultSuffix);
+    if (!r.fileName.isEmpty())
+        dialog.selectFile(r.fileName);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !r.confirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+void QtInteraction::setClipboardText(const QString &text)
+{
+    if (QClipboard *c = QGuiApplication::clipboard())
+        c->setText(text);
+}
+
+QString QtInteraction::clipboardText()
+{
+    QClipboard *c = QGuiApplication::clipboard();
+    return c ? c->text() : QString();
+}
+
+bool QtInteraction::openWithDesktop(const QString &path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void QtInteraction::beep()
+{
+    QApplication::beep();
+}
+
+// ---- scripted ----
+
+MsgButton ScriptedInteraction::message(QWidget *, const MessageRequest &r)
+{
+    messages.push_back(r);
+    if (onMessage)
+        onMessage(r);
+    if (!answers.empty()) {
+        MsgButton b = answers.front();
+        answers.pop_front();
+        return b;
+    }
+    return r.defaultButton == MsgButton::None ? firstButton(r.buttons) : r.defaultButton;
+}
+
+QString ScriptedInteraction::saveFileName(QWidget *, const SaveFileRequest &r)
+{
+    saveRequests.push_back(r);
+    if (saveAnswers.empty())
+        return {};
+    QString path = saveAnswers.front();
+    saveAnswers.pop_front();
+    return path;
+}
+
+} // namespace ui

@@ -1,0 +1,233 @@
+// TNumEdit as a widget: focus formatting, typing, paste, the range check, painting.
+
+#include "db/error.h"
+#include "db/format.h"
+#include "forms/numedit.h"
+#include "forms_test_app.h"
+#include "ui/application.h"
+#include "ui/interaction.h"
+
+#include <QImage>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using forms::TNumEdit;
+
+namespace {
+
+class NumEditWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        formsTestApp();
+        auto *layout = new QVBoxLayout(&window);
+        edit = new TNumEdit(&window);
+        edit->setObjectName(QStringLiteral("nEdit1"));
+        edit->setMinimumWidth(200);
+        other = new QLineEdit(&window);
+        layout->addWidget(edit);
+        layout->addWidget(other);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        other->setFocus();
+    }
+    void TearDown() override { ui::PluginApplication::setExceptionHandler({}); }
+
+    QApplication *app = formsTestApp();
+    db::FormatSettings::Scope locale{db::FormatSettings::comma()};
+    ui::ScriptedInteraction seam;
+    ui::InteractionScope seamScope{seam};
+    QWidget window;
+    TNumEdit *edit = nullptr;
+    QLineEdit *other = nullptr;
+};
+
+} // namespace
+
+TEST_F(NumEditWindow, EmptyTextReadsZeroAndFocusFormatsAndSelectsIt)
+{
+    EXPECT_EQ(edit->text(), QString());
+    EXPECT_EQ(edit->Value(), 0);
+    EXPECT_EQ(edit->textoExibido(), QStringLiteral("0,00"));
+    edit->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(edit->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("0,00"));
+    // The component name as text reads 0.
+    edit->setText(QStringLiteral("nEdit1"));
+    EXPECT_EQ(edit->Value(), 0);
+}
+
+TEST_F(NumEditWindow, SeparatorsFollowTheLocaleFocusedAndUnfocused)
+{
+    edit->setValue(1234567.891);
+    EXPECT_EQ(edit->textoExibido(), QStringLiteral("1.234.567,89"));
+    edit->setShowSeparator(false);
+    EXPECT_EQ(edit->textoExibido(), QStringLiteral("1234567,89"));
+    edit->setShowSeparator(true);
+    edit->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(edit->text(), QStringLiteral("1234567,89"));
+
+    db::FormatSettings::Scope point(db::FormatSettings::point());
+    edit->setValue(1234567.891);
+    EXPECT_EQ(edit->text(), QStringLiteral("1234567.89"));
+    other->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(edit->textoExibido(), QStringLiteral("1,234,567.89"));
+}
+
+TEST_F(NumEditWindow, DecimalsRewriteTheText)
+{
+    edit->setValue(12.345);
+    EXPECT_EQ(edit->text(), QStringLiteral("12,35"));
+    edit->setDecimals(3);
+    EXPECT_EQ(edit->text(), QStringLiteral("12,350"));
+    edit->setDecimals(0);
+    EXPECT_EQ(edit->text(), QStringLiteral("12"));
+    EXPECT_EQ(edit->Value(), 12);
+}
+
+TEST_F(NumEditWindow, TypedKeysGoThroughThePipeline)
+{
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(edit, QStringLiteral("1234.5678"));
+    EXPECT_EQ(edit->text(), QStringLiteral("1234,56"));
+    EXPECT_EQ(seam.beeps, 2);
+    EXPECT_DOUBLE_EQ(edit->Value(), 1234.56);
+    edit->setCursorPosition(2);
+    QTest::keyClick(edit, Qt::Key_Minus);
+    EXPECT_EQ(edit->text(), QStringLiteral("-1234,56"));
+    EXPECT_EQ(edit->cursorPosition(), 3);
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClick(edit, Qt::Key_7);
+    EXPECT_EQ(edit->text(), QStringLiteral("-1234,56"));
+    EXPECT_EQ(seam.beeps, 3);
+    // Delete is the edit's own key.
+    QTest::keyClick(edit, Qt::Key_Delete);
+    EXPECT_EQ(edit->text(), QStringLiteral("1234,56"));
+}
+
+TEST_F(NumEditWindow, PasteAndOtherRoutesKeepAWellFormedNumber)
+{
+    edit->setFocus(Qt::TabFocusReason);
+    seam.clipboard = QStringLiteral("1.234,5");
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("1234,5"));
+    seam.clipboard = QStringLiteral("12abc");
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("1234,5"));
+    EXPECT_EQ(seam.beeps, 1);
+    // Insertions that bypass the keys (context menu, input methods) are checked too.
+    edit->setCursorPosition(2);
+    edit->insert(QStringLiteral("x"));
+    EXPECT_EQ(edit->text(), QStringLiteral("1234,5"));
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(seam.clipboard, QStringLiteral("1234,5"));
+}
+
+TEST_F(NumEditWindow, ReadOnlyIgnoresTheSignKey)
+{
+    edit->setValue(5);
+    edit->setReadOnly(true);
+    edit->setFocus(Qt::TabFocusReason);
+    edit->setCursorPosition(1);
+    QTest::keyClick(edit, Qt::Key_Minus);
+    QTest::keyClick(edit, Qt::Key_9);
+    EXPECT_EQ(edit->text(), QStringLiteral("5,00"));
+}
+
+TEST_F(NumEditWindow, RangeFailureKeepsTheFocusAndSkipsTheExitHandler)
+{
+    int outOfRange = 0, exits = 0;
+    edit->OnOutOfRange = [&](TNumEdit *sender) { EXPECT_EQ(sender, edit); ++outOfRange; };
+    edit->OnExit = [&](TNumEdit *) { ++exits; };
+    edit->setMinValue(0);
+    edit->setMaxValue(100);
+    edit->setFocus(Qt::TabFocusReason);
+    edit->setValue(-1);
+    other->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_FALSE(other->hasFocus());
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_EQ(outOfRange, 1);
+    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(edit->selectedText(), edit->text());
+    EXPECT_EQ(seam.beeps, 0);
+
+    // Tab away is refused the same way.
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(outOfRange, 2);
+
+    edit->setValue(50);
+    other->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(other->hasFocus());
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(outOfRange, 2);
+}
+
+TEST_F(NumEditWindow, EmptyRangeFailsEveryValueAndBeepsWithoutHandler)
+{
+    edit->setMinValue(1);
+    edit->setMaxValue(0);
+    for (double v : {0.0, 1.0, 0.5, -3.0}) {
+        edit->setFocus(Qt::TabFocusReason);
+        edit->setValue(v);
+        other->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(edit->hasFocus()) << v;
+    }
+    EXPECT_EQ(seam.beeps, 4);
+}
+
+TEST_F(NumEditWindow, AFailingExitHandlerIsRoutedNotThrown)
+{
+    QStringList routed;
+    ui::PluginApplication::setExceptionHandler(
+        [&](QObject *sender, const std::exception &e) {
+            EXPECT_EQ(sender, edit);
+            routed << ui::PluginApplication::messageOf(e);
+        });
+    edit->OnExit = [](TNumEdit *) { throw db::DatabaseError(QStringLiteral("ORA-01403: no data found")); };
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(edit, QStringLiteral("42"));
+    other->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(routed, QStringList{QStringLiteral("ORA-01403: no data found")});
+    EXPECT_TRUE(other->hasFocus());
+    EXPECT_EQ(edit->Value(), 42);
+}
+
+TEST_F(NumEditWindow, UnfocusedTextIsPaintedOnTheAlignedSide)
+{
+    edit->setValue(7);
+    auto inkColumns = [&] {
+        const QImage img = edit->grab().toImage();
+        const QColor text = edit->palette().color(QPalette::Text);
+        int first = img.width(), last = -1;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 3; x < img.width() - 3; ++x) {
+                const QColor c = img.pixelColor(x, y);
+                if (qAbs(c.red() - text.red()) + qAbs(c.green() - text.green()) + qAbs(c.blue() - text.blue()) < 120) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+            }
+        return std::pair{first, last};
+    };
+    const int w = edit->width();
+    auto [rf, rl] = inkColumns();
+    ASSERT_GE(rl, 0);
+    EXPECT_GT(rf, w / 2);
+    edit->setAlignment(Qt::AlignLeft);
+    auto [lf, ll] = inkColumns();
+    EXPECT_LT(ll, w / 2);
+    edit->setAlignment(Qt::AlignHCenter);
+    auto [cf, cl] = inkColumns();
+    EXPECT_LT(cf, w / 2);
+    EXPECT_GT(cl, w / 2 - 20);
+    EXPECT_EQ(forms::numEditTextX(Qt::AlignRight, 0, 99, 20, 2), 76);
+    EXPECT_EQ(forms::numEditTextX(Qt::AlignLeft, 0, 99, 20, 2), 2);
+    EXPECT_EQ(forms::numEditTextX(Qt::AlignHCenter, 0, 99, 20, 2), 39);
+}
