@@ -293,7 +293,7 @@ std::optional<double> strToDateTime(const QString &text, const FormatSettings &f
             return std::nullopt;
         time = *tm;
     }
-    return toDays(QDateTime(date, time));
+    return toDays(QDateTime(date, time, Qt::UTC));   // a wall-clock reading: no zone rules
 }
 
 QString dateTimeToStr(double days, const FormatSettings &fs)

@@ -133,7 +133,13 @@ QDateTime fromDays(double days)
         whole += days < 0 ? -1 : 1;
     }
     const QDate date = kEpoch.addDays(static_cast<qint64>(whole));
-    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+    const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
+    QDateTime local(date, time);
+    // A wall-clock reading that the local zone skips (a daylight-saving gap, at midnight in some
+    // zones) is kept as it is read rather than moved by the zone rules.
+    if (!local.isValid() || local.date() != date || local.time() != time)
+        return QDateTime(date, time, Qt::UTC);
+    return local;
 }
 
 } // namespace db

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <QDateTime>
+#include <ctime>
 
 using namespace db;
 
@@ -140,6 +141,25 @@ TEST(Days, EpochAndRoundTrip)
     EXPECT_EQ(fromDays(45366.0 + 86399.9999 / 86400.0), QDateTime(QDate(2024, 3, 16), QTime(0, 0)));
     const QDateTime t(QDate(2023, 7, 1), QTime(13, 45, 30, 123));
     EXPECT_EQ(fromDays(toDays(t)), t);
+}
+
+TEST(Days, WallClockReadingSurvivesADaylightSavingGap)
+{
+    // 2018-11-04 00:00 does not exist in Sao Paulo local time (clocks jumped to 01:00).
+    const QByteArray saved = qgetenv("TZ");
+    qputenv("TZ", "America/Sao_Paulo");
+    tzset();
+    const double d = toDays(QDate(2018, 11, 4));
+    const QDateTime back = fromDays(d);
+    const QString text = formatDateTime(QStringLiteral("dd/mm/yyyy hh:nn"), d);
+    if (saved.isEmpty())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", saved);
+    tzset();
+    EXPECT_EQ(back.date(), QDate(2018, 11, 4));
+    EXPECT_EQ(back.time(), QTime(0, 0));
+    EXPECT_EQ(text, QStringLiteral("04/11/2018 00:00"));
 }
 
 TEST(FormatDateTime, Patterns)

@@ -133,6 +133,20 @@ TEST_F(DbFixture, FieldTypesComeFromDeclarationsAndValues)
     EXPECT_EQ(q.fieldByName(QStringLiteral("made")).asDateTime(), 0.0);   // null gives 0
 }
 
+TEST_F(DbFixture, IsoTextInADateColumnReadsAsDateTime)
+{
+    dbtest::execRaw(file, "CREATE TABLE stamp(d DATE);"
+                          "INSERT INTO stamp VALUES('2024-03-15 12:00:00'), ('2024-03-16'), ('not a date');");
+    Query q(QStringLiteral("Data_Base"), &session);
+    q.setSql(QStringLiteral("select d from stamp order by rowid"));
+    q.open();
+    EXPECT_EQ(q.field(0).value(), Value::dateTime(45366.5));
+    q.next();
+    EXPECT_EQ(q.field(0).value(), Value::dateTime(45367));
+    q.next();
+    EXPECT_EQ(q.field(0).value(), Value::text(QStringLiteral("not a date")));   // kept, not lost
+}
+
 TEST_F(DbFixture, FieldLookupAndDisplay)
 {
     FormatSettings::Scope scope(FormatSettings::comma());

@@ -340,7 +340,8 @@ private:
                     throw error();
                 if (ind != SQL_NULL_DATA) {
                     const QDateTime dt(QDate(ts.year, ts.month, ts.day),
-                                       QTime(ts.hour, ts.minute, ts.second, static_cast<int>(ts.fraction / 1000000u)));
+                                       QTime(ts.hour, ts.minute, ts.second, static_cast<int>(ts.fraction / 1000000u)),
+                                       Qt::UTC);
                     v = Value::dateTime(toDays(dt));
                 }
                 break;

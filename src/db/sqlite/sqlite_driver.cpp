@@ -204,14 +204,14 @@ public:
             if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
                 return Value::dateTime(sqlite3_column_double(s, column));
             if (storage == SQLITE_TEXT) {
+                // ISO text ("yyyy-mm-dd[ hh:mm[:ss[.zzz]]]") read as a wall-clock time.
                 const QString t = columnText(s, column);
-                QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
-                if (!dt.isValid())
-                    dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-                if (!dt.isValid())
-                    dt = QDateTime(QDate::fromString(t, Qt::ISODate), QTime(0, 0));
-                if (dt.isValid())
-                    return Value::dateTime(toDays(dt));
+                const QDate d = QDate::fromString(t.left(10), Qt::ISODate);
+                QTime tm(0, 0);
+                if (t.size() > 10)
+                    tm = QTime::fromString(t.mid(11), Qt::ISODateWithMs);
+                if (d.isValid() && tm.isValid() && (t.size() == 10 || t.at(10) == QLatin1Char(' ') || t.at(10) == QLatin1Char('T')))
+                    return Value::dateTime(toDays(QDateTime(d, tm, Qt::UTC)));
                 return Value::text(t);
             }
             break;
