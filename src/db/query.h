@@ -121,7 +121,7 @@ public:
     bool eof() const { return eof_; }
     bool bof() const { return bof_; }
     bool isEmpty() const;
-    qint64 recordCount();
+    qint64 recordCount();   // -1 on a uni-directional query (its rows are not kept)
     qint64 recNo() const { return pos_ + 1; }
     Bookmark bookmark() const { return pos_; }
     void gotoBookmark(Bookmark b);
