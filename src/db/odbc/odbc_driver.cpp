@@ -245,7 +245,9 @@ private:
             b.text = b.value.toText();
             b.indicator = static_cast<SQLLEN>(b.text.size() * sizeof(SQLWCHAR));
             const SQLULEN size = static_cast<SQLULEN>(qMax<qsizetype>(1, b.text.size()));
-            rc = SQLBindParameter(stmt_, pos, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, size, 0,
+            // Long texts travel as long data (servers limit the plain varying type, 4000 on Oracle).
+            const SQLSMALLINT sqlType = b.text.size() > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
+            rc = SQLBindParameter(stmt_, pos, SQL_PARAM_INPUT, SQL_C_WCHAR, sqlType, size, 0,
                                   const_cast<ushort *>(b.text.utf16()), b.indicator, &b.indicator);
             break;
         }
