@@ -278,6 +278,33 @@ TEST_F(Semantics, OuterJoinChainThroughEntryLot)
     EXPECT_EQ(r[3][3].toString(), QStringLiteral("-"));
 }
 
+TEST_F(Semantics, OuterJoinedViewKeepsItsRowsAndNulls)
+{
+    db.exec(QStringLiteral("INSERT INTO s__item_pcp VALUES (500, 'R-500b')"));
+    const QString sql = QStringLiteral(
+        "SELECT I.ID, V.RAST, V.R2 FROM S.ITEM I, "
+        "(SELECT L.ID LOTE_ID, P.RAST, DECODE(P.RAST, NULL, 'sem', P.RAST) R2 FROM S.LOTE L, S.ITEM_PCP P "
+        " WHERE L.ITEM_PCP = P.ID %1) V "
+        "WHERE I.LOTE = V.LOTE_ID(+) ORDER BY I.ID, V.RAST");
+    const auto t = tr.translate(sql.arg(QString()));
+    EXPECT_FALSE(t.sql.contains(QLatin1String("LEFT JOIN (SELECT")));   // joined table by table
+    auto r = db.run(t);
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_EQ(r[0], (Row{1, "R-500", "R-500"}));
+    EXPECT_EQ(r[1], (Row{1, "R-500b", "R-500b"}));
+    EXPECT_EQ(r[2][0].toInt(), 2);
+    EXPECT_TRUE(r[2][1].isNull());
+    EXPECT_EQ(r[2][2].toString(), QStringLiteral("sem"));
+    for (int i : {3, 4}) {   // no row of the view: every column NULL, the DECODE too
+        EXPECT_TRUE(r[size_t(i)][1].isNull());
+        EXPECT_TRUE(r[size_t(i)][2].isNull());
+    }
+    // A condition of the view on its second table removes the lot from the view.
+    r = rows(sql.arg(QStringLiteral("AND P.RAST IS NOT NULL")));
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_TRUE(r[2][2].isNull());
+}
+
 TEST_F(Semantics, AggregatesWindowsOrderingAndSetOperations)
 {
     auto t = tr.translate(QStringLiteral(

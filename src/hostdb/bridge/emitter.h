@@ -8,6 +8,8 @@
 
 #include <QSet>
 #include <QStringList>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace hostdb::bridge {
@@ -19,6 +21,7 @@ public:
     db::TranslatedSql run(const std::vector<ast::Statement> &statements);
 
     // ---- internals shared by the two implementation files ----
+    struct InlinePlan;
     struct Rel {
         QString sqlAlias;       // alias used in the SQLite text
         QString alias;          // Oracle alias (empty when none)
@@ -26,6 +29,9 @@ public:
         QString sqlSource;      // "korva_ven__pedido" or "(SELECT ...)"
         std::vector<ColumnDef> cols;
         bool base = false;
+        ast::QueryPtr sub;                    // the inline view, for subqueries
+        std::shared_ptr<InlinePlan> inlined;  // an outer-joined view spliced into the join chain
+        std::vector<QString> colSql;          // its columns as expressions (when inlined)
     };
     struct Scope {
         std::vector<Rel> rels;
@@ -49,6 +55,17 @@ public:
     enum class Cat { S, N, D, U };
     static Cat category(db::FieldType t);
 
+    // How the relations of one FROM list are joined.
+    struct Cond {
+        ast::ExprPtr e;
+        int outer = -1;          // relation marked with (+), -1 for a plain condition
+        QSet<int> deps;          // other relations of the scope it names
+    };
+    struct JoinPlan {
+        std::vector<Cond> conds;
+        std::vector<bool> isOuter;
+    };
+
 private:
     struct QueryOut {
         QString sql;
@@ -61,7 +78,12 @@ private:
     QueryOut emitSelect(const ast::Select &s, Scope *parent, const std::vector<ast::OrderItem> *orderBy);
     Rel makeTableRel(const QStringList &table, const QString &alias, int pos);
     QString uniqueAlias(const QString &base);
-    QString fromClause(const ast::Select &s, Scope &scope, QStringList &whereParts);
+    JoinPlan planJoins(const ast::Select &s, Scope &scope);
+    QString fromClause(JoinPlan &plan, Scope &scope, QStringList &whereParts);
+    QString itemName(const ast::SelectItem &it, Scope &scope);
+    // emitter_inline.cpp
+    bool tryInline(Rel &rel, int relIndex, const JoinPlan &plan, Scope &scope);
+    QString inlineJoin(const Rel &rel, const QStringList &onSql);
     QString orderClause(const std::vector<ast::OrderItem> &items, Scope *scope, const std::vector<ColumnDef> &outCols);
 
 public:
@@ -89,6 +111,10 @@ private:
 };
 
 QString quoteIdent(const QString &name);
+// The AND-ed conditions of a WHERE list.
+void splitConjuncts(const ast::ExprPtr &e, std::vector<ast::ExprPtr> &out);
+// Visits the names of an expression, not descending into subqueries.
+void visitNames(const ast::Expr &e, const std::function<void(const ast::Expr &)> &fn);
 QString sqlTableName(const QStringList &parts);
 
 } // namespace hostdb::bridge

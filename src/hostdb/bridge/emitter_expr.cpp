@@ -171,6 +171,8 @@ Emitter::Out Emitter::name(const Expr &e, Scope &scope)
     if (resolveColumn(e, scope, r)) {
         const Rel &rel = r.scope->rels[size_t(r.rel)];
         const ColumnDef &c = rel.cols[size_t(r.col)];
+        if (rel.inlined)
+            return {rel.colSql[size_t(r.col)], c.type};
         Out o{quoteIdent(rel.sqlAlias) + u'.' + quoteIdent(c.name), c.type};
         o.baseColumn = rel.base;
         return o;

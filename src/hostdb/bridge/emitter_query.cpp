@@ -19,31 +19,6 @@ namespace {
     throw db::DatabaseError(QStringLiteral("ORA-03001: unimplemented feature: ") + what);
 }
 
-void conjuncts(const ast::ExprPtr &e, std::vector<ast::ExprPtr> &out)
-{
-    if (!e)
-        return;
-    if (e->kind == Expr::Binary && e->op == u"AND") {
-        conjuncts(e->args[0], out);
-        conjuncts(e->args[1], out);
-    } else {
-        out.push_back(e);
-    }
-}
-
-// Visits the column names of an expression, not descending into subqueries.
-void visitNames(const Expr &e, const std::function<void(const Expr &)> &fn)
-{
-    if (e.kind == Expr::Name)
-        fn(e);
-    for (const auto &a : e.args)
-        visitNames(*a, fn);
-    for (const auto &a : e.partitionBy)
-        visitNames(*a, fn);
-    for (const auto &o : e.windowOrder)
-        visitNames(*o.expr, fn);
-}
-
 // Oracle's name for an unaliased select item: the text without blanks, upper case outside quotes.
 QString derivedName(const QString &source)
 {
@@ -68,6 +43,31 @@ QString derivedName(const QString &source)
 }
 
 } // namespace
+
+void splitConjuncts(const ast::ExprPtr &e, std::vector<ast::ExprPtr> &out)
+{
+    if (!e)
+        return;
+    if (e->kind == Expr::Binary && e->op == u"AND") {
+        splitConjuncts(e->args[0], out);
+        splitConjuncts(e->args[1], out);
+    } else {
+        out.push_back(e);
+    }
+}
+
+// Visits the column names of an expression, not descending into subqueries.
+void visitNames(const Expr &e, const std::function<void(const Expr &)> &fn)
+{
+    if (e.kind == Expr::Name)
+        fn(e);
+    for (const auto &a : e.args)
+        visitNames(*a, fn);
+    for (const auto &a : e.partitionBy)
+        visitNames(*a, fn);
+    for (const auto &o : e.windowOrder)
+        visitNames(*o.expr, fn);
+}
 
 QString quoteIdent(const QString &name)
 {
@@ -166,18 +166,14 @@ Emitter::QueryOut Emitter::emitQuery(const ast::Query &q, Scope *parent)
 // relation, each after the relations its ON condition depends on; an outer relation that a
 // plain WHERE condition cannot match when NULL (Oracle keeps such conditions in WHERE) is an
 // inner join anyway and stays in the plain list. Remaining conditions go to whereParts.
-QString Emitter::fromClause(const ast::Select &s, Scope &scope, QStringList &whereParts)
+Emitter::JoinPlan Emitter::planJoins(const ast::Select &s, Scope &scope)
 {
     const int n = int(scope.rels.size());
     std::vector<ast::ExprPtr> conds;
-    conjuncts(s.where, conds);
+    splitConjuncts(s.where, conds);
 
-    struct Cond {
-        ast::ExprPtr e;
-        int outer = -1;          // relation marked with (+), -1 for a plain condition
-        QSet<int> deps;          // other relations of this scope it names
-    };
-    std::vector<Cond> cs;
+    JoinPlan plan;
+    std::vector<Cond> &cs = plan.conds;
     for (const auto &c : conds) {
         Cond cd{c, -1, {}};
         QSet<int> marked;
@@ -203,7 +199,8 @@ QString Emitter::fromClause(const ast::Select &s, Scope &scope, QStringList &whe
         }
         cs.push_back(std::move(cd));
     }
-    std::vector<bool> isOuter(size_t(n), false);
+    plan.isOuter.assign(size_t(n), false);
+    std::vector<bool> &isOuter = plan.isOuter;
     for (const auto &c : cs)
         if (c.outer >= 0)
             isOuter[size_t(c.outer)] = true;
@@ -259,7 +256,21 @@ QString Emitter::fromClause(const ast::Select &s, Scope &scope, QStringList &whe
             }
         }
     }
+    return plan;
+}
 
+QString Emitter::fromClause(JoinPlan &plan, Scope &scope, QStringList &whereParts)
+{
+    const int n = int(scope.rels.size());
+    std::vector<Cond> &cs = plan.conds;
+    std::vector<bool> &isOuter = plan.isOuter;
+    auto outerDeps = [&](int rel) {
+        QSet<int> d;
+        for (const auto &c : cs)
+            if (c.outer == rel)
+                d.unite(c.deps);
+        return d;
+    };
     auto relSql = [&](int i) {
         const Rel &r = scope.rels[size_t(i)];
         return r.sqlSource + QStringLiteral(" AS ") + quoteIdent(r.sqlAlias);
@@ -299,7 +310,11 @@ QString Emitter::fromClause(const ast::Select &s, Scope &scope, QStringList &whe
             if (c.outer == pick)
                 on << expr(*c.e, scope).sql;
         allowOuterMark_ = false;
-        sql += QStringLiteral("\n  LEFT JOIN ") + relSql(pick) + QStringLiteral(" ON ") + on.join(QStringLiteral(" AND "));
+        const Rel &rel = scope.rels[size_t(pick)];
+        if (rel.inlined)
+            sql += inlineJoin(rel, on);
+        else
+            sql += QStringLiteral("\n  LEFT JOIN ") + relSql(pick) + QStringLiteral(" ON ") + on.join(QStringLiteral(" AND "));
         placed[size_t(pick)] = true;
     }
     for (const auto &c : cs) {
@@ -310,6 +325,18 @@ QString Emitter::fromClause(const ast::Select &s, Scope &scope, QStringList &whe
         allowOuterMark_ = false;
     }
     return sql;
+}
+
+QString Emitter::itemName(const ast::SelectItem &it, Scope &scope)
+{
+    if (!it.alias.isEmpty())
+        return it.alias;
+    Resolved r;
+    if (it.expr->kind == Expr::Name && resolveColumn(*it.expr, scope, r))
+        return r.scope->rels[size_t(r.rel)].cols[size_t(r.col)].name;
+    if (it.expr->kind == Expr::Name)
+        return it.expr->parts.last();
+    return derivedName(it.expr->source);
 }
 
 Emitter::QueryOut Emitter::emitSelect(const ast::Select &s, Scope *parent, const std::vector<ast::OrderItem> *orderBy)
@@ -323,12 +350,20 @@ Emitter::QueryOut Emitter::emitSelect(const ast::Select &s, Scope *parent, const
             r.alias = f.alias;
             r.sqlSource = u'(' + sub.sql + u')';
             r.cols = sub.cols;
+            r.sub = f.sub;
             r.sqlAlias = uniqueAlias(f.alias.isEmpty() ? QStringLiteral("SUBQ") : f.alias);
             scope.rels.push_back(std::move(r));
         } else {
             scope.rels.push_back(makeTableRel(f.table, f.alias, f.pos));
         }
     }
+
+    // Joins first: an outer-joined inline view may be spliced into the join chain, which
+    // changes how its columns are written.
+    JoinPlan plan = planJoins(s, scope);
+    for (int i = 0; i < int(scope.rels.size()); ++i)
+        if (plan.isOuter[size_t(i)] && scope.rels[size_t(i)].sub)
+            tryInline(scope.rels[size_t(i)], i, plan, scope);
 
     QueryOut out;
     QStringList items;
@@ -358,22 +393,13 @@ Emitter::QueryOut Emitter::emitSelect(const ast::Select &s, Scope *parent, const
             continue;
         }
         const Out o = expr(*it.expr, scope);
-        QString name = it.alias;
-        if (name.isEmpty()) {
-            Resolved r;
-            if (it.expr->kind == Expr::Name && resolveColumn(*it.expr, scope, r))
-                name = r.scope->rels[size_t(r.rel)].cols[size_t(r.col)].name;
-            else if (it.expr->kind == Expr::Name)
-                name = it.expr->parts.last();
-            else
-                name = derivedName(it.expr->source);
-        }
+        const QString name = itemName(it, scope);
         items << o.sql + QStringLiteral(" AS ") + quoteIdent(name);
         out.cols.push_back({name, o.type});
     }
 
     QStringList where;
-    const QString from = fromClause(s, scope, where);
+    const QString from = fromClause(plan, scope, where);
     QString sql = QStringLiteral("SELECT ") + (s.distinct ? QStringLiteral("DISTINCT ") : QString())
         + items.join(QStringLiteral(",\n       ")) + QStringLiteral("\nFROM ") + from;
     if (!where.isEmpty())

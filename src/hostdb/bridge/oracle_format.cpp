@@ -1,6 +1,7 @@
 #include "hostdb/bridge/oracle_format.h"
 
 #include <QDate>
+#include <QHash>
 #include <QStringList>
 #include <cmath>
 #include <cstdio>
@@ -170,7 +171,7 @@ const QStringList &dateCodes()
     return codes;
 }
 
-std::vector<DateElem> parseDateFormat(const QString &format)
+std::vector<DateElem> parseDateFormatUncached(const QString &format)
 {
     std::vector<DateElem> out;
     int i = 0;
@@ -205,6 +206,19 @@ std::vector<DateElem> parseDateFormat(const QString &format)
     return out;
 }
 
+// Format models repeat row after row: parse each once per thread.
+const std::vector<DateElem> &parseDateFormat(const QString &format)
+{
+    thread_local QHash<QString, std::vector<DateElem>> cache;
+    auto it = cache.constFind(format);
+    if (it != cache.constEnd())
+        return *it;
+    std::vector<DateElem> parsed = parseDateFormatUncached(format);
+    if (cache.size() > 256)
+        cache.clear();
+    return *cache.insert(format, std::move(parsed));
+}
+
 QString caseLike(const QString &upperName, const QString &written)
 {
     if (written.size() >= 2 && written[0].isUpper() && written[1].isLower())
@@ -216,7 +230,10 @@ QString caseLike(const QString &upperName, const QString &written)
 
 QString pad(int v, int width, bool fm)
 {
-    return fm ? QString::number(v) : QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0'));
+    QString s = QString::number(v);
+    if (!fm && s.size() < width)
+        s.prepend(QString(width - s.size(), u'0'));
+    return s;
 }
 
 } // namespace
@@ -347,7 +364,7 @@ QString toCharNumber(double v, const QString &formatIn)
 QString toCharDate(double days, const QString &format)
 {
     const Parts p = split(days);
-    const auto elems = parseDateFormat(format);
+    const auto &elems = parseDateFormat(format);
     QString out;
     bool fm = false;
     for (const DateElem &e : elems) {
@@ -416,7 +433,7 @@ QString toCharDate(double days, const QString &format)
 double toDate(const QString &text, const QString &formatIn)
 {
     const QString format = formatIn.isEmpty() ? defaultDateFormat() : formatIn;
-    const auto elems = parseDateFormat(format);
+    const auto &elems = parseDateFormat(format);
     const QDate today = QDate::currentDate();
     int year = today.year(), month = today.month(), day = 1, hour = 0, minute = 0, second = 0;
     int pmFlag = -1;   // -1 none, 0 am, 1 pm
