@@ -129,7 +129,8 @@ void OwnLoginSettings::save(const QString &path) const
 
 QStringList OwnLoginSettings::connectionParams() const
 {
-    QStringList p{
+    // SERVER NAME is the database file for SQLITE and the data source name for ODBC/ORACLE.
+    const QStringList p{
         QStringLiteral("SERVER NAME=") + serverName,
         QStringLiteral("USER NAME=") + userName,
         QStringLiteral("PASSWORD=") + password,
@@ -152,9 +153,6 @@ QStringList OwnLoginSettings::connectionParams() const
         QStringLiteral("BLOB SIZE=8192"),
         QStringLiteral("DEFAULT COMPANY=1"),
     };
-    // The server drivers reach their database through an ODBC data source of that name.
-    if (driver.compare(QLatin1String("SQLITE"), Qt::CaseInsensitive) != 0)
-        p << QStringLiteral("ODBC DSN=") + serverName;
     return p;
 }
 

@@ -144,7 +144,7 @@ TEST(OwnLoginSettings, FileThenEnvironment)
     EXPECT_EQ(s.password, "a=b,c");
     EXPECT_EQ(s.roleName, "KORVA_USER");
     EXPECT_EQ(s.rolePassword, kGoodPassword);
-    EXPECT_TRUE(s.connectionParams().contains("ODBC DSN=HOSTDSN"));
+    EXPECT_EQ(s.connectionParams().first(), "SERVER NAME=HOSTDSN");
 
     qputenv("KORVA_DB_SERVER", "/tmp/demo.db");
     qputenv("KORVA_DB_DRIVER", "SQLITE");
@@ -153,7 +153,6 @@ TEST(OwnLoginSettings, FileThenEnvironment)
     EXPECT_EQ(s.serverName, "/tmp/demo.db");
     EXPECT_EQ(s.roleName, "OUTRO_PAPEL");
     EXPECT_EQ(s.userName, "vendas");
-    EXPECT_FALSE(s.connectionParams().join('\n').contains("ODBC DSN"));
 }
 
 TEST(OwnLoginSettings, MalformedLineIsReportedWithoutItsText)
