@@ -84,6 +84,14 @@ int Generator::resolve(Report &r, const QString &field, const QString &owner)
         throw ReportError(QStringLiteral("Field '%1' not found in data pipeline \"%2\" (%3)")
                               .arg(field, r.pipelineName, owner));
     cache.emplace(field, i);
+    if (&r == &report_) {
+        if (static_cast<size_t>(i) >= usedFlag_.size())
+            usedFlag_.resize(static_cast<size_t>(i) + 1, 0);
+        if (!usedFlag_[static_cast<size_t>(i)]) {
+            usedFlag_[static_cast<size_t>(i)] = 1;
+            usedFields_.push_back(i);
+        }
+    }
     return i;
 }
 
@@ -151,6 +159,9 @@ void Generator::begin()
     calcs_.clear();
     calcIndex_.clear();
     fieldCache_.clear();
+    elementField_.clear();
+    usedFields_.clear();
+    usedFlag_.clear();
     begun_ = false;
     if (!fixedTime_)
         printTime_ = db::toDays(QDateTime::currentDateTime());
@@ -186,7 +197,14 @@ void Generator::restore(const Checkpoint &cp)
 
 db::Value Generator::fieldValue(Report &r, const Element &e, Ctx ctx)
 {
-    const int i = resolve(r, e.field, e.name);
+    int i;
+    auto it = elementField_.find(&e);
+    if (it != elementField_.end() && it->second.first == e.field) {
+        i = it->second.second;
+    } else {
+        i = resolve(r, e.field, e.name);
+        elementField_[&e] = {e.field, i};
+    }
     if (ctx == Ctx::Previous && &r == &report_) {
         if (!state_.hasPrevious || i >= static_cast<int>(state_.previous.size()))
             return {};
@@ -492,9 +510,9 @@ bool Generator::refill()
             s.rowQueued = true;
             return true;
         }
-        const int n = p.fieldNames().size();
-        s.previous.resize(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i)
+        // Only the fields the layout reads are kept for the footers.
+        s.previous.resize(usedFlag_.size());
+        for (int i : usedFields_)
             s.previous[static_cast<size_t>(i)] = p.value(i);
         s.hasPrevious = true;
         p.next();
@@ -520,7 +538,9 @@ Page Generator::nextPage()
     const bool footer = report_.pageFooter && report_.pageFooter->visible;
     const double footerTop = (ps.height - ps.marginBottom - (footer ? report_.pageFooter->height : 0)) * kPtPerMm;
     double y = ps.marginTop * kPtPerMm;
-    std::vector<Item> scratch;
+    std::vector<Item> &scratch = scratch_;
+    scratch.clear();
+    page.items.reserve(lastItemCount_ + lastItemCount_ / 4);
 
     auto put = [&](double at) {
         for (Item &it : scratch) {
@@ -665,9 +685,6 @@ Page Generator::nextPage()
             }
         }
     }
-    if (s.phase == State::Phase::Done && s.pending.empty() && !s.hasSub) {
-        // nothing left
-    }
     if (footer) {
         Band &b = *report_.pageFooter;
         fire(b.beforePrint, report_, &b, nullptr);
@@ -677,8 +694,7 @@ Page Generator::nextPage()
             put(footerTop);
         }
     }
-    if (!s.hasSub && s.pending.empty() && s.phase != State::Phase::Done)
-        refill();   // settles the end state so done() is exact after the last page
+    lastItemCount_ = page.items.size();
     return page;
 }
 

@@ -100,6 +100,13 @@ private:
     std::unordered_map<const Element *, int> calcIndex_;
     std::unordered_map<const Report *, std::unordered_map<QString, int>> fieldCache_;
     std::vector<int> groupField_;
+    // Field of each data element, resolved once per binding.
+    std::unordered_map<const Element *, std::pair<QString, int>> elementField_;
+    // Fields of the main pipeline that the layout reads (copied into State::previous).
+    std::vector<int> usedFields_;
+    std::vector<char> usedFlag_;
+    std::vector<Item> scratch_;
+    size_t lastItemCount_ = 64;
     double printTime_ = 0;
     bool fixedTime_ = false;
     bool begun_ = false;

@@ -2,6 +2,9 @@
 #include "report/fonts.h"
 
 #include <QImage>
+#ifdef KORVA_REPORT_ZLIB
+#include <zlib.h>
+#endif
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,32 +14,34 @@ namespace report {
 namespace {
 
 // Number with at most two decimals, no exponent, trailing zeros dropped.
-void num(QByteArray &out, double v)
+template <typename Out>
+void num(Out &out, double v)
 {
     qint64 n = std::llround(v * 100.0);
-    if (n < 0) {
-        out += '-';
-        n = -n;
-    }
     char buf[32];
-    int len = 0;
-    qint64 ip = n / 100;
+    char *e = buf + sizeof buf;
+    char *b = e;
+    const bool neg = n < 0;
+    if (neg)
+        n = -n;
     const int frac = static_cast<int>(n % 100);
+    if (frac) {
+        if (frac % 10)
+            *--b = static_cast<char>('0' + frac % 10);
+        *--b = static_cast<char>('0' + frac / 10);
+        *--b = '.';
+    }
+    qint64 ip = n / 100;
     do {
-        buf[len++] = static_cast<char>('0' + ip % 10);
+        *--b = static_cast<char>('0' + ip % 10);
         ip /= 10;
     } while (ip);
-    while (len)
-        out += buf[--len];
-    if (frac) {
-        out += '.';
-        out += static_cast<char>('0' + frac / 10);
-        if (frac % 10)
-            out += static_cast<char>('0' + frac % 10);
-    }
+    if (neg)
+        *--b = '-';
+    out.append(b, static_cast<size_t>(e - b));
 }
 
-void color(QByteArray &out, QRgb c, const char *op)
+void color(std::string &out, QRgb c, const char *op)
 {
     num(out, qRed(c) / 255.0);
     out += ' ';
@@ -53,10 +58,21 @@ const ushort kCp1252High[32] = {
     0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
     0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
 
-QByteArray deflate(const QByteArray &data)
+// zlib stream of `data` (FlateDecode), fast level.
+QByteArray deflate(const char *data, size_t size)
 {
-    QByteArray z = qCompress(data, 1);
+#ifdef KORVA_REPORT_ZLIB
+    uLongf len = compressBound(static_cast<uLong>(size));
+    QByteArray z(static_cast<qsizetype>(len), Qt::Uninitialized);
+    if (compress2(reinterpret_cast<Bytef *>(z.data()), &len, reinterpret_cast<const Bytef *>(data),
+                  static_cast<uLong>(size), 1) != Z_OK)
+        throw ReportError(QStringLiteral("PDF compression failed"));
+    z.truncate(static_cast<qsizetype>(len));
+    return z;
+#else
+    QByteArray z = qCompress(reinterpret_cast<const uchar *>(data), static_cast<qsizetype>(size), 1);
     return z.mid(4);   // qCompress prefixes the uncompressed length; the rest is a zlib stream
+#endif
 }
 
 } // namespace
@@ -66,6 +82,29 @@ PdfWriter::~PdfWriter()
     if (file_.isOpen())
         file_.close();
 }
+
+namespace {
+char toWinAnsi(ushort u)
+{
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return static_cast<char>(u);
+    for (int i = 0; i < 32; ++i)
+        if (kCp1252High[i] == u && u != 0)
+            return static_cast<char>(0x80 + i);
+    return '?';
+}
+
+// Text as a PDF literal string body: WinAnsi bytes with ( ) \\ escaped.
+void appendWinAnsi(std::string &out, const QString &text)
+{
+    for (QChar ch : text) {
+        const char b = toWinAnsi(ch.unicode());
+        if (b == '(' || b == ')' || b == '\\')
+            out += '\\';
+        out += b;
+    }
+}
+} // namespace
 
 QByteArray PdfWriter::winAnsi(const QString &text)
 {
@@ -154,7 +193,7 @@ int PdfWriter::imageObject(const QImage &src)
     raw.reserve(img.width() * img.height() * 3);
     for (int y = 0; y < img.height(); ++y)
         raw.append(reinterpret_cast<const char *>(img.constScanLine(y)), img.width() * 3);
-    const QByteArray z = deflate(raw);
+    const QByteArray z = deflate(raw.constData(), static_cast<size_t>(raw.size()));
     const int n = newObject();
     beginObject(n);
     write("<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(img.width()) + " /Height "
@@ -168,7 +207,7 @@ int PdfWriter::imageObject(const QImage &src)
 
 void PdfWriter::addPage(const Page &page)
 {
-    QByteArray &c = content_;
+    std::string &c = content_;
     c.clear();
     const double H = page.height;
     bool inText = false;
@@ -203,12 +242,7 @@ void PdfWriter::addPage(const Page &page)
             c += ' ';
             num(c, H - it.y);
             c += " Tm (";
-            const QByteArray t = winAnsi(it.text);
-            for (char ch : t) {
-                if (ch == '(' || ch == ')' || ch == '\\')
-                    c += '\\';
-                c += ch;
-            }
+            appendWinAnsi(c, it.text);
             c += ") Tj\n";
             continue;
         }
@@ -265,7 +299,7 @@ void PdfWriter::addPage(const Page &page)
             c += ' ';
             num(c, H - it.y - it.h);
             c += " cm /Im";
-            c += QByteArray::number(obj);
+            c += std::to_string(obj);
             c += " Do Q\n";
             break;
         }
@@ -276,7 +310,7 @@ void PdfWriter::addPage(const Page &page)
     if (inText)
         c += "ET\n";
 
-    const QByteArray z = deflate(c);
+    const QByteArray z = deflate(c.data(), c.size());
     const int contents = newObject();
     beginObject(contents);
     write("<< /Length " + QByteArray::number(z.size()) + " /Filter /FlateDecode >>\nstream\n");

@@ -6,6 +6,7 @@
 #include "report/displaylist.h"
 #include <QFile>
 #include <QHash>
+#include <string>
 #include <vector>
 
 namespace report {
@@ -38,7 +39,7 @@ private:
     int fontObj_[4] = {0, 0, 0, 0};
     QHash<qint64, int> images_;     // QImage::cacheKey -> XObject number
     bool failed_ = false;
-    QByteArray content_;
+    std::string content_;
 };
 
 } // namespace report
