@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
 #include <QToolBar>
@@ -234,8 +235,9 @@ void TF_Single_Form5::FormKeyPress(QObject *, QChar &key)
         grid->selectNextColumn();
         return;
     }
+    // A memo or another grid gets Enter unchanged; a focused push button is pressed by it.
     if (qobject_cast<QPlainTextEdit *>(control) || qobject_cast<QTextEdit *>(control)
-        || qobject_cast<QAbstractItemView *>(control))
+        || qobject_cast<QAbstractItemView *>(control) || qobject_cast<QPushButton *>(control))
         return;
     // An editor open inside a grid's cells belongs to that grid.
     for (QWidget *w = control ? control->parentWidget() : nullptr; w && w != this; w = w->parentWidget())

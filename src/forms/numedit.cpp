@@ -214,6 +214,7 @@ void TNumEdit::focusInEvent(QFocusEvent *e)
     QLineEdit::focusInEvent(e);
     if (!isRealFocusChange(e->reason()))
         return;
+    selectOnPress_ = e->reason() == Qt::MouseFocusReason;
     ui::guard(this, [&] {
         setText(FormataValor(Value()));
         if (OnEnter && !refocusing_)
@@ -248,9 +249,11 @@ void TNumEdit::focusOutEvent(QFocusEvent *e)
 
 void TNumEdit::mousePressEvent(QMouseEvent *e)
 {
-    const bool hadFocus = hasFocus();
+    // Qt gives the focus before the press arrives: the press that focused the control selects all.
+    const bool focusingPress = selectOnPress_;
+    selectOnPress_ = false;
     QLineEdit::mousePressEvent(e);
-    if (!hadFocus && hasFocus())
+    if (focusingPress && hasFocus())
         selectAll();
 }
 

@@ -70,6 +70,7 @@ private:
     double FMinValue = 0;
     bool FShowSeparator = true;
     bool refocusing_ = false;
+    bool selectOnPress_ = false;
 };
 
 // X of text of width `textWidth` drawn in [left, right] with margin `margin`, by alignment.

@@ -1,24 +1,48 @@
 #include "ui/interaction.h"
 
+#include "ui/silent_abort.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QUrl>
+#include <QWidget>
 
 namespace ui {
 
+namespace {
+
+QString g_titles[5] = {QString(), QStringLiteral("Information"), QStringLiteral("Warning"), QStringLiteral("Error"),
+                       QStringLiteral("Confirm")};
+
+} // namespace
+
 QString defaultTitle(MsgIcon icon)
 {
-    switch (icon) {
-    case MsgIcon::Information: return QStringLiteral("Informação");
-    case MsgIcon::Warning: return QStringLiteral("Aviso");
-    case MsgIcon::Error: return QStringLiteral("Erro");
-    case MsgIcon::Question: return QStringLiteral("Confirmação");
-    case MsgIcon::None: break;
-    }
-    return QGuiApplication::applicationDisplayName();
+    const QString &t = g_titles[int(icon)];
+    if (icon == MsgIcon::None && t.isEmpty())
+        return QGuiApplication::applicationDisplayName();
+    return t;
+}
+
+void setDefaultTitle(MsgIcon icon, const QString &title)
+{
+    g_titles[int(icon)] = title;
+}
+
+void failValidation(QWidget *field, const QString &text)
+{
+    MessageRequest r;
+    r.title = defaultTitle(MsgIcon::None);
+    r.text = text;
+    r.icon = MsgIcon::None;
+    r.buttons = unsigned(MsgButton::Ok);
+    interaction().message(field ? field->window() : nullptr, r);
+    if (field && field->isEnabled() && field->isVisible())
+        field->setFocus(Qt::OtherFocusReason);
+    throw SilentAbort();
 }
 
 namespace {

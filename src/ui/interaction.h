@@ -41,8 +41,10 @@ struct SaveFileRequest {
     bool confirmOverwrite = true;
 };
 
-// Default captions of the message kinds (Portuguese, as the rest of the product's texts).
+// Default captions of the message kinds: "Warning", "Error", "Information", "Confirm" (the
+// language dispatcher may replace them); a plain message (no icon) takes the application's name.
 QString defaultTitle(MsgIcon icon);
+void setDefaultTitle(MsgIcon icon, const QString &title);
 
 class Interaction {
 public:
@@ -117,5 +119,8 @@ public:
     // Called for every message before it is answered (a test may act on the open windows here).
     std::function<void(const MessageRequest &)> onMessage;
 };
+
+// A failed validation: a plain message box with `text`, the focus to `field`, then a silent abort.
+[[noreturn]] void failValidation(QWidget *field, const QString &text);
 
 } // namespace ui

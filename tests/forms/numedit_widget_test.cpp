@@ -60,6 +60,17 @@ TEST_F(NumEditWindow, EmptyTextReadsZeroAndFocusFormatsAndSelectsIt)
     EXPECT_EQ(edit->Value(), 0);
 }
 
+TEST_F(NumEditWindow, AClickFromOutsideSelectsEverything)
+{
+    edit->setValue(1234.5);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() / 2, edit->height() / 2));
+    ASSERT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("1234,50"));
+    // A second click only places the caret.
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+    EXPECT_FALSE(edit->hasSelectedText());
+}
+
 TEST_F(NumEditWindow, SeparatorsFollowTheLocaleFocusedAndUnfocused)
 {
     edit->setValue(1234567.891);

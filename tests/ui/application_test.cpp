@@ -6,7 +6,9 @@
 #include "ui/interaction.h"
 #include "ui_test_app.h"
 
+#include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -177,7 +179,7 @@ TEST(ScriptedInteractionTest, AnswersFromItsScriptAndRecords)
     EXPECT_EQ(interaction().question(nullptr, QStringLiteral("Continuar?")), MsgButton::No);
     // An empty script gives the default button.
     EXPECT_EQ(interaction().question(nullptr, QStringLiteral("De novo?")), MsgButton::Yes);
-    EXPECT_EQ(seam.messages.at(0).title, QStringLiteral("Confirmação"));
+    EXPECT_EQ(seam.messages.at(0).title, QStringLiteral("Confirm"));
     EXPECT_EQ(interaction().saveFileName(nullptr, {}), QString());
     seam.answerSave(QStringLiteral("/tmp/x.pdf"));
     EXPECT_EQ(interaction().saveFileName(nullptr, {}), QStringLiteral("/tmp/x.pdf"));
@@ -185,4 +187,30 @@ TEST(ScriptedInteractionTest, AnswersFromItsScriptAndRecords)
     EXPECT_EQ(interaction().clipboardText(), QStringLiteral("abc"));
     EXPECT_TRUE(interaction().openWithDesktop(QStringLiteral("/tmp/x.pdf")));
     EXPECT_EQ(seam.opened, QStringList{QStringLiteral("/tmp/x.pdf")});
+}
+
+TEST_F(RoutingTest, FailedValidationShowsItsMessageMovesTheFocusAndEndsSilently)
+{
+    int handled = 0;
+    PluginApplication::setExceptionHandler([&](QObject *, const std::exception &) { ++handled; });
+    QWidget window;
+    auto *first = new QLineEdit(&window);
+    auto *second = new QLineEdit(&window);
+    first->move(0, 0);
+    second->move(0, 40);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    first->setFocus();
+    int after = 0;
+    guard(&window, [&] {
+        failValidation(second, QStringLiteral("É Necessário escolher uma das opções!!!"));
+        ++after;
+    });
+    EXPECT_EQ(after, 0);
+    EXPECT_EQ(handled, 0);
+    ASSERT_EQ(seam.messages.size(), 1u);
+    EXPECT_EQ(seam.messages[0].text, QStringLiteral("É Necessário escolher uma das opções!!!"));
+    EXPECT_EQ(seam.messages[0].icon, MsgIcon::None);
+    EXPECT_TRUE(second->hasFocus());
 }
