@@ -192,6 +192,18 @@ TEST_F(ProductTexts, LookupTextsRunBareAndInsideTheSearchWrappers)
     }
 }
 
+TEST_F(ProductTexts, TruncatedTextsFailWithAMessageNeverACrash)
+{
+    const QString full = reportText(QStringLiteral("analitico.sql"), true, true, true, true, false);
+    for (int cut = 1; cut < full.size(); cut += 5) {
+        try {
+            translator.translate(full.left(cut));
+        } catch (const db::DatabaseError &e) {
+            EXPECT_TRUE(e.message().startsWith(QLatin1String("ORA-"))) << e.message().toStdString();
+        }
+    }
+}
+
 TEST_F(ProductTexts, HelperAndFormTextsTranslateAndRun)
 {
     QStringList summary = lines(QStringLiteral("resumo_abate.sql"));

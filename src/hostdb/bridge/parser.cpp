@@ -273,10 +273,9 @@ private:
         while ((peek(k).kind == Token::Ident || peek(k).kind == Token::QuotedIdent) && peek(k + 1).isOp("."))
             k += 2;
         if (k > 0 && peek(k).isOp("*")) {
-            for (int i = 0; i < k; i += 2)
-            {
+            for (int i = 0; i < k; i += 2) {
                 item.starQualifier << next().text;
-                next();
+                next();   // the dot
             }
             next();
             item.star = true;
