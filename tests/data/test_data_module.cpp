@@ -293,3 +293,47 @@ TEST(QueryHelpers, SubstituiNaSQLWorksLineByLineAndClosesTheQuery)
     q.open();
     EXPECT_EQ(q.field(0).asString(), "abc carnes");
 }
+
+TEST(QueryHelpers, OnTheDemoDatabase)
+{
+    QTemporaryDir dir;
+    hostdb::install();
+    hostdb::DemoOptions demo;
+    demo.boxes = 200;
+    demo.rolePassword = kRolePassword;
+    hostdb::createDatabase(dir.filePath("demo.db"), demo);
+
+    DataModuleOptions o;
+    o.executableDir = dir.path();
+    o.ownLogin = OwnLoginSettings();
+    o.ownLogin->serverName = dir.filePath("demo.db");
+    o.ownLogin->userName = QStringLiteral("DEMO");
+    o.ownLogin->rolePassword = kRolePassword;
+    TDataModule_Library dm(o);
+
+    EXPECT_EQ(UsuarioBanco(), "DEMO");
+    EXPECT_EQ(EmpresaAtual(), db::Value::integer(1));   // DEFAULT COMPANY of the design-time parameters
+
+    db::Query companies;
+    companies.setSql(QStringLiteral("select CODIGO_EMPRESA, RAZAO_SOCIAL from KORVA_FIS.EMPRESA order by 1"));
+    companies.open();
+    int withLogo = 0, withoutLogo = 0, accented = 0;
+    for (; !companies.eof(); companies.next()) {
+        const double code = companies.field(0).asFloat();
+        const QString name = companies.field(1).asString();
+        const QString upper = NomeEmpresa(code);
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_EQ(upper.size(), name.size());
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            const QChar c = name.at(i);
+            EXPECT_EQ(upper.at(i), c.unicode() < 128 ? c.toUpper() : c);
+            accented += c.unicode() >= 128 && c.isLower();
+        }
+        dm.SetEmpresa(code);
+        (LogoEmpresa() ? withLogo : withoutLogo)++;
+    }
+    EXPECT_GT(accented, 0);
+    EXPECT_GT(withLogo, 0);
+    EXPECT_GT(withoutLogo, 0);   // the demo carries a corrupt logo
+    EXPECT_EQ(BuscaValor("KORVA_FIS.EMPRESA", "CODIGO_EMPRESA", "CODIGO_EMPRESA", "", db::Value::integer(2)).toInt(), 2);
+}
