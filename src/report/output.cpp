@@ -3,6 +3,7 @@
 #include "report/fonts.h"
 #include "report/pdf_writer.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
@@ -127,6 +128,8 @@ bool printReport(Report &report, bool showDialog, QPrinter *given)
     printer->setFullPage(true);
     int from = report.fromPage, to = report.toPage;
     if (showDialog) {
+        if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+            throw ReportError(QStringLiteral("The print dialog needs a QApplication"));
         QPrintDialog dlg(printer);
         dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
         dlg.setMinMax(1, 9999);

@@ -58,29 +58,56 @@ const ushort kCp1252High[32] = {
     0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
     0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
 
-// zlib stream of `data` (FlateDecode), fast level.
-QByteArray deflate(const char *data, size_t size)
-{
-#ifdef KORVA_REPORT_ZLIB
-    uLongf len = compressBound(static_cast<uLong>(size));
-    QByteArray z(static_cast<qsizetype>(len), Qt::Uninitialized);
-    if (compress2(reinterpret_cast<Bytef *>(z.data()), &len, reinterpret_cast<const Bytef *>(data),
-                  static_cast<uLong>(size), 1) != Z_OK)
-        throw ReportError(QStringLiteral("PDF compression failed"));
-    z.truncate(static_cast<qsizetype>(len));
-    return z;
-#else
-    QByteArray z = qCompress(reinterpret_cast<const uchar *>(data), static_cast<qsizetype>(size), 1);
-    return z.mid(4);   // qCompress prefixes the uncompressed length; the rest is a zlib stream
-#endif
-}
-
 } // namespace
+
+#ifdef KORVA_REPORT_ZLIB
+struct PdfWriter::Deflater {
+    z_stream zs{};
+    bool ready = false;
+    ~Deflater()
+    {
+        if (ready)
+            deflateEnd(&zs);
+    }
+};
+#else
+struct PdfWriter::Deflater {};
+#endif
+
+PdfWriter::PdfWriter() : deflater_(std::make_unique<Deflater>()) {}
 
 PdfWriter::~PdfWriter()
 {
     if (file_.isOpen())
         file_.close();
+}
+
+// A zlib stream of `data` (FlateDecode) at the fast level; one compressor serves every page.
+const QByteArray &PdfWriter::deflate(const char *data, size_t size)
+{
+#ifdef KORVA_REPORT_ZLIB
+    Deflater &d = *deflater_;
+    if (!d.ready) {
+        if (deflateInit(&d.zs, 1) != Z_OK)
+            throw ReportError(QStringLiteral("PDF compression failed"));
+        d.ready = true;
+    } else {
+        deflateReset(&d.zs);
+    }
+    const uLong bound = deflateBound(&d.zs, static_cast<uLong>(size));
+    if (static_cast<uLong>(zbuf_.size()) < bound)
+        zbuf_.resize(static_cast<qsizetype>(bound));
+    d.zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
+    d.zs.avail_in = static_cast<uInt>(size);
+    d.zs.next_out = reinterpret_cast<Bytef *>(zbuf_.data());
+    d.zs.avail_out = static_cast<uInt>(zbuf_.size());
+    if (::deflate(&d.zs, Z_FINISH) != Z_STREAM_END)
+        throw ReportError(QStringLiteral("PDF compression failed"));
+    zout_ = QByteArray::fromRawData(zbuf_.constData(), static_cast<qsizetype>(d.zs.total_out));
+#else
+    zout_ = qCompress(reinterpret_cast<const uchar *>(data), static_cast<qsizetype>(size), 1).mid(4);
+#endif
+    return zout_;
 }
 
 namespace {
@@ -193,7 +220,7 @@ int PdfWriter::imageObject(const QImage &src)
     raw.reserve(img.width() * img.height() * 3);
     for (int y = 0; y < img.height(); ++y)
         raw.append(reinterpret_cast<const char *>(img.constScanLine(y)), img.width() * 3);
-    const QByteArray z = deflate(raw.constData(), static_cast<size_t>(raw.size()));
+    const QByteArray z = deflate(raw.constData(), static_cast<size_t>(raw.size()));   // copy: written later
     const int n = newObject();
     beginObject(n);
     write("<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(img.width()) + " /Height "
@@ -310,7 +337,7 @@ void PdfWriter::addPage(const Page &page)
     if (inText)
         c += "ET\n";
 
-    const QByteArray z = deflate(c.data(), c.size());
+    const QByteArray &z = deflate(c.data(), c.size());
     const int contents = newObject();
     beginObject(contents);
     write("<< /Length " + QByteArray::number(z.size()) + " /Filter /FlateDecode >>\nstream\n");

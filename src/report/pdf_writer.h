@@ -6,6 +6,7 @@
 #include "report/displaylist.h"
 #include <QFile>
 #include <QHash>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@ namespace report {
 
 class PdfWriter {
 public:
-    PdfWriter() = default;
+    PdfWriter();
     ~PdfWriter();
     // ReportError when the file cannot be created.
     void open(const QString &path);
@@ -30,6 +31,7 @@ private:
     void beginObject(int n);
     void write(const QByteArray &b);
     int imageObject(const QImage &img);
+    const QByteArray &deflate(const char *data, size_t size);
 
     QFile file_;
     QString path_;
@@ -40,6 +42,9 @@ private:
     QHash<qint64, int> images_;     // QImage::cacheKey -> XObject number
     bool failed_ = false;
     std::string content_;
+    struct Deflater;
+    std::unique_ptr<Deflater> deflater_;
+    QByteArray zbuf_, zout_;
 };
 
 } // namespace report
