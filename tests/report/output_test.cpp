@@ -13,6 +13,8 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QDialog>
 
 using namespace report;
 using namespace rtest;
@@ -157,6 +159,27 @@ TEST_F(ReportTest, QtPdfWriterAndPrinterGiveTheSamePages)
     const QString range = pdfText(rangePath);
     EXPECT_TRUE(range.contains(QStringLiteral("Página 2")));
     EXPECT_FALSE(range.contains(QStringLiteral("Página 1")));
+}
+
+TEST_F(ReportTest, CancelledPrintDialogPrintsNothing)
+{
+    QTemporaryDir dir;
+    Orders o;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("cancelled.pdf")));
+    bool sawDialog = false;
+    QTimer::singleShot(200, [&] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            sawDialog = true;
+            if (auto *d = qobject_cast<QDialog *>(w))
+                d->reject();
+        }
+    });
+    EXPECT_FALSE(printReport(*o.rep, true, &printer));
+    EXPECT_TRUE(sawDialog);
+    EXPECT_FALSE(QFile::exists(printer.outputFileName()));
+    EXPECT_EQ(o.headerCalls, 0);   // nothing was generated
 }
 
 TEST_F(ReportTest, PrintThroughTheDeviceSettings)

@@ -8,7 +8,7 @@
 #include "report/layout.h"
 #include "report/pipeline.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ inline void ensureApp()
         static int argc = 1;
         static char name[] = "report_test";
         static char *argv[] = {name, nullptr};
-        new QGuiApplication(argc, argv);
+        new QApplication(argc, argv);   // widgets too: the print dialog
     }
 }
 
