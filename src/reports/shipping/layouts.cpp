@@ -36,6 +36,7 @@ ShippingLayouts::ShippingLayouts(const FilterState &state, UserFn usuarioBanco, 
     : state_(state), user_(std::move(usuarioBanco)), logo_(std::move(logoEmpresa)),
       analitico_(load(QStringLiteral("analitico"))), sintetico_(load(QStringLiteral("sintetico")))
 {
+    region1Height_ = sintetico_->element(QStringLiteral("ppRegion1")).height;
     bindHandlers();
 }
 
@@ -75,6 +76,7 @@ void ShippingLayouts::prepareRun(const RunPlan &plan, const QString &observacoes
     report::Band &header = s.band(QStringLiteral("ppHeaderBand2"));
     if (plan.orderDetail) {
         region.setTopIn(1.6771);
+        region.height = region1Height_;
         region.visible = true;
         header.setHeightIn(2.5104);
         for (const auto &[name, field] : kDetailFields)
@@ -82,7 +84,9 @@ void ShippingLayouts::prepareRun(const RunPlan &plan, const QString &observacoes
         s.element(QStringLiteral("ppLabel141")).visible = state_.imprimirObservacao;
         s.element(QStringLiteral("ppDBMemo2")).visible = state_.imprimirObservacao;
     } else {
+        // Parked at the top and hidden; with no height it moves nothing below it.
         region.setTopIn(0);
+        region.height = 0;
         region.visible = false;
         header.setHeightIn(1.6979);
         for (const auto &[name, field] : kDetailFields)

@@ -51,6 +51,7 @@ private:
     LogoFn logo_;
     std::unique_ptr<report::Report> analitico_;
     std::unique_ptr<report::Report> sintetico_;
+    double region1Height_ = 0;
     bool image1Loaded_ = false;
     bool image2Loaded_ = false;
     int logoLoads_ = 0;

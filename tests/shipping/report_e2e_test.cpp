@@ -1,0 +1,316 @@
+// The shipping report end to end: a small demo host database, the real data layer and bridge,
+// the report engine writing PDFs that are read back with pdftotext.
+#include "data/helpers.h"
+#include "db/database.h"
+#include "db/format.h"
+#include "db/query.h"
+#include "hostdb/core/hostdb.h"
+#include "report/query_pipeline.h"
+#include "reports/shipping/layouts.h"
+#include "reports/shipping/run.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <cmath>
+#include <map>
+
+using namespace shipping;
+
+namespace {
+
+QTemporaryDir *gDir = nullptr;
+db::Database *gDb = nullptr;
+
+class ShippingReportE2E : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "shipping_report_test";
+        static char *argv[] = {name, nullptr};
+        if (!QGuiApplication::instance())
+            new QGuiApplication(argc, argv);   // fonts for the report engine
+        gDir = new QTemporaryDir;
+        hostdb::install();
+        hostdb::DemoOptions o;
+        o.boxes = 3000;
+        o.seed = 7;
+        hostdb::createDatabase(gDir->filePath(QStringLiteral("demo.db")), o);
+        gDb = new db::Database(QStringLiteral("Data_Base"));
+        gDb->setDriverName(QStringLiteral("SQLITE"));
+        gDb->setParams({QStringLiteral("SERVER NAME=") + gDir->filePath(QStringLiteral("demo.db")),
+                        QStringLiteral("USER NAME=DEMO")});
+        gDb->open();
+    }
+    static void TearDownTestSuite()
+    {
+        delete gDb;
+        delete gDir;
+    }
+
+    db::FormatSettings::Scope locale{db::FormatSettings::point()};
+
+    // The state the form would hold for a company, with its mode, flag and descriptions.
+    static FilterState stateFor(qint64 company)
+    {
+        FilterState s;
+        for (const Company &c : empresas())
+            if (c.code == company)
+                s.company = c;
+        s.filtroDigitacaoPedido = carregaFiltroDigitacaoPedido(company);
+        s.visualizarRegioes = visualizarRegioes();
+        s.romaneio.ticked = false;
+        return s;
+    }
+
+    static void describe(FilterState &s)
+    {
+        for (CodeField f : {CodeField::nEdit6, CodeField::nEdit1, CodeField::nEdit2, CodeField::nEdit5,
+                            CodeField::nEdit4, CodeField::nEdit3, CodeField::nEdit7})
+            if (codeRow(s, f).ticked)
+                atualizaDescricao(s, f, buscaValorNoBanco());
+    }
+
+    struct Printed {
+        ShippingRun::Outcome outcome = ShippingRun::Outcome::Refused;
+        QString text;   // pdftotext -layout
+        RunPlan plan;
+    };
+
+    // A run as the form's "Imprime" does it, to a PDF file; `rows` gets the query's rows after.
+    static Printed print(FilterState &s, ShippingRun &run)
+    {
+        Printed p;
+        describe(s);
+        const ShippingRun::Result r = run.execute(s);
+        p.outcome = r.outcome;
+        p.plan = r.plan;
+        if (r.outcome != ShippingRun::Outcome::Ready)
+            return p;
+        ShippingLayouts layouts(s, [] { return data::UsuarioBanco(); }, [] { return data::LogoEmpresa(); });
+        layouts.prepareRun(r.plan, r.plan.manifestNotes && s.imprimirObservacao ? observacoesRomaneio(s.romaneio.code) : QString());
+        report::QueryPipeline main(run.Q_Expedicao), summary(run.Q_ResumoAbate);
+        layouts.bindPipelines(&main, &summary);
+        report::Report &rep = layouts.forLayout(r.plan.layout);
+        const QString pdf = gDir->filePath(QStringLiteral("r.pdf"));
+        rep.deviceType = report::DeviceType::PdfFile;
+        rep.outputFileName = pdf;
+        rep.print();
+        QProcess t;
+        t.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        t.waitForFinished(60000);
+        p.text = QString::fromUtf8(t.readAllStandardOutput());
+        return p;
+    }
+
+    static QVariantList column(const QString &sql, const std::map<QString, double> &params = {})
+    {
+        db::Query q(QStringLiteral("Data_Base"));
+        q.setSql(sql);
+        for (const auto &[n, v] : params)
+            q.paramByName(n).setAsFloat(v);
+        q.open();
+        QVariantList out;
+        for (; !q.eof(); q.next())
+            out << q.field(0).asFloat();
+        return out;
+    }
+
+    // The weight printed after each caption, in the order the footers stand.
+    static std::vector<double> footers(const QString &text, const QString &caption)
+    {
+        std::vector<double> out;
+        static const QRegularExpression num(QStringLiteral("(-?[\\d,]+\\.\\d{3})"));
+        for (const QString &line : text.split(QLatin1Char('\n'))) {
+            const int at = line.indexOf(caption);
+            if (at < 0)
+                continue;
+            const QRegularExpressionMatch m = num.match(line, at + caption.size());
+            if (m.hasMatch())
+                out.push_back(m.captured(1).remove(QLatin1Char(',')).toDouble());
+        }
+        return out;
+    }
+
+    // A manifest of company 1 with several orders.
+    static qint64 busyManifest()
+    {
+        const QVariantList l = column(QStringLiteral(
+            "select sequencial_romaneio from korva_ven.pedido where codigo_empresa = 1 and sequencial_romaneio is not null "
+            "group by sequencial_romaneio order by count(*) desc, sequencial_romaneio"));
+        return l.isEmpty() ? 0 : qint64(l.first().toDouble());
+    }
+};
+
+// Sums of PESO over consecutive rows with equal keys, in row order.
+std::vector<double> runs(db::Query &q, const QStringList &keys)
+{
+    std::vector<double> out;
+    QStringList last;
+    double sum = 0;
+    bool any = false;
+    for (q.close(), q.open(); !q.eof(); q.next()) {
+        QStringList k;
+        for (const QString &f : keys)
+            k << q.fieldByName(f).asString();
+        if (any && k != last) {
+            out.push_back(sum);
+            sum = 0;
+        }
+        sum += q.fieldByName(QStringLiteral("PESO")).asFloat();
+        last = k;
+        any = true;
+    }
+    if (any)
+        out.push_back(sum);
+    return out;
+}
+
+void expectSums(const std::vector<double> &printed, const std::vector<double> &expected, const char *what)
+{
+    ASSERT_EQ(printed.size(), expected.size()) << what;
+    for (size_t i = 0; i < printed.size(); ++i)
+        EXPECT_NEAR(printed[i], expected[i], 0.0015) << what << " #" << i;
+}
+
+} // namespace
+
+TEST_F(ShippingReportE2E, AnalyticManifestTotalsMatchIndependentSums)
+{
+    const qint64 manifest = busyManifest();
+    ASSERT_GT(manifest, 0);
+    FilterState s = stateFor(1);
+    s.romaneio = {true, manifest, {}};
+    ShippingRun run;
+    const Printed p = print(s, run);
+    ASSERT_EQ(p.outcome, ShippingRun::Outcome::Ready);
+
+    // Order totals and the grand total against the base tables.
+    const QVariantList perOrder = column(QStringLiteral(
+        "select sum(ipl.peso) from korva_ven.pedido ped, korva_ven.item_pedido itp, korva_ven.item_pedido_lote ipl, "
+        "korva_pcp.lote_entrada le where ped.sequencial_pedido = itp.sequencial_pedido "
+        "and itp.sequencial_item_pedido = ipl.sequencial_item_pedido and ipl.id_item_pedido_lote = le.id_item_pedido_lote "
+        "and ped.sequencial_romaneio = :r and ped.codigo_empresa = 1 "
+        "group by ped.sequencial_pedido order by ped.sequencial_pedido"), {{QStringLiteral("r"), double(manifest)}});
+    ASSERT_GE(perOrder.size(), 2) << "the fixture's manifest should hold several orders";
+    std::vector<double> expectedOrders;
+    double grand = 0;
+    for (const QVariant &v : perOrder) {
+        expectedOrders.push_back(v.toDouble());
+        grand += v.toDouble();
+    }
+    expectSums(footers(p.text, QStringLiteral("Total do Pedido:")), expectedOrders, "orders");
+    expectSums(footers(p.text, QStringLiteral("TOTAL")), {grand}, "grand total");
+
+    // Line and label-date footers against the query's own rows, summed here.
+    expectSums(footers(p.text, QStringLiteral("Total da Linha:")),
+               runs(run.Q_Expedicao, {"NUMERO_PEDIDO", "DESCRICAO_LINHA"}), "lines");
+    expectSums(footers(p.text, QStringLiteral("Total da Data Produção")),
+               runs(run.Q_Expedicao, {"NUMERO_PEDIDO", "DESCRICAO_LINHA", "COD_PRODUTO", "PRODUCAO"}), "label dates");
+
+    // Header echo and the third column's heading.
+    EXPECT_TRUE(p.text.contains(QStringLiteral("Conferência de Expedição - Analítico")));
+    EXPECT_TRUE(p.text.contains(QStringLiteral("Romaneio: %1 - ").arg(manifest)));
+    EXPECT_TRUE(p.text.contains(QRegularExpression(QStringLiteral("Cliente: <Todas>"))));
+    EXPECT_TRUE(p.text.contains(QRegularExpression(QStringLiteral("Unid\\. Fabril: <Todas>"))));
+    EXPECT_TRUE(p.text.contains(QStringLiteral("Validade")));
+    EXPECT_FALSE(p.text.contains(QStringLiteral("Rastreabilidade - Abate")));
+    EXPECT_TRUE(p.text.contains(QStringLiteral("Usuário: DEMO")));
+    EXPECT_TRUE(p.text.contains(QStringLiteral("VEN087")));
+    EXPECT_TRUE(p.text.contains(QStringLiteral("Fecha vencimiento desde:.")));
+
+    s.codRastreabilidade = true;
+    const Printed rast = print(s, run);
+    EXPECT_TRUE(rast.text.contains(QStringLiteral("Rastreabilidade - Abate")));
+    expectSums(footers(rast.text, QStringLiteral("TOTAL")), {grand}, "grand total with traceability");
+}
+
+TEST_F(ShippingReportE2E, SyntheticBreakByOrderDetailRegionAndNotes)
+{
+    const qint64 manifest = busyManifest();
+    FilterState s = stateFor(1);
+    s.layout = Layout::Sintetico;
+    layoutChanged(s);
+    s.quebra = Quebra::Pedido;
+    s.romaneio = {true, manifest, {}};
+    s.imprimirObservacao = true;
+    ShippingRun run;
+    const Printed p = print(s, run);
+    ASSERT_EQ(p.outcome, ShippingRun::Outcome::Ready);
+    EXPECT_TRUE(p.text.contains(QStringLiteral("Conferência de Expedição - Sintético")));
+    EXPECT_TRUE(p.text.contains(QStringLiteral("Pedido:")));
+    EXPECT_TRUE(p.text.contains(QStringLiteral("Nota Fiscal:")));
+    EXPECT_TRUE(p.text.contains(QStringLiteral("Total da Linha:")));
+    // One break per order: as many break totals as orders of the manifest.
+    const QVariantList orders = column(QStringLiteral(
+        "select distinct ped.sequencial_pedido from korva_ven.pedido ped, korva_ven.item_pedido itp, "
+        "korva_ven.item_pedido_lote ipl, korva_pcp.lote_entrada le where ped.sequencial_pedido = itp.sequencial_pedido "
+        "and itp.sequencial_item_pedido = ipl.sequencial_item_pedido and ipl.id_item_pedido_lote = le.id_item_pedido_lote "
+        "and ped.sequencial_romaneio = :r and ped.codigo_empresa = 1"), {{QStringLiteral("r"), double(manifest)}});
+    const std::vector<double> breaks = footers(p.text, QStringLiteral("Total da Linha:"));
+    EXPECT_EQ(breaks.size(), size_t(orders.size()));
+    expectSums(breaks, runs(run.Q_Expedicao, {"QUEBRA_REL"}), "breaks");
+    double sum = 0;
+    for (double b : breaks)
+        sum += b;
+    expectSums(footers(p.text, QStringLiteral("TOTAL")), {sum}, "synthetic total");
+    // No order row: no order-detail region; the manifest's notes in the summary.
+    EXPECT_FALSE(p.text.contains(QStringLiteral("Motorista:")));
+    const QString notes = observacoesRomaneio(manifest);
+    EXPECT_TRUE(notes.startsWith(QStringLiteral("(Pedido: ")));
+    EXPECT_TRUE(p.text.contains(QStringLiteral("Observação:")));
+    EXPECT_TRUE(p.text.contains(notes.section(QStringLiteral("\r\n"), 0, 0).left(20)));
+
+    // One order: the region with customer, agent, driver, plate and container.
+    FilterState o = stateFor(1);
+    o.layout = Layout::Sintetico;
+    o.pedido = {true, qint64(orders.first().toDouble()), {}};
+    const Printed po = print(o, run);
+    ASSERT_EQ(po.outcome, ShippingRun::Outcome::Ready);
+    EXPECT_TRUE(po.plan.orderDetail);
+    for (const char *caption : {"Cliente:", "Agente:", "Motorista:", "Placa:", "Container:"})
+        EXPECT_TRUE(po.text.contains(QString::fromUtf8(caption))) << caption;
+    EXPECT_TRUE(po.text.contains(QStringLiteral("Linha:")));
+}
+
+TEST_F(ShippingReportE2E, TeamModeCompanyAndNoRows)
+{
+    FilterState s = stateFor(2);
+    EXPECT_FALSE(s.regionMode());
+    s.faturamento = {true, db::toDays(QDate(1990, 1, 1)), db::toDays(QDate(1990, 1, 31))};
+    ShippingRun run;
+    const Printed none = print(s, run);
+    EXPECT_EQ(none.outcome, ShippingRun::Outcome::Empty);
+    EXPECT_FALSE(run.Q_ResumoAbate.active());
+
+    // Every order of the company in team mode: rows, and "Equipe:" in the echo.
+    FilterState all = stateFor(2);
+    all.linhas = {true, QStringLiteral("1, 2,3,4,5,6,7,8,9,10")};
+    const Printed p = print(all, run);
+    ASSERT_EQ(p.outcome, ShippingRun::Outcome::Ready);
+    EXPECT_EQ(p.plan.base, BaseText::AnaliticoEquipe);
+    EXPECT_TRUE(p.text.contains(QStringLiteral("Equipe:")));
+    EXPECT_TRUE(p.text.contains(QStringLiteral("Linha: 1, 2,3,4,5,6,7,8,9,10")));
+}
+
+TEST_F(ShippingReportE2E, DescriptionsAndLookupsRunOnTheDatabase)
+{
+    const qint64 manifest = busyManifest();
+    FilterState s = stateFor(1);
+    s.romaneio = {true, manifest, {}};
+    s.regiao = {true, 0, {}};
+    describe(s);
+    EXPECT_EQ(s.regiao.description, QStringLiteral("<Todas>"));
+    EXPECT_TRUE(s.romaneio.description.contains(QStringLiteral(" - "))) << s.romaneio.description.toStdString();
+    for (CodeField f : {CodeField::nEdit1, CodeField::nEdit2, CodeField::nEdit3, CodeField::nEdit4,
+                        CodeField::nEdit5, CodeField::nEdit6, CodeField::nEdit7}) {
+        db::Query q(QStringLiteral("Data_Base"));
+        q.setSql(lookupRequest(s, f).sql);
+        EXPECT_NO_THROW(q.open()) << fieldName(f).toStdString();
+        if (f == CodeField::nEdit1 || f == CodeField::nEdit2)
+            EXPECT_FALSE(q.eof()) << fieldName(f).toStdString();
+    }
+}
