@@ -1,23 +1,218 @@
-// Host database figures: demo build time; report queries through the bridge vs the sqlite3 shell.
+// Host database figures (one "NAME VALUE UNIT" line each):
+//   hostdb_build_<N>_boxes                 demo database build time
+//   hostdb_<N>_<query>_query               median run through db::Query (translation cached), all rows read
+//   hostdb_<N>_<query>_sqlite3_shell       median run of the same translated text in the sqlite3 shell
+//   hostdb_<N>_<query>_ratio               the two divided
+// Queries: the analytic and synthetic region texts with a one-manifest filter and a one-month movement range.
+//
+// usage: bench_hostdb [--boxes N,N,...] [--runs R] [--dir DIR]
+
+#include "db/database.h"
+#include "db/format.h"
+#include "db/query.h"
+#include "db/sqlite_extension.h"
 #include "hostdb/core/hostdb.h"
 
 #include <QCoreApplication>
-#include <QDir>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <map>
+
+namespace {
+
+QStringList sqlFile(const QString &name)
+{
+    QFile f(QStringLiteral(KORVA_SOURCE_DIR "/src/reports/shipping/sql/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        throw db::DatabaseError(QStringLiteral("missing %1").arg(f.fileName()));
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+}
+
+// The report form's composition: base text, filter line, tail without production date or traceability.
+QStringList compose(bool synthetic, const QString &filter)
+{
+    QStringList sql = sqlFile(synthetic ? QStringLiteral("sintetico.sql") : QStringLiteral("analitico.sql"));
+    sql << filter;
+    if (synthetic) {
+        const QStringList tail = sqlFile(QStringLiteral("sintetico_agrupamento.sql"));
+        sql << tail[0] << tail.mid(2);
+        const QStringList order = sqlFile(QStringLiteral("sintetico_ordem.sql"));
+        sql << order.mid(0, order.size() - 1);
+    } else {
+        const QStringList tail = sqlFile(QStringLiteral("analitico_agrupamento.sql"));
+        sql << tail[0] << tail.mid(2, tail.size() - 3);
+    }
+    return sql;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void line(const QString &name, double value, const char *unit)
+{
+    std::printf("%s %.3f %s\n", name.toUtf8().constData(), value, unit);
+    std::fflush(stdout);
+}
+
+struct Bench {
+    QString name;
+    QStringList sql;
+    std::map<QString, db::Value> params;
+};
+
+qint64 runOnce(const QString &alias, const Bench &b)
+{
+    db::Query q(alias);
+    q.setSql(b.sql);
+    for (const auto &[n, v] : b.params) {
+        db::Param &p = q.paramByName(n);
+        if (v.type() == db::Value::Type::DateTime)
+            p.setAsDateTime(v.toDouble());
+        else
+            p.setAsFloat(v.toDouble());
+    }
+    q.setUniDirectional(true);
+    q.open();
+    qint64 rows = 0;
+    for (; !q.eof(); q.next()) {
+        for (int i = 0; i < q.fieldCount(); ++i)
+            (void)q.field(i).value();
+        ++rows;
+    }
+    return rows;
+}
+
+// Median "Run Time: real" of the translated text in the sqlite3 shell, in milliseconds.
+double shellRun(const QString &dbPath, const Bench &b, int runs)
+{
+    const db::TranslatedSql t = db::sqliteExtension()->translate(b.sql.join(QLatin1Char('\n')));
+    QString script = QStringLiteral(".load %1\n").arg(QStringLiteral(KORVA_SQLITE_EXT));
+    for (int k = 0; k < t.paramNames.size(); ++k) {
+        const db::Value &v = b.params.at(t.paramNames[k]);
+        script += QStringLiteral(".parameter set ?%1 %2\n").arg(k + 1).arg(QString::number(v.toDouble(), 'f', 8));
+    }
+    script += QStringLiteral(".output /dev/null\n.timer on\n");
+    for (int r = 0; r < runs + 1; ++r)
+        script += t.sql + QStringLiteral(";\n");
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {dbPath});
+    p.write(script.toUtf8());
+    p.closeWriteChannel();
+    p.waitForFinished(600000);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    if (!err.trimmed().isEmpty())
+        std::fprintf(stderr, "sqlite3: %s\n", err.toUtf8().constData());
+    static const QRegularExpression re(QStringLiteral("Run Time: real ([0-9.]+)"));
+    std::vector<double> times;
+    auto it = re.globalMatch(out);
+    bool first = true;
+    while (it.hasNext()) {
+        const double ms = it.next().captured(1).toDouble() * 1000.0;
+        if (first) {   // warm-up
+            first = false;
+            continue;
+        }
+        times.push_back(ms);
+    }
+    return median(times);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    QList<qint64> scales = {100000, 1000000};
+    int runs = 5;
+    QString dirArg;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--boxes")) {
+            scales.clear();
+            for (const QString &s : args[++i].split(QLatin1Char(',')))
+                scales << s.toLongLong();
+        } else if (args[i] == QLatin1String("--runs")) {
+            runs = std::max(1, args[++i].toInt());
+        } else if (args[i] == QLatin1String("--dir")) {
+            dirArg = args[++i];
+        }
+    }
     QTemporaryDir tmp;
-    for (qint64 boxes : {100000LL, 1000000LL}) {
-        hostdb::DemoOptions o;
-        o.boxes = boxes;
-        o.overwrite = true;
-        const QString path = tmp.filePath(QStringLiteral("demo_%1.db").arg(boxes));
-        const auto s = hostdb::createDatabase(path, o);
-        std::printf("hostdb_build_%lld_boxes %.2f s\n", static_cast<long long>(boxes), s.seconds);
-        std::fflush(stdout);
+    const QString dir = dirArg.isEmpty() ? tmp.path() : dirArg;
+    try {
+        hostdb::install();
+        for (qint64 boxes : scales) {
+            const QString path = QStringLiteral("%1/bench_%2.db").arg(dir).arg(boxes);
+            hostdb::DemoOptions o;
+            o.boxes = boxes;
+            o.overwrite = true;
+            const auto stats = hostdb::createDatabase(path, o);
+            line(QStringLiteral("hostdb_build_%1_boxes").arg(boxes), stats.seconds, "s");
+
+            const QString alias = QStringLiteral("BENCH_%1").arg(boxes);
+            db::Database database(alias);
+            database.setDriverName(QStringLiteral("SQLITE"));
+            database.setParams({QStringLiteral("SERVER NAME=") + path, QStringLiteral("USER NAME=DEMO")});
+
+            // A manifest of company 1 of typical size, and the last full month of movements.
+            db::Query pick(alias);
+            pick.setSql(QStringLiteral("select max(sequencial_romaneio) rom from korva_ven.romaneio where codigo_empresa = 1"));
+            pick.open();
+            const double rom = pick.field(0).asFloat();
+            pick.close();
+            const double monthStart = db::toDays(QDate(2026, 11, 1));
+            const double monthEnd = db::toDays(QDate(2026, 11, 30)) + (86399.0 / 86400.0);
+
+            const QString romLine = QStringLiteral("  AND PED.SEQUENCIAL_ROMANEIO = :SEQ_ROM");
+            const QString movLine = QStringLiteral("  AND IPL.DATA_MOVIMENTACAO between :DT_MOVIM_INI and :DT_MOVIM_FIM");
+            const std::map<QString, db::Value> romParams = {{"EMPRESA", db::Value::floating(1)}, {"SEQ_ROM", db::Value::floating(rom)}};
+            const std::map<QString, db::Value> movParams = {{"EMPRESA", db::Value::floating(1)},
+                                                            {"DT_MOVIM_INI", db::Value::dateTime(monthStart)},
+                                                            {"DT_MOVIM_FIM", db::Value::dateTime(monthEnd)}};
+            std::vector<Bench> benches = {
+                {QStringLiteral("analytic_manifest"), compose(false, romLine), romParams},
+                {QStringLiteral("analytic_month"), compose(false, movLine), movParams},
+                {QStringLiteral("synthetic_manifest"), compose(true, romLine), romParams},
+                {QStringLiteral("synthetic_month"), compose(true, movLine), movParams},
+            };
+            for (Bench &b : benches)
+                if (b.name.startsWith(QLatin1String("synthetic")))
+                    b.params[QStringLiteral("QUEBRA")] = db::Value::floating(0);
+
+            for (const Bench &b : benches) {
+                const qint64 rows = runOnce(alias, b);   // warm-up, translation cached
+                std::vector<double> times;
+                for (int r = 0; r < runs; ++r) {
+                    QElapsedTimer t;
+                    t.start();
+                    runOnce(alias, b);
+                    times.push_back(t.nsecsElapsed() / 1e6);
+                }
+                const double ours = median(times);
+                const double shell = shellRun(path, b, runs);
+                const QString prefix = QStringLiteral("hostdb_%1_%2").arg(boxes).arg(b.name);
+                line(prefix + QStringLiteral("_rows"), double(rows), "rows");
+                line(prefix + QStringLiteral("_query"), ours, "ms");
+                line(prefix + QStringLiteral("_sqlite3_shell"), shell, "ms");
+                line(prefix + QStringLiteral("_ratio"), shell > 0 ? ours / shell : 0, "x");
+            }
+            database.close();
+            if (dirArg.isEmpty())
+                QFile::remove(path);
+        }
+    } catch (const db::DatabaseError &e) {
+        std::fprintf(stderr, "bench_hostdb: %s\n", e.message().toUtf8().constData());
+        return 1;
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "raw_sql.h"
 
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using hostdb::test::RawDb;
@@ -192,6 +193,20 @@ TEST_F(PackagesTest, SysdateIsNowInWholeSeconds)
     EXPECT_LT(d, now + 1.0001);
     const double secs = d * 86400.0;
     EXPECT_NEAR(secs, std::round(secs), 1e-3);
+
+    // One value per statement run; a prepared statement run again reads the clock again.
+    sqlite3_stmt *st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db->handle(), "SELECT korva_sysdate() FROM korva_fis__empresa", -1, &st, nullptr), SQLITE_OK);
+    std::vector<double> first;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        first.push_back(sqlite3_column_double(st, 0));
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[0], first[2]);
+    sqlite3_reset(st);
+    QThread::msleep(1100);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_GT(sqlite3_column_double(st, 0), first[0]);
+    sqlite3_finalize(st);
 }
 
 TEST_F(PackagesTest, DoubleQuotedStringsAreIdentifiers)

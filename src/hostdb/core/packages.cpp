@@ -74,7 +74,8 @@ void resultNumber(sqlite3_context *ctx, double d)
 
 void fnUser(sqlite3_context *ctx, int, sqlite3_value **)
 {
-    resultText(ctx, stateOf(ctx).user);
+    const QByteArray &u = stateOf(ctx).userUtf8;
+    sqlite3_result_text(ctx, u.constData(), u.size(), SQLITE_TRANSIENT);
 }
 
 void fnSysdate(sqlite3_context *ctx, int, sqlite3_value **)
@@ -279,31 +280,34 @@ constexpr int kIterations = 20000;
 
 void registerPackages(sqlite3 *db, std::shared_ptr<ConnectionState> state)
 {
+    // "Constant" functions give one value for a whole statement: the session's user never changes,
+    // SYSDATE is read once per statement as in Oracle, and the traceability reformatting depends on
+    // its arguments only. SQLite then evaluates them once per run and can use indexes on them.
     struct Fn {
         const char *name;
         int args;
         void (*fn)(sqlite3_context *, int, sqlite3_value **);
+        bool constant;
     };
     static const Fn fns[] = {
-        {"korva_user", 0, fnUser},
-        {"korva_sysdate", 0, fnSysdate},
-        {"korva__pkg_korva__get_empresa", 0, fnGetEmpresa},
-        {"korva__pkg_korva__set_empresa", 1, fnSetEmpresa},
-        {"korva__set_nls_parameters", 0, fnSetNls},
-        {"korva__permissao_empresa", 1, fnPermissaoEmpresa},
-        {"korva__set_role", 2, fnSetRole},
-        {"korva_pcp__pkg_parametros__reformata_cod_rastreabilidade", 2, fnReformataRastreabilidade},
-        {"korva__pkg_erro__mensagem_erro", 1, fnMensagemErro},
-        {"korva_fis__pkg_inconsistencia_contabil__adiciona", 6, fnAdicionaInconsistencia},
-        {"korva_fis__pkg_inconsistencia_contabil__grava_inconsistencia", 0, fnGravaInconsistencia},
-        {"korva_fis__pkg_inconsistencia_contabil__zera_inconsistencia", 0, fnZeraInconsistencia},
+        {"korva_user", 0, fnUser, true},
+        {"korva_sysdate", 0, fnSysdate, true},
+        {"korva__pkg_korva__get_empresa", 0, fnGetEmpresa, false},
+        {"korva__pkg_korva__set_empresa", 1, fnSetEmpresa, false},
+        {"korva__set_nls_parameters", 0, fnSetNls, false},
+        {"korva__permissao_empresa", 1, fnPermissaoEmpresa, false},
+        {"korva__set_role", 2, fnSetRole, false},
+        {"korva_pcp__pkg_parametros__reformata_cod_rastreabilidade", 2, fnReformataRastreabilidade, true},
+        {"korva__pkg_erro__mensagem_erro", 1, fnMensagemErro, false},
+        {"korva_fis__pkg_inconsistencia_contabil__adiciona", 6, fnAdicionaInconsistencia, false},
+        {"korva_fis__pkg_inconsistencia_contabil__grava_inconsistencia", 0, fnGravaInconsistencia, false},
+        {"korva_fis__pkg_inconsistencia_contabil__zera_inconsistencia", 0, fnZeraInconsistencia, false},
     };
+    state->userUtf8 = state->user.toUtf8();
     for (const Fn &f : fns) {
         auto *holder = new StatePtr(state);
-        // Deterministic for one statement only: SQLITE_DETERMINISTIC is not claimed, so calls are
-        // never folded across rows or statements.
-        sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8, holder, f.fn, nullptr, nullptr,
-                                   destroyState);
+        sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8 | (f.constant ? SQLITE_DETERMINISTIC : 0), holder,
+                                   f.fn, nullptr, nullptr, destroyState);
     }
 }
 

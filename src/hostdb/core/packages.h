@@ -25,6 +25,7 @@ struct PendingInconsistency {
 
 struct ConnectionState {
     QString user;                          // upper case
+    QByteArray userUtf8;                   // the same, as korva_user() returns it
     std::optional<double> company;         // KORVA.PKG_KORVA current company
     bool nlsSet = false;
     QStringList enabledRoles;
