@@ -128,9 +128,13 @@ private:
 
     void element(const QString &name, const TypeRef &type, int flags, bool array = false)
     {
+        // An unbounded array element repeats its items in place of a wrapper.
+        const TypeRef t = (flags & efUnbounded) && type.kind == Kind::Array
+                              ? static_cast<const ArrayType *>(type.info)->item
+                              : type;
         start(QStringLiteral("xs:element"));
         attr("name", name);
-        attr("type", qname(type));
+        attr("type", qname(t));
         if ((flags & efOptional) || array)
             attr("minOccurs", QStringLiteral("0"));
         if ((flags & efUnbounded) || array)
