@@ -1,0 +1,234 @@
+// bench_shipping: the shipping report on demo databases of 100,000 and 1,000,000 boxes, one month of
+// every manifest of company 1, analytic and synthetic, to PDF and to XLSX. Each case runs in a child
+// process of its own so that its peak memory is its own. Prints "NAME VALUE UNIT" lines.
+//
+//   bench_shipping [--scales 100000,1000000] [--dir DIR] [--repeat N]
+#include "data/helpers.h"
+#include "db/database.h"
+#include "db/query.h"
+#include "hostdb/core/hostdb.h"
+#include "output/spreadsheet.h"
+#include "report/output.h"
+#include "report/query_pipeline.h"
+#include "reports/shipping/layouts.h"
+#include "reports/shipping/run.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <algorithm>
+#include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace shipping;
+
+namespace {
+
+void line(const QString &name, double value, const char *unit)
+{
+    std::printf("%s %.3f %s\n", name.toUtf8().constData(), value, unit);
+    std::fflush(stdout);
+}
+
+void openDb(const QString &file)
+{
+    static db::Database *d = nullptr;
+    hostdb::install();
+    d = new db::Database(QStringLiteral("Data_Base"));
+    d->setDriverName(QStringLiteral("SQLITE"));
+    d->setParams({QStringLiteral("SERVER NAME=") + file, QStringLiteral("USER NAME=DEMO")});
+    d->open();
+}
+
+// Company 1, every manifest, boxes moved in the last 30 days of the data.
+FilterState monthOfManifests(bool sintetico)
+{
+    FilterState s;
+    s.romaneio.ticked = false;
+    for (const Company &c : empresas())
+        if (c.code == 1)
+            s.company = c;
+    s.filtroDigitacaoPedido = carregaFiltroDigitacaoPedido(1);
+    db::Query q;
+    q.setSql(QStringLiteral("select max(ipl.data_movimentacao) ULTIMA from korva_ven.item_pedido_lote ipl"));
+    q.open();
+    const double last = std::floor(q.field(0).asDateTime()) + 1;
+    s.movimento = {true, last - 30, last};
+    s.layout = sintetico ? Layout::Sintetico : Layout::Analitico;
+    layoutChanged(s);
+    return s;
+}
+
+// One case in this (child) process: prints "key value" lines for the parent.
+int child(const QString &file, const QString &mode, const QString &out)
+{
+    openDb(file);
+    const bool sintetico = mode.endsWith(QLatin1String("sintetico"));
+    FilterState s = monthOfManifests(sintetico);
+    QElapsedTimer t;
+    t.start();
+    ShippingRun run;
+    if (mode.startsWith(QLatin1String("bare"))) {
+        aplicaEscolhaLayout(s);
+        const RunPlan plan = composeRun(s);
+        run.abreExpedicao(plan);
+        qint64 rows = 0;
+        for (; !run.Q_Expedicao.eof(); run.Q_Expedicao.next())
+            ++rows;
+        std::printf("ms %.3f\nrows %lld\n", t.nsecsElapsed() / 1e6, rows);
+        return 0;
+    }
+    const ShippingRun::Result r = run.execute(s);
+    const double queryOpenMs = t.nsecsElapsed() / 1e6;
+    if (r.outcome != ShippingRun::Outcome::Ready) {
+        std::fprintf(stderr, "no rows for %s\n", qPrintable(mode));
+        return 1;
+    }
+    int pages = 0;
+    if (mode.startsWith(QLatin1String("pdf"))) {
+        ShippingLayouts layouts(s, [] { return data::UsuarioBanco(); }, [] { return data::LogoEmpresa(); });
+        layouts.prepareRun(r.plan, {});
+        report::QueryPipeline main(run.Q_Expedicao), summary(run.Q_ResumoAbate);
+        layouts.bindPipelines(&main, &summary);
+        pages = report::writePdf(layouts.forLayout(r.plan.layout), out).pages;
+    } else {
+        output::writeXlsxTyped(run.Q_Expedicao, out);
+    }
+    std::printf("ms %.3f\nopen_ms %.3f\npages %d\n", t.nsecsElapsed() / 1e6, queryOpenMs, pages);
+    return 0;
+}
+
+struct CaseResult {
+    double ms = 0;
+    double pages = 0;
+    double rows = 0;
+    double peakMb = 0;
+    bool ok = false;
+};
+
+CaseResult spawn(const QString &self, const QString &file, const QString &mode, const QString &out)
+{
+    CaseResult r;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return r;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        close(fds[0]);
+        const QByteArray a0 = self.toLocal8Bit(), a2 = file.toLocal8Bit(), a3 = mode.toLocal8Bit(), a4 = out.toLocal8Bit();
+        execl(a0.constData(), a0.constData(), "--child", a2.constData(), a3.constData(), a4.constData(), nullptr);
+        _exit(127);
+    }
+    close(fds[1]);
+    QByteArray text;
+    char buf[4096];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+        text.append(buf, int(n));
+    close(fds[0]);
+    int status = 0;
+    struct rusage ru {};
+    wait4(pid, &status, 0, &ru);
+    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    r.peakMb = ru.ru_maxrss / 1024.0;
+    for (const QByteArray &l : text.split('\n')) {
+        const QList<QByteArray> kv = l.split(' ');
+        if (kv.size() != 2)
+            continue;
+        if (kv[0] == "ms") r.ms = kv[1].toDouble();
+        else if (kv[0] == "pages") r.pages = kv[1].toDouble();
+        else if (kv[0] == "rows") r.rows = kv[1].toDouble();
+    }
+    return r;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QStringList args = app.arguments();
+    if (args.size() == 5 && args[1] == QLatin1String("--child"))
+        return child(args[2], args[3], args[4]);
+
+    QList<qint64> scales{100000, 1000000};
+    QString dir = QDir::current().filePath(QStringLiteral("bench-data"));
+    int repeat = 3;
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--scales")) {
+            scales.clear();
+            for (const QString &s : args[i + 1].split(QLatin1Char(',')))
+                scales << s.toLongLong();
+        } else if (args[i] == QLatin1String("--dir")) {
+            dir = args[i + 1];
+        } else if (args[i] == QLatin1String("--repeat")) {
+            repeat = std::max(1, args[i + 1].toInt());
+        }
+    }
+    QDir().mkpath(dir);
+    const QString self = QCoreApplication::applicationFilePath();
+
+    for (qint64 scale : scales) {
+        const QString file = QDir(dir).filePath(QStringLiteral("demo-%1.db").arg(scale));
+        const QString tag = scale >= 1000000 ? QStringLiteral("%1m").arg(scale / 1000000) : QStringLiteral("%1k").arg(scale / 1000);
+        if (!QFileInfo::exists(file)) {
+            hostdb::DemoOptions o;
+            o.boxes = scale;
+            const hostdb::DemoStats st = hostdb::createDatabase(file, o);
+            line(QStringLiteral("shipping_%1_demo_build").arg(tag), st.seconds, "s");
+        }
+        for (const char *layout : {"analitico", "sintetico"}) {
+            const QString L = QString::fromLatin1(layout);
+            std::vector<double> bare, pdf, xlsx, pdfPages;
+            CaseResult last;
+            double barePeak = 0, pdfPeak = 0, xlsxPeak = 0, rows = 0;
+            for (int k = 0; k < repeat; ++k) {
+                CaseResult b = spawn(self, file, QStringLiteral("bare-") + L, {});
+                CaseResult p = spawn(self, file, QStringLiteral("pdf-") + L, QDir(dir).filePath(QStringLiteral("out-%1.pdf").arg(L)));
+                CaseResult x = spawn(self, file, QStringLiteral("xlsx-") + L, QDir(dir).filePath(QStringLiteral("out-%1.xlsx").arg(L)));
+                if (!b.ok || !p.ok || !x.ok) {
+                    std::fprintf(stderr, "bench_shipping: a case failed at scale %lld (%s)\n", scale, layout);
+                    return 1;
+                }
+                bare.push_back(b.ms);
+                pdf.push_back(p.ms);
+                xlsx.push_back(x.ms);
+                pdfPages.push_back(p.pages);
+                barePeak = std::max(barePeak, b.peakMb);
+                pdfPeak = std::max(pdfPeak, p.peakMb);
+                xlsxPeak = std::max(xlsxPeak, x.peakMb);
+                rows = b.rows;
+            }
+            const QString n = QStringLiteral("shipping_%1_%2").arg(tag, L);
+            const double q = median(bare), p = median(pdf), x = median(xlsx), pages = median(pdfPages);
+            line(n + QStringLiteral("_rows"), rows, "rows");
+            line(n + QStringLiteral("_bare_query"), q, "ms");
+            line(n + QStringLiteral("_pdf_total"), p, "ms");
+            line(n + QStringLiteral("_pdf_pages"), pages, "pages");
+            line(n + QStringLiteral("_pdf_pages_per_s"), p > 0 ? pages / (p / 1000.0) : 0, "pages/s");
+            line(n + QStringLiteral("_pdf_query_share"), p > 0 ? 100.0 * q / p : 0, "%");
+            line(n + QStringLiteral("_pdf_ratio_to_query"), q > 0 ? p / q : 0, "x");
+            line(n + QStringLiteral("_pdf_target"), 2 * q + pages, "ms");
+            line(n + QStringLiteral("_pdf_within_target"), p <= 2 * q + pages ? 1 : 0, "bool");
+            line(n + QStringLiteral("_pdf_peak_memory"), pdfPeak, "MB");
+            line(n + QStringLiteral("_xlsx_total"), x, "ms");
+            line(n + QStringLiteral("_xlsx_query_share"), x > 0 ? 100.0 * q / x : 0, "%");
+            line(n + QStringLiteral("_xlsx_ratio_to_query"), q > 0 ? x / q : 0, "x");
+            line(n + QStringLiteral("_xlsx_peak_memory"), xlsxPeak, "MB");
+            line(n + QStringLiteral("_bare_query_peak_memory"), barePeak, "MB");
+        }
+    }
+    return 0;
+}
