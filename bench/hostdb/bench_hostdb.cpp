@@ -3,6 +3,7 @@
 //   hostdb_<N>_<query>_query               median run through db::Query (translation cached), all rows read
 //   hostdb_<N>_<query>_sqlite3_shell       median run of the same translated text in the sqlite3 shell
 //   hostdb_<N>_<query>_ratio               the two divided
+//   ..._query_cpu, ..._sqlite3_shell_cpu, ..._ratio_cpu: the same in CPU time (the machine is shared)
 // Queries: the analytic and synthetic region texts with a one-manifest filter and a one-month movement range.
 //
 // usage: bench_hostdb [--boxes N,N,...] [--runs R] [--dir DIR]
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <map>
 
 namespace {
@@ -49,6 +51,13 @@ QStringList compose(bool synthetic, const QString &filter)
         sql << tail[0] << tail.mid(2, tail.size() - 3);
     }
     return sql;
+}
+
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
 }
 
 double median(std::vector<double> v)
@@ -91,8 +100,8 @@ qint64 runOnce(const QString &alias, const Bench &b)
     return rows;
 }
 
-// Median "Run Time: real" of the translated text in the sqlite3 shell, in milliseconds.
-double shellRun(const QString &dbPath, const Bench &b, int runs)
+// Median "Run Time" (real, and user + sys) of the translated text in the sqlite3 shell, in milliseconds.
+std::pair<double, double> shellRun(const QString &dbPath, const Bench &b, int runs)
 {
     const db::TranslatedSql t = db::sqliteExtension()->translate(b.sql.join(QLatin1Char('\n')));
     QString script = QStringLiteral(".load %1\n").arg(QStringLiteral(KORVA_SQLITE_EXT));
@@ -112,19 +121,20 @@ double shellRun(const QString &dbPath, const Bench &b, int runs)
     const QString err = QString::fromUtf8(p.readAllStandardError());
     if (!err.trimmed().isEmpty())
         std::fprintf(stderr, "sqlite3: %s\n", err.toUtf8().constData());
-    static const QRegularExpression re(QStringLiteral("Run Time: real ([0-9.]+)"));
-    std::vector<double> times;
+    static const QRegularExpression re(QStringLiteral("Run Time: real ([0-9.]+) user ([0-9.]+) sys ([0-9.]+)"));
+    std::vector<double> times, cpu;
     auto it = re.globalMatch(out);
     bool first = true;
     while (it.hasNext()) {
-        const double ms = it.next().captured(1).toDouble() * 1000.0;
+        const auto m = it.next();
         if (first) {   // warm-up
             first = false;
             continue;
         }
-        times.push_back(ms);
+        times.push_back(m.captured(1).toDouble() * 1000.0);
+        cpu.push_back((m.captured(2).toDouble() + m.captured(3).toDouble()) * 1000.0);
     }
-    return median(times);
+    return {median(times), median(cpu)};
 }
 
 } // namespace
@@ -191,20 +201,25 @@ int main(int argc, char **argv)
 
             for (const Bench &b : benches) {
                 const qint64 rows = runOnce(alias, b);   // warm-up, translation cached
-                std::vector<double> times;
+                std::vector<double> times, cpu;
                 for (int r = 0; r < runs; ++r) {
                     QElapsedTimer t;
                     t.start();
+                    const double c0 = cpuMs();
                     runOnce(alias, b);
+                    cpu.push_back(cpuMs() - c0);
                     times.push_back(t.nsecsElapsed() / 1e6);
                 }
-                const double ours = median(times);
-                const double shell = shellRun(path, b, runs);
+                const double ours = median(times), oursCpu = median(cpu);
+                const auto [shell, shellCpu] = shellRun(path, b, runs);
                 const QString prefix = QStringLiteral("hostdb_%1_%2").arg(boxes).arg(b.name);
                 line(prefix + QStringLiteral("_rows"), double(rows), "rows");
                 line(prefix + QStringLiteral("_query"), ours, "ms");
                 line(prefix + QStringLiteral("_sqlite3_shell"), shell, "ms");
                 line(prefix + QStringLiteral("_ratio"), shell > 0 ? ours / shell : 0, "x");
+                line(prefix + QStringLiteral("_query_cpu"), oursCpu, "ms");
+                line(prefix + QStringLiteral("_sqlite3_shell_cpu"), shellCpu, "ms");
+                line(prefix + QStringLiteral("_ratio_cpu"), shellCpu > 0 ? oursCpu / shellCpu : 0, "x");
             }
             database.close();
             if (dirArg.isEmpty())
