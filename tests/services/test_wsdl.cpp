@@ -112,6 +112,9 @@ TEST(Wsdl, DocumentStyleDescribesWrappersAndTypes)
     EXPECT_EQ(d.count("//xs:complexType[@name='CargaIntegracao']/xs:sequence/xs:element"), 269);
     EXPECT_EQ(d.count("//xs:simpleType[@name='SituacaoCarga']/xs:restriction/xs:enumeration"), 17);
     EXPECT_EQ(d.count("//xs:complexType[@name='ArrayOfint']/xs:sequence/xs:element[@name='int'][@maxOccurs='unbounded']"), 1);
+    // PamCard: the answer's items are named "fields", as its return entry says.
+    Doc p(writeWsdl(*InvRegistry().findByName(QStringLiteral("WSTransacional")).front()));
+    EXPECT_EQ(p.count("//xs:element[@name='executeResponse']//xs:element[@name='return']//xs:element[@name='fields'][@type='n1:fieldTO']"), 1);
     const InterfaceEntry *atm = InvRegistry().findByName(QStringLiteral("ATMWebSvrPortType")).front();
     Doc a(writeWsdl(*atm));
     EXPECT_EQ(a.count("/w:definitions/w:message[@name='averbaATMRequest']/w:part"), 49);

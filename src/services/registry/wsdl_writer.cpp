@@ -126,6 +126,35 @@ private:
         }
     }
 
+    QString defaultItemName(const ArrayType *a) const
+    {
+        return a->item.info ? xmlOf(a->item.info) : a->item.xsdName();
+    }
+
+    // An array element whose items carry another name than the array type's gets its own type.
+    void element(const QString &name, const TypeRef &type, int flags, const QString &itemName)
+    {
+        if (type.kind != Kind::Array || (flags & efUnbounded) || itemName.isEmpty()
+            || itemName == defaultItemName(static_cast<const ArrayType *>(type.info))) {
+            element(name, type, flags);
+            return;
+        }
+        start(QStringLiteral("xs:element"));
+        attr("name", name);
+        if (flags & efOptional)
+            attr("minOccurs", QStringLiteral("0"));
+        if (flags & efNillable)
+            attr("nillable", QStringLiteral("true"));
+        if (flags & efUnqualified)
+            attr("form", QStringLiteral("unqualified"));
+        start(QStringLiteral("xs:complexType"));
+        start(QStringLiteral("xs:sequence"));
+        element(itemName, static_cast<const ArrayType *>(type.info)->item, efNillable, true);
+        end();
+        end();
+        end();
+    }
+
     void element(const QString &name, const TypeRef &type, int flags, bool array = false)
     {
         // An unbounded array element repeats its items in place of a wrapper.
@@ -160,7 +189,8 @@ private:
             }
             start(QStringLiteral("xs:sequence"));
             for (const auto &p : c->ownProperties)
-                element(p.name, p.type, p.flags);
+                element(p.name, p.type, p.flags,
+                        attributeValue(rem_.propertyAttribute(c, p.name), QStringLiteral("ArrayItemName")));
             end();
             if (c->base) {
                 end();
@@ -213,6 +243,12 @@ private:
         }
     }
 
+    QString paramItemName(const QString &op, const QString &param) const
+    {
+        const ParamEntry *pe = e_.param(op, param);
+        return pe ? attributeValue(pe->attribute, QStringLiteral("ArrayItemName")) : QString();
+    }
+
     int paramFlags(const Operation &op, const Param &p) const
     {
         const ParamEntry *pe = e_.param(op.name, p.name);
@@ -254,12 +290,12 @@ private:
                     const bool in = p.mode != Param::Mode::Out;
                     const bool out = p.mode != Param::Mode::In;
                     if ((response && out) || (!response && in))
-                        element(p.name, p.type, paramFlags(op, p));
+                        element(p.name, p.type, paramFlags(op, p), paramItemName(op.name, p.name));
                 }
                 if (response && op.result) {
                     const QString ret = e_.returnName(op.name);
                     const ParamEntry *pe = e_.param(op.name, ret);
-                    element(ret, *op.result, pe ? pe->flags : 0);
+                    element(ret, *op.result, pe ? pe->flags : 0, paramItemName(op.name, ret));
                 }
                 end();
                 end();
