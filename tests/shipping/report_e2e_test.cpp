@@ -220,7 +220,10 @@ TEST_F(ShippingReportE2E, AnalyticManifestTotalsMatchIndependentSums)
     EXPECT_FALSE(p.text.contains(QStringLiteral("Rastreabilidade - Abate")));
     EXPECT_TRUE(p.text.contains(QStringLiteral("Usuário: DEMO")));
     EXPECT_TRUE(p.text.contains(QStringLiteral("VEN087")));
-    EXPECT_TRUE(p.text.contains(QStringLiteral("Fecha vencimiento desde:.")));
+    // The slaughter-lot summary ends with the smallest and largest expiry date.
+    EXPECT_TRUE(p.text.contains(QRegularExpression(
+        QStringLiteral("Fecha vencimiento desde:\\.\\s+\\d\\d/\\d\\d/\\d{4}\\s+hasta:\\s+\\d\\d/\\d\\d/\\d{4}"))))
+        << p.text.right(400).toStdString();
 
     s.codRastreabilidade = true;
     const Printed rast = print(s, run);
