@@ -221,7 +221,13 @@ void DataGrid::reload()
 
 void DataGrid::syncFromQuery()
 {
-    const int row = model_->rowOfQuery();
+    int row = model_->rowOfQuery();
+    // The query may stand on a row the view has not read yet.
+    while (row < 0 && model_->query() && model_->query()->active() && !model_->query()->eof()
+           && model_->canFetchMore({})) {
+        model_->fetchMore({});
+        row = model_->rowOfQuery();
+    }
     const int column = std::clamp(selectedColumn_, 0, std::max(0, model_->columnCount() - 1));
     syncing_ = true;
     if (row >= 0 && model_->columnCount() > 0)

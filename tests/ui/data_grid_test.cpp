@@ -75,7 +75,13 @@ TEST_F(GridOnQuery, TheGridsCurrentRowIsTheQuerysCurrentRecord)
     // Reading further rows for the view does not move the query.
     grid.queryModel()->fetchAll();
     EXPECT_EQ(q.fieldByName(QStringLiteral("CODIGO")).asInteger(), 5);
-    // And a query moved by code is shown.
+    // And a query moved by code is shown, also beyond the rows the view has read.
+    DataGrid fresh;
+    fresh.setQuery(&q);
+    for (int i = 0; i < 280; ++i)
+        q.next();
+    fresh.syncFromQuery();
+    EXPECT_EQ(fresh.currentIndex().row(), 284);
     q.first();
     grid.syncFromQuery();
     EXPECT_EQ(grid.currentIndex().row(), 0);
