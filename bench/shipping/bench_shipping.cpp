@@ -16,11 +16,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <algorithm>
 #include <cstdio>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,6 +63,18 @@ FilterState monthOfManifests(bool sintetico)
     return s;
 }
 
+// Peak resident memory of this process image (VmHWM starts afresh at exec).
+long peakKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (l.startsWith("VmHWM:"))
+            return l.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
 // One case in this (child) process: prints "key value" lines for the parent.
 int child(const QString &file, const QString &mode, const QString &out)
 {
@@ -79,7 +91,7 @@ int child(const QString &file, const QString &mode, const QString &out)
         qint64 rows = 0;
         for (; !run.Q_Expedicao.eof(); run.Q_Expedicao.next())
             ++rows;
-        std::printf("ms %.3f\nrows %lld\n", t.nsecsElapsed() / 1e6, rows);
+        std::printf("ms %.3f\nrows %lld\nhwm_kb %ld\n", t.nsecsElapsed() / 1e6, rows, peakKb());
         return 0;
     }
     const ShippingRun::Result r = run.execute(s);
@@ -98,7 +110,7 @@ int child(const QString &file, const QString &mode, const QString &out)
     } else {
         output::writeXlsxTyped(run.Q_Expedicao, out);
     }
-    std::printf("ms %.3f\nopen_ms %.3f\npages %d\n", t.nsecsElapsed() / 1e6, queryOpenMs, pages);
+    std::printf("ms %.3f\nopen_ms %.3f\npages %d\nhwm_kb %ld\n", t.nsecsElapsed() / 1e6, queryOpenMs, pages, peakKb());
     return 0;
 }
 
@@ -131,10 +143,8 @@ CaseResult spawn(const QString &self, const QString &file, const QString &mode, 
         text.append(buf, int(n));
     close(fds[0]);
     int status = 0;
-    struct rusage ru {};
-    wait4(pid, &status, 0, &ru);
+    waitpid(pid, &status, 0);
     r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    r.peakMb = ru.ru_maxrss / 1024.0;
     for (const QByteArray &l : text.split('\n')) {
         const QList<QByteArray> kv = l.split(' ');
         if (kv.size() != 2)
@@ -142,6 +152,7 @@ CaseResult spawn(const QString &self, const QString &file, const QString &mode, 
         if (kv[0] == "ms") r.ms = kv[1].toDouble();
         else if (kv[0] == "pages") r.pages = kv[1].toDouble();
         else if (kv[0] == "rows") r.rows = kv[1].toDouble();
+        else if (kv[0] == "hwm_kb") r.peakMb = kv[1].toDouble() / 1024.0;
     }
     return r;
 }
@@ -194,6 +205,7 @@ int main(int argc, char **argv)
             std::vector<double> bare, pdf, xlsx, pdfPages;
             CaseResult last;
             double barePeak = 0, pdfPeak = 0, xlsxPeak = 0, rows = 0;
+            spawn(self, file, QStringLiteral("bare-") + L, {});   // warm-up: the file into the page cache
             for (int k = 0; k < repeat; ++k) {
                 CaseResult b = spawn(self, file, QStringLiteral("bare-") + L, {});
                 CaseResult p = spawn(self, file, QStringLiteral("pdf-") + L, QDir(dir).filePath(QStringLiteral("out-%1.pdf").arg(L)));
