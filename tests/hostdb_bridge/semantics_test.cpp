@@ -133,6 +133,7 @@ TEST_F(Semantics, ExpressionsGiveOracleResults)
         {"'X' || 1.5", "X1.5"},
         {"'D:' || TRUNC(SYSDATE)", "D:15/03/2024"},
         {"CONCAT('A', 2)", "A2"},
+        {"'P - ' || TO_DATE(SYSDATE, 'DD/MM/YYYY')", "P - 15/03/2024"},
         {"NVL('', 'x')", "x"},
         {"NVL(NULL, 3)", 3},
         {"CASE WHEN '' IS NULL THEN 'sim' ELSE 'nao' END", "sim"},
