@@ -263,7 +263,19 @@ TEST_F(ShippingReportE2E, SyntheticBreakByOrderDetailRegionAndNotes)
     // No order row: no order-detail region; the manifest's notes in the summary.
     EXPECT_FALSE(p.text.contains(QStringLiteral("Motorista:")));
     const QString notes = observacoesRomaneio(manifest);
-    EXPECT_TRUE(notes.startsWith(QStringLiteral("(Pedido: ")));
+    QStringList noteLines = notes.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(noteLines.takeLast(), QString());   // every line ends with CR LF
+    ASSERT_EQ(noteLines.size(), column(QStringLiteral("select sequencial_pedido from korva_ven.pedido where sequencial_romaneio = :r"),
+                                       {{QStringLiteral("r"), double(manifest)}}).size());
+    qint64 previous = 0;
+    static const QRegularExpression noteLine(QStringLiteral("^\\(Pedido: (\\d+)\\) "));
+    for (const QString &l : noteLines) {
+        const QRegularExpressionMatch m = noteLine.match(l);
+        ASSERT_TRUE(m.hasMatch()) << l.toStdString();
+        EXPECT_GT(m.captured(1).toLongLong(), previous);   // by order number
+        previous = m.captured(1).toLongLong();
+    }
+    EXPECT_EQ(observacoesRomaneio(999999), QString());
     EXPECT_TRUE(p.text.contains(QStringLiteral("Observação:")));
     EXPECT_TRUE(p.text.contains(notes.section(QStringLiteral("\r\n"), 0, 0).left(20)));
 
