@@ -7,6 +7,7 @@
 // Queries: the analytic and synthetic region texts with a one-manifest filter and a one-month movement range.
 //
 // usage: bench_hostdb [--boxes N,N,...] [--runs R] [--dir DIR]
+// With --dir the databases are kept there and reused by later runs (no build line then).
 
 #include "db/database.h"
 #include "db/format.h"
@@ -163,11 +164,13 @@ int main(int argc, char **argv)
         hostdb::install();
         for (qint64 boxes : scales) {
             const QString path = QStringLiteral("%1/bench_%2.db").arg(dir).arg(boxes);
-            hostdb::DemoOptions o;
-            o.boxes = boxes;
-            o.overwrite = true;
-            const auto stats = hostdb::createDatabase(path, o);
-            line(QStringLiteral("hostdb_build_%1_boxes").arg(boxes), stats.seconds, "s");
+            if (dirArg.isEmpty() || !QFile::exists(path)) {
+                hostdb::DemoOptions o;
+                o.boxes = boxes;
+                o.overwrite = true;
+                const auto stats = hostdb::createDatabase(path, o);
+                line(QStringLiteral("hostdb_build_%1_boxes").arg(boxes), stats.seconds, "s");
+            }
 
             const QString alias = QStringLiteral("BENCH_%1").arg(boxes);
             db::Database database(alias);
