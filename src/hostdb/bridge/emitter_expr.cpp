@@ -288,18 +288,19 @@ Emitter::Out Emitter::expr(const Expr &e, Scope &scope)
     }
     case Expr::InList: {
         Out a = expr(*e.args[0], scope);
+        std::vector<Out> values;
+        for (size_t i = 1; i < e.args.size(); ++i)
+            values.push_back(expr(*e.args[i], scope));
+        // The list takes the type of the tested value (and a text value that of a typed list).
+        Out tested = a;
+        coercePair(tested, values[0]);
         QStringList items;
-        for (size_t i = 1; i < e.args.size(); ++i) {
+        for (Out &v : values) {
             Out left = a;
-            Out v = expr(*e.args[i], scope);
             coercePair(left, v);
             items << v.sql;
         }
-        if (category(a.type) == Cat::S) {
-            Out probe = expr(*e.args[1], scope);
-            coercePair(a, probe);
-        }
-        return {QStringLiteral("(%1 %2IN (%3))").arg(a.sql, e.negated ? QStringLiteral("NOT ") : QString(), items.join(QStringLiteral(", "))),
+        return {QStringLiteral("(%1 %2IN (%3))").arg(tested.sql, e.negated ? QStringLiteral("NOT ") : QString(), items.join(QStringLiteral(", "))),
                 FieldType::Unknown};
     }
     case Expr::InQuery: {
