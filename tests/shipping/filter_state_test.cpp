@@ -24,6 +24,16 @@ TEST(ShippingFilters, OpeningDefaults)
     EXPECT_EQ(s.regiaoCaption(), QStringLiteral("Equipe"));
     s.filtroDigitacaoPedido = QString();   // anything but "R" is team mode
     EXPECT_FALSE(s.regionMode());
+
+    FilterState o;
+    o.pedido = {false, 12, QStringLiteral("x")};
+    o.nomeRelatorio = QStringLiteral("typed");
+    abreFormulario(o, day(2026, 7, 10) + 0.75);
+    EXPECT_EQ(o.producao.start, day(2026, 7, 10));
+    EXPECT_EQ(o.movimento.end, day(2026, 7, 10));
+    EXPECT_EQ(o.pedido.code, 0);
+    EXPECT_EQ(o.nomeRelatorio, kNomeAnalitico);
+    EXPECT_FALSE(o.quebraVisible());
 }
 
 TEST(ShippingFilters, UntickedRowsLoseTheirValuesDatesStay)

@@ -1,11 +1,20 @@
 #include "reports/shipping/filter_state.h"
 
+#include <cmath>
+
 namespace shipping {
 
 void FilterState::setAllDates(double day)
 {
     for (DateRow *r : {&producao, &etiqueta, &movimento, &faturamento})
         r->start = r->end = day;
+}
+
+void abreFormulario(FilterState &s, double today)
+{
+    s.setAllDates(std::floor(today));
+    habilitaFiltros(s);
+    layoutChanged(s);
 }
 
 namespace {

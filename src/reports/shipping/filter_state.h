@@ -84,7 +84,13 @@ struct FilterState {
 
     // Every date row set to one day (the form's opening: today, time of day cut off).
     void setAllDates(double day);
+    // The break selector is shown only for the synthetic layout.
+    bool quebraVisible() const { return layout == Layout::Sintetico; }
 };
+
+// The form's opening once the company and its mode are known: every date set to `today` (whole
+// day), the enabling rule, and the report name of the current layout.
+void abreFormulario(FilterState &s, double today);
 
 // Enabling rule: an unticked row loses its value (codes to 0 and description emptied, texts
 // emptied); date rows keep their dates.
