@@ -6,7 +6,10 @@
 #include "ui/key_preview.h"
 
 #include <QFocusEvent>
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -180,7 +183,13 @@ bool TNumEdit::handleKey(QKeyEvent *e)
             copy();
         return true;
     }
+    applyKey(k);
+    return true;
+}
 
+void TNumEdit::applyKey(QChar k)
+{
+    using namespace numedit;
     EditState state;
     state.text = text();
     if (hasSelectedText()) {
@@ -206,7 +215,22 @@ bool TNumEdit::handleKey(QKeyEvent *e)
         setSelection(out.state.selStart, out.state.selLength);
     else
         setCursorPosition(out.state.selStart);
-    return true;
+}
+
+void TNumEdit::contextMenuEvent(QContextMenuEvent *e)
+{
+    // The menu's Paste goes through the key pipeline like Ctrl+V.
+    QMenu *menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QString pasteText = QLineEdit::tr("&Paste");   // as the standard menu names it
+    for (QAction *action : menu->actions()) {
+        if (!action->text().startsWith(pasteText))
+            continue;
+        disconnect(action, &QAction::triggered, nullptr, nullptr);
+        connect(action, &QAction::triggered, this,
+                [this] { ui::guard(this, [&] { applyKey(QChar(numedit::kPaste)); }); });
+    }
+    menu->popup(e->globalPos());
 }
 
 void TNumEdit::focusInEvent(QFocusEvent *e)

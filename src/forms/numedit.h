@@ -56,12 +56,14 @@ protected:
     void focusOutEvent(QFocusEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
 
 private:
     numedit::Options options() const;
     QString FormataValor(double v) const;
     double TextoParaValor(const QString &text) const;
     bool handleKey(QKeyEvent *e);   // false: left to the line edit
+    void applyKey(QChar key);       // the pipeline for one character, applied to the edit
     bool fits(const QString &text) const;
 
     Qt::Alignment FAlignment = Qt::AlignRight;

@@ -7,7 +7,10 @@
 #include "ui/application.h"
 #include "ui/interaction.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QImage>
+#include <QMenu>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -137,6 +140,28 @@ TEST_F(NumEditWindow, PasteAndOtherRoutesKeepAWellFormedNumber)
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(seam.clipboard, QStringLiteral("1234,5"));
+}
+
+TEST_F(NumEditWindow, ContextMenuPasteGoesThroughThePipeline)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("1.234,5"));
+    seam.clipboard = QStringLiteral("1.234,5");
+    edit->setFocus(Qt::TabFocusReason);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(edit, &event);
+    QMenu *menu = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *m = qobject_cast<QMenu *>(w); m && m->isVisible())
+            menu = m;
+    ASSERT_NE(menu, nullptr);
+    QAction *paste = nullptr;
+    for (QAction *a : menu->actions())
+        if (a->text().startsWith(QLineEdit::tr("&Paste")))
+            paste = a;
+    ASSERT_NE(paste, nullptr);
+    paste->trigger();
+    menu->close();
+    EXPECT_EQ(edit->text(), QStringLiteral("1234,5"));
 }
 
 TEST_F(NumEditWindow, ReadOnlyIgnoresTheSignKey)
