@@ -121,7 +121,10 @@ TEST_F(RoutingTest, GuardedTimerKeepsTheEventLoopAlive)
         });
     });
     timer.start();
-    QTimer::singleShot(2000, qApp, &QCoreApplication::quit);
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    QObject::connect(&fallback, &QTimer::timeout, qApp, &QCoreApplication::quit);
+    fallback.start(2000);
     QCoreApplication::exec();
     EXPECT_EQ(ticks, 2);
     ASSERT_EQ(seen.size(), 1u);
