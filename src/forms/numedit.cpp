@@ -179,8 +179,8 @@ bool TNumEdit::handleKey(QKeyEvent *e)
     if (k.isNull())
         return true;
     if (isReadOnly()) {
-        if (k == QChar(kCopy))
-            copy();
+        if (k == QChar(kCopy) && hasSelectedText())
+            ui::interaction().setClipboardText(selectedText());
         return true;
     }
     applyKey(k);

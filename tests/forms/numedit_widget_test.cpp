@@ -173,6 +173,11 @@ TEST_F(NumEditWindow, ReadOnlyIgnoresTheSignKey)
     QTest::keyClick(edit, Qt::Key_Minus);
     QTest::keyClick(edit, Qt::Key_9);
     EXPECT_EQ(edit->text(), QStringLiteral("5,00"));
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("5,00"));
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(seam.clipboard, QStringLiteral("5,00"));
 }
 
 TEST_F(NumEditWindow, RangeFailureKeepsTheFocusAndSkipsTheExitHandler)
