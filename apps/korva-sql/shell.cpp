@@ -45,6 +45,11 @@ QStringList splitStatements(const QString &script)
     QStringList out;
     QStringList current;
     auto flush = [&] {
+        // Blank lines around a statement are not part of it.
+        while (!current.isEmpty() && current.first().trimmed().isEmpty())
+            current.removeFirst();
+        while (!current.isEmpty() && current.last().trimmed().isEmpty())
+            current.removeLast();
         const QString s = current.join(QLatin1Char('\n'));
         if (!s.trimmed().isEmpty())
             out << s;
