@@ -3,6 +3,7 @@
 #include "reports/shipping/command_line.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -33,6 +34,9 @@ protected:
         if (withDb)
             args << QStringLiteral("--db") << dir->filePath(QStringLiteral("demo.db"));
         QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KORVA_DEMO_DB"), dir->filePath(QStringLiteral("default/demo.db")));
+        p.setProcessEnvironment(env);
         p.setWorkingDirectory(dir->path());
         p.start(QStringLiteral(KORVA_BINARY_DIR "/bin/expedicao-report"), args);
         p.waitForFinished(120000);
@@ -120,8 +124,13 @@ TEST_F(ExpedicaoReport, ChecksNoRowsAndOutputs)
     EXPECT_EQ(r.code, 2);
     EXPECT_TRUE(r.err.contains(QStringLiteral("--empresa")));
 
+    // Without --db the demo database is built on first use.
     r = run({"--romaneio", "1"}, false);
-    EXPECT_NE(r.code, 0);
+    EXPECT_EQ(r.code, 1) << r.err.toStdString();
+    EXPECT_TRUE(QFile::exists(file("default/demo.db")));
+    r = run({"--romaneio", "1", "--db", file("nao-existe.db")}, false);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("--db")));
 
     r = run({"--faturamento", "01/01/2000..31/12/2099", "--sintetico", "--pdf", file("s.pdf"), "--xlsx",
              file("s.xlsx"), "--csv", file("s.csv")});
