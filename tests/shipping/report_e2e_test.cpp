@@ -225,9 +225,17 @@ TEST_F(ShippingReportE2E, AnalyticManifestTotalsMatchIndependentSums)
         QStringLiteral("Fecha vencimiento desde:\\.\\s+\\d\\d/\\d\\d/\\d{4}\\s+hasta:\\s+\\d\\d/\\d\\d/\\d{4}"))))
         << p.text.right(400).toStdString();
 
+    EXPECT_FALSE(p.text.contains(QStringLiteral("Observação:")));
+
     s.codRastreabilidade = true;
+    s.imprimirObservacao = true;
     const Printed rast = print(s, run);
     EXPECT_TRUE(rast.text.contains(QStringLiteral("Rastreabilidade - Abate")));
+    // Order notes in the order headers: one caption per order that has notes.
+    const QVariantList withNotes = column(QStringLiteral(
+        "select sequencial_pedido from korva_ven.pedido where sequencial_romaneio = :r and codigo_empresa = 1 "
+        "and observacao is not null"), {{QStringLiteral("r"), double(manifest)}});
+    EXPECT_EQ(rast.text.count(QStringLiteral("Observação:")), withNotes.size());
     expectSums(footers(rast.text, QStringLiteral("TOTAL")), {grand}, "grand total with traceability");
 }
 
@@ -320,12 +328,16 @@ TEST_F(ShippingReportE2E, DescriptionsAndLookupsRunOnTheDatabase)
     describe(s);
     EXPECT_EQ(s.regiao.description, QStringLiteral("<Todas>"));
     EXPECT_TRUE(s.romaneio.description.contains(QStringLiteral(" - "))) << s.romaneio.description.toStdString();
-    for (CodeField f : {CodeField::nEdit1, CodeField::nEdit2, CodeField::nEdit3, CodeField::nEdit4,
-                        CodeField::nEdit5, CodeField::nEdit6, CodeField::nEdit7}) {
-        db::Query q(QStringLiteral("Data_Base"));
-        q.setSql(lookupRequest(s, f).sql);
-        EXPECT_NO_THROW(q.open()) << fieldName(f).toStdString();
-        if (f == CodeField::nEdit1 || f == CodeField::nEdit2)
-            EXPECT_FALSE(q.eof()) << fieldName(f).toStdString();
+    FilterState team = stateFor(2);
+    ASSERT_FALSE(team.regionMode());
+    for (FilterState *st : {&s, &team}) {
+        for (CodeField f : {CodeField::nEdit1, CodeField::nEdit2, CodeField::nEdit3, CodeField::nEdit4,
+                            CodeField::nEdit5, CodeField::nEdit6, CodeField::nEdit7}) {
+            db::Query q(QStringLiteral("Data_Base"));
+            q.setSql(lookupRequest(*st, f).sql);
+            EXPECT_NO_THROW(q.open()) << fieldName(f).toStdString() << " " << st->filtroDigitacaoPedido.toStdString();
+            if (q.active() && (f == CodeField::nEdit1 || f == CodeField::nEdit2 || f == CodeField::nEdit6))
+                EXPECT_FALSE(q.eof()) << fieldName(f).toStdString() << " " << st->filtroDigitacaoPedido.toStdString();
+        }
     }
 }
