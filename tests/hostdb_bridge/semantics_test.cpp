@@ -330,6 +330,9 @@ TEST_F(Semantics, AggregatesWindowsOrderingAndSetOperations)
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[0], (Row{8, 2, 30, days(2024, 2, 1)}));
 
+    r = rows(QStringLiteral("SELECT ID, VALOR * 2 DOBRO FROM S.PEDIDO ORDER BY NVL(DOBRO, 0) DESC"));
+    EXPECT_EQ(r[0][0].toInt(), 1);
+    EXPECT_EQ(r[3][0].toInt(), 4);
     r = rows(QStringLiteral("SELECT DISTINCT CLIENTE FROM S.PEDIDO ORDER BY 1"));
     EXPECT_EQ(r.size(), 2u);
     r = rows(QStringLiteral("SELECT ID FROM S.PEDIDO WHERE CLIENTE = 7 UNION SELECT ID FROM S.ITEM WHERE PESO > 5 ORDER BY 1 DESC"));
@@ -415,6 +418,7 @@ TEST_F(Semantics, ConstructsOutsideTheSubsetAndBadNamesAreRejected)
         {"SELECT ID FROM S.PEDIDO CONNECT BY PRIOR ID = CLIENTE", "ORA-03001: unimplemented feature: CONNECT BY"},
         {"SELECT CAST(1 AS NUMBER) FROM DUAL", "ORA-03001: unimplemented feature: CAST"},
         {"SELECT SUM(VALOR) OVER (ORDER BY ID ROWS 2 PRECEDING) FROM S.PEDIDO", "ORA-03001: unimplemented feature: window frame"},
+        {"SELECT COUNT(DISTINCT CLIENTE) OVER () FROM S.PEDIDO", "ORA-03001: unimplemented feature: DISTINCT in an analytic function"},
         {"MERGE INTO S.PEDIDO USING DUAL ON (1 = 1)", "ORA-03001: unimplemented feature: MERGE"},
         {"SELECT P.\"Id\" FROM S.PEDIDO P", "ORA-00904: \"P\".\"Id\": invalid identifier"},
         {"SELECT IDX FROM S.PEDIDO", "ORA-00904: \"IDX\": invalid identifier"},

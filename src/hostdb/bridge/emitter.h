@@ -108,6 +108,7 @@ private:
     QStringList params_;
     QSet<QString> usedAliases_;
     bool allowOuterMark_ = false;
+    const std::vector<ColumnDef> *orderAliases_ = nullptr;   // select-list names visible in ORDER BY
 };
 
 QString quoteIdent(const QString &name);

@@ -177,6 +177,12 @@ Emitter::Out Emitter::name(const Expr &e, Scope &scope)
         o.baseColumn = rel.base;
         return o;
     }
+    if (e.parts.size() == 1 && orderAliases_) {
+        // A select-list name inside an ORDER BY expression.
+        for (const ColumnDef &c : *orderAliases_)
+            if (c.name == e.parts[0])
+                return {quoteIdent(c.name), c.type};
+    }
     if (plain && (e.parts[0] == u"ROWNUM" || e.parts[0] == u"LEVEL" || e.parts[0] == u"ROWID"))
         unimplemented(e.parts[0]);
     const QString key = e.parts.join(u'.');
@@ -389,6 +395,8 @@ Emitter::Out Emitter::window(const QString &head, const Expr &e, Scope &scope, F
 {
     if (!e.hasWindow)
         return {head, type};
+    if (e.distinct)
+        unimplemented(QStringLiteral("DISTINCT in an analytic function"));
     QStringList parts;
     if (!e.partitionBy.empty()) {
         QStringList p;

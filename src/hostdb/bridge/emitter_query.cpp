@@ -130,7 +130,10 @@ QString Emitter::orderClause(const std::vector<ast::OrderItem> &items, Scope *sc
         if (sql.isEmpty()) {
             if (!scope)
                 throw db::DatabaseError(QStringLiteral("ORA-01785: ORDER BY item must be the number of a SELECT-list expression"));
+            const auto *saved = orderAliases_;
+            orderAliases_ = outCols.empty() ? nullptr : &outCols;
             sql = expr(e, *scope).sql;
+            orderAliases_ = saved;
         }
         const bool nullsFirst = o.nulls == 1 || (o.nulls == 0 && o.desc);
         parts << sql + (o.desc ? QStringLiteral(" DESC") : QStringLiteral(" ASC"))
