@@ -195,16 +195,20 @@ void Generator::restore(const Checkpoint &cp)
         pipeOf(*state_.sub.report).seek(state_.sub.row);
 }
 
+Generator::FieldSlot &Generator::slot(Report &r, const Element &e)
+{
+    FieldSlot &s = elementField_[&e];
+    if (s.index < 0 || s.field != e.field) {
+        s.index = resolve(r, e.field, e.name);
+        s.field = e.field;
+        s.hasText = false;
+    }
+    return s;
+}
+
 db::Value Generator::fieldValue(Report &r, const Element &e, Ctx ctx)
 {
-    int i;
-    auto it = elementField_.find(&e);
-    if (it != elementField_.end() && it->second.first == e.field) {
-        i = it->second.second;
-    } else {
-        i = resolve(r, e.field, e.name);
-        elementField_[&e] = {e.field, i};
-    }
+    const int i = slot(r, e).index;
     if (ctx == Ctx::Previous && &r == &report_) {
         if (!state_.hasPrevious || i >= static_cast<int>(state_.previous.size()))
             return {};
@@ -218,8 +222,19 @@ QString Generator::text(Report &r, const Element &e, Ctx ctx)
     switch (e.kind) {
     case ElementKind::Label:
         return e.caption;
-    case ElementKind::DBText:
-        return e.field.isEmpty() ? QString() : formatValue(fieldValue(r, e, ctx), e.displayFormat);
+    case ElementKind::DBText: {
+        if (e.field.isEmpty())
+            return QString();
+        db::Value v = fieldValue(r, e, ctx);
+        FieldSlot &s = slot(r, e);
+        if (s.hasText && s.value.type() == v.type() && s.value == v && s.format == e.displayFormat)
+            return s.text;
+        s.text = formatValue(v, e.displayFormat);
+        s.value = std::move(v);
+        s.format = e.displayFormat;
+        s.hasText = true;
+        return s.text;
+    }
     case ElementKind::Memo:
         return e.field.isEmpty() ? e.caption : fieldValue(r, e, ctx).toText();
     case ElementKind::Calc: {

@@ -6,6 +6,7 @@
 
 #include "report/displaylist.h"
 #include "report/model.h"
+#include "db/value.h"
 #include <deque>
 #include <memory>
 #include <unordered_map>
@@ -100,8 +101,18 @@ private:
     std::unordered_map<const Element *, int> calcIndex_;
     std::unordered_map<const Report *, std::unordered_map<QString, int>> fieldCache_;
     std::vector<int> groupField_;
-    // Field of each data element, resolved once per binding.
-    std::unordered_map<const Element *, std::pair<QString, int>> elementField_;
+    // Field of each data element, resolved once per binding, and its last text: consecutive rows
+    // often repeat a value, which is then not formatted again.
+    struct FieldSlot {
+        QString field;
+        int index = -1;
+        bool hasText = false;
+        db::Value value;
+        QString format;
+        QString text;
+    };
+    FieldSlot &slot(Report &r, const Element &e);
+    std::unordered_map<const Element *, FieldSlot> elementField_;
     // Fields of the main pipeline that the layout reads (copied into State::previous).
     std::vector<int> usedFields_;
     std::vector<char> usedFlag_;
