@@ -394,8 +394,8 @@ TEST_F(Semantics, BlocksRolesAndDeleteWithoutFrom)
     EXPECT_EQ(t.sql, QStringLiteral("SELECT s__proc();\nSELECT s__pkg__eco(?1);\nDELETE FROM s__item AS \"ITEM\" WHERE (\"ITEM\".\"ID\" = 1)"));
     db.run(t, {{"X", 1}});
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM S.ITEM"))[0][0].toInt(), 3);
-    t = tr.translate(QStringLiteral("SET ROLE KORVA_USER IDENTIFIED BY SEGREDO1"));
-    EXPECT_EQ(t.sql, QStringLiteral("SELECT korva__set_role('KORVA_USER', 'SEGREDO1')"));
+    t = tr.translate(QStringLiteral("SET ROLE korva_user IDENTIFIED BY Segredo1"));
+    EXPECT_EQ(t.sql, QStringLiteral("SELECT korva__set_role('KORVA_USER', 'Segredo1')"));
     db.run(tr.translate(QStringLiteral("delete s.item where pedido = 1")));
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM S.ITEM"))[0][0].toInt(), 2);
     db.run(tr.translate(QStringLiteral("UPDATE S.ITEM I SET PESO = PESO * 2 WHERE I.ID = 3")));

@@ -47,6 +47,7 @@ std::vector<Token> tokenize(const QString &sql)
             while (i < n && identPart(sql[i]))
                 ++i;
             push(Token::Ident, sql.mid(start, i - start).toUpper(), start);
+            out.back().raw = sql.mid(start, i - start);
             continue;
         }
         if (c == u'"') {

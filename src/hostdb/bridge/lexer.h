@@ -12,6 +12,7 @@ struct Token {
     Kind kind = End;
     QString text;   // Ident: upper case; QuotedIdent: as written; String: the value; Param: upper-case name
     int pos = 0;    // offset in the source
+    QString raw;    // Ident: as written (passwords keep their case)
 
     bool isOp(const char *op) const { return kind == Op && text == QLatin1String(op); }
     bool isWord(const char *w) const { return kind == Ident && text == QLatin1String(w); }

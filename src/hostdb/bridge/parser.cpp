@@ -186,7 +186,7 @@ private:
                 const Token &pw = next();
                 if (pw.kind != Token::Ident && pw.kind != Token::QuotedIdent)
                     error(QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(s.role));
-                s.password = pw.text;
+                s.password = pw.kind == Token::Ident ? pw.raw : pw.text;   // passwords are case-sensitive
             }
         } else if (tk.kind == Token::Ident) {
             unimplemented(tk.text);
