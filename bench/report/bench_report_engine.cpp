@@ -10,7 +10,8 @@
 //   report_peak_rss_mb_<n>        peak resident memory (VmHWM) of that run
 //   report_peak_ratio_1m_100k     peak at 1,000,000 rows over peak at 100,000
 //   report_pdf_pages_per_s_{own,qt}_20k  the two PDF writers on the same 20,000 rows
-// Options: --rows N --backend own|qt (one measurement, in this process), --sizes a,b,...
+//   report_screen_*_<n>          the screen page source run to the end, a page revisited, its peak
+// Options: --rows N --backend own|qt|screen (one measurement, in this process), --sizes a,b,...
 #include "report/engine.h"
 #include "report/output.h"
 #include "report/pipeline.h"
@@ -344,6 +345,22 @@ int runOne(qint64 rows, const QString &backend, const QString &tag)
                         pages / std::max(1e-9, cpuSeconds() - c0));
         }
     }
+    if (backend == QLatin1String("screen")) {
+        // The preview's page source run to the last page and back to the first.
+        const double c0 = cpuSeconds();
+        ScreenPageSource screen(*rep);
+        screen.start();
+        screen.generateAll();
+        QElapsedTimer back;
+        back.start();
+        screen.page(1);
+        screen.page(screen.pageCount() / 2);
+        std::printf("report_screen_pages_per_cpu_s_%s %.0f pages/s\n", qPrintable(tag),
+                    screen.pageCount() / std::max(1e-9, cpuSeconds() - c0));
+        std::printf("report_screen_revisit_ms_%s %.2f ms\n", qPrintable(tag), back.nsecsElapsed() / 1e6 / 2);
+        std::printf("report_screen_peak_rss_mb_%s %.1f MB\n", qPrintable(tag), peakKb() / 1024.0);
+        return 0;
+    }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.pdf"));
     const double cpu0 = cpuSeconds();
@@ -426,5 +443,7 @@ int main(int argc, char **argv)
     }
     if (peak100k > 0 && peak1m > 0)
         std::printf("report_peak_ratio_1m_100k %.2f x\n", peak1m / peak100k);
+    for (qint64 rows : sizes)
+        child(rows, QStringLiteral("screen"));
     return 0;
 }
