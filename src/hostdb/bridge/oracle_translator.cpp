@@ -34,6 +34,10 @@ db::TranslatedSql OracleTranslator::translate(const QString &oracleSql) const
     const auto statements = parseSql(oracleSql);
     Emitter emitter(d->catalog);
     db::TranslatedSql out = emitter.run(statements);
+    // A role's password is not kept in memory longer than the call.
+    for (const auto &s : statements)
+        if (s.kind == ast::Statement::SetRole)
+            return out;
     std::lock_guard<std::mutex> lock(d->mutex);
     if (d->cache.size() > 2000)
         d->cache.clear();
