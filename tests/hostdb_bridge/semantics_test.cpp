@@ -333,6 +333,9 @@ TEST_F(Semantics, AggregatesWindowsOrderingAndSetOperations)
     r = rows(QStringLiteral("SELECT ID, VALOR * 2 DOBRO FROM S.PEDIDO ORDER BY NVL(DOBRO, 0) DESC"));
     EXPECT_EQ(r[0][0].toInt(), 1);
     EXPECT_EQ(r[3][0].toInt(), 4);
+    r = rows(QStringLiteral("SELECT COUNT(*) FROM S.PEDIDO GROUP BY 1"));   // a constant, not a position
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0][0].toInt(), 4);
     r = rows(QStringLiteral("SELECT DISTINCT CLIENTE FROM S.PEDIDO ORDER BY 1"));
     EXPECT_EQ(r.size(), 2u);
     r = rows(QStringLiteral("SELECT ID FROM S.PEDIDO WHERE CLIENTE = 7 UNION SELECT ID FROM S.ITEM WHERE PESO > 5 ORDER BY 1 DESC"));

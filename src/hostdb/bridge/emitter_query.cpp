@@ -409,8 +409,13 @@ Emitter::QueryOut Emitter::emitSelect(const ast::Select &s, Scope *parent, const
         sql += QStringLiteral("\nWHERE ") + where.join(QStringLiteral("\n  AND "));
     if (!s.groupBy.empty()) {
         QStringList g;
-        for (const auto &e : s.groupBy)
-            g << expr(*e, scope).sql;
+        for (const auto &e : s.groupBy) {
+            // A number is a constant in Oracle's GROUP BY, a column position in SQLite's.
+            if (e->kind == Expr::Number)
+                g << u'\'' + e->text + u'\'';
+            else
+                g << expr(*e, scope).sql;
+        }
         sql += QStringLiteral("\nGROUP BY ") + g.join(QStringLiteral(", "));
     }
     if (s.having)
