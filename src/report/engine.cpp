@@ -483,6 +483,8 @@ bool Generator::refill()
             break;
         }
         if (p.eof()) {
+            if (s.row == 0 && !s.hasPrevious && report_.title)
+                s.pending.push_back({Unit::Kind::Band, report_.title.get(), nullptr, Ctx::Current, 0});
             if (s.hasPrevious)
                 for (int g = groups - 1; g >= 0; --g)
                     if (Band *f = report_.groups[static_cast<size_t>(g)]->footer.get())

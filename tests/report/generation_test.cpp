@@ -59,6 +59,8 @@ TEST_F(ReportTest, EmptyPipelineStillPrintsHeaderSummaryAndFooter)
       "name": "rep", "pipeline": "main",
       "pageHeader": { "name": "hdr", "height": 10, "elements": [
         { "type": "label", "name": "title", "caption": "Cabeçalho", "left": 0, "top": 0, "width": 50 } ] },
+      "title": { "name": "tit", "height": 5, "elements": [
+        { "type": "label", "name": "tt", "caption": "Título", "left": 0, "top": 0, "width": 50 } ] },
       "groups": [ { "name": "g", "field": "G", "header": { "name": "gh", "height": 5, "elements": [
         { "type": "field", "name": "gtext", "field": "G", "left": 0, "top": 0, "width": 50 } ] } } ],
       "detail": { "name": "det", "height": 5, "elements": [
@@ -74,7 +76,11 @@ TEST_F(ReportTest, EmptyPipelineStillPrintsHeaderSummaryAndFooter)
     db::FormatSettings::Scope scope(db::FormatSettings::comma());
     const auto pages = allPages(*r);
     ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(pages[0].texts(), (QStringList{"Cabeçalho", "TOTAL", "0,000", "Rodapé"}));
+    EXPECT_EQ(pages[0].texts(), (QStringList{"Cabeçalho", "Título", "TOTAL", "0,000", "Rodapé"}));
+    // With rows, the title prints once, before the first group header.
+    p.addRow({T("a"), I(1)});
+    p.addRow({T("b"), I(2)});
+    EXPECT_EQ(allPages(*r).at(0).texts(), (QStringList{"Cabeçalho", "Título", "a", "1", "b", "2", "TOTAL", "3,000", "Rodapé"}));
 }
 
 TEST_F(ReportTest, GroupFootersPrintSumsThatRestartAndSummaryComesLast)
