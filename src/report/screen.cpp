@@ -107,3 +107,17 @@ void ScreenPageSource::generateAll()
 }
 
 } // namespace report
+
+namespace report {
+
+bool ScreenPageSource::generateMore(int pages)
+{
+    if (!started_)
+        start();
+    const int target = produced_ + std::max(0, pages);
+    while (!complete_ && produced_ < target)
+        page(produced_ + 1);
+    return complete_;
+}
+
+} // namespace report

@@ -28,6 +28,9 @@ public:
     bool paintPage(int n, QPainter &painter);
     // Generates every remaining page (for "last page" and the page count).
     void generateAll();
+    // Generates up to `pages` more pages (from a timer, to keep a window responsive); true once
+    // the report is complete.
+    bool generateMore(int pages);
 
     int pageCountSoFar() const { return produced_; }
     bool complete() const { return complete_; }

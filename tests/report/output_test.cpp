@@ -294,8 +294,11 @@ TEST_F(ReportTest, ScreenSourceGivesPagesOnDemandAndRegeneratesEarlierOnes)
     EXPECT_EQ(src.page(12)->texts(), texts12);
     EXPECT_EQ(src.pageCountSoFar(), 20);
 
+    EXPECT_FALSE(src.generateMore(5));
+    EXPECT_EQ(src.pageCountSoFar(), 25);
     src.generateAll();
     EXPECT_TRUE(src.complete());
+    EXPECT_TRUE(src.generateMore(5));
     const int n = src.pageCount();
     EXPECT_GT(n, 20);
     EXPECT_EQ(src.page(n + 1), nullptr);
