@@ -32,6 +32,13 @@ struct Decimal {
         if (v == 0)
             return d;
         d.negative = v < 0;
+        const double a = std::fabs(v);
+        if (a < 1e15 && a == std::floor(a)) {   // integers: no formatting round trip
+            d.digits = std::to_string(static_cast<long long>(a));
+            d.exp = int(d.digits.size());
+            d.trim();
+            return d;
+        }
         char buf[64];
         std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
         std::string s(buf);
@@ -136,9 +143,7 @@ Parts split(double days)
     }
     Parts p;
     p.date = epoch().addDays(qint64(whole));
-    p.year = p.date.year();
-    p.month = p.date.month();
-    p.day = p.date.day();
+    p.date.getDate(&p.year, &p.month, &p.day);
     p.hour = int(secs / 3600);
     p.minute = int(secs / 60 % 60);
     p.second = int(secs % 60);
@@ -150,11 +155,17 @@ double join(const QDate &d, int h, int mi, int s)
     return double(epoch().daysTo(d)) + (h * 3600 + mi * 60 + s) / 86400.0;
 }
 
+// Element ids: positions in dateCodes().
+enum DateId {
+    K_SSSSS = 0, K_MONTH = 1, K_YYYY = 2, K_RRRR = 3, K_HH24 = 4, K_HH12 = 5, K_AM_DOT = 6, K_PM_DOT = 7, K_YYY = 8, K_MON = 9, K_DAY = 10, K_DDD = 11, K_YY = 12, K_RR = 13, K_MM = 14, K_DD = 15, K_DY = 16, K_HH = 17, K_MI = 18, K_SS = 19, K_AM = 20, K_PM = 21, K_FM = 22, K_FX = 23, K_Y = 24, K_D = 25, K_J = 26, K_Q = 27
+};
+
 // One element of a date format model.
 struct DateElem {
     QString code;      // upper-case element ("DD", "MONTH", ...) or empty for literal text
     QString literal;
     QString written;   // as written, for the capitalisation of names
+    int id = -1;       // DateId, -1 for literal text
 };
 
 const QStringList &dateCodes()
@@ -192,9 +203,10 @@ std::vector<DateElem> parseDateFormatUncached(const QString &format)
             continue;
         }
         bool found = false;
-        for (const QString &code : dateCodes()) {
+        for (int id = 0; id < int(dateCodes().size()); ++id) {
+            const QString &code = dateCodes()[id];
             if (format.mid(i, code.size()).compare(code, Qt::CaseInsensitive) == 0) {
-                out.push_back({code, QString(), format.mid(i, code.size())});
+                out.push_back({code, QString(), format.mid(i, code.size()), id});
                 i += int(code.size());
                 found = true;
                 break;
@@ -251,50 +263,85 @@ QString numberToText(double v)
     return QString::fromStdString(s);
 }
 
-QString toCharNumber(double v, const QString &formatIn)
+namespace {
+
+// A number format model, parsed once per thread.
+struct NumberFormat {
+    bool fm = false, signLead = false, signTrail = false, minusTrail = false, dollar = false;
+    int point = -1;
+    QString f, intFmt, fracFmt;
+    int intSlots = 0;
+};
+
+NumberFormat parseNumberFormat(const QString &formatIn)
 {
+    NumberFormat nf;
     QString f = formatIn.toUpper();
-    bool fm = false;
     if (f.startsWith(QLatin1String("FM"))) {
-        fm = true;
+        nf.fm = true;
         f = f.mid(2);
     }
-    bool signLead = false, signTrail = false, minusTrail = false, dollar = false;
     if (f.startsWith(u'S')) {
-        signLead = true;
+        nf.signLead = true;
         f = f.mid(1);
     } else if (f.endsWith(QLatin1String("MI"))) {
-        minusTrail = true;
+        nf.minusTrail = true;
         f.chop(2);
     } else if (f.endsWith(u'S')) {
-        signTrail = true;
+        nf.signTrail = true;
         f.chop(1);
     }
     if (f.startsWith(u'$')) {
-        dollar = true;
+        nf.dollar = true;
         f = f.mid(1);
     }
     if (f.isEmpty())
         fail("ORA-01481: invalid number format model");
-    int point = -1;
     for (int i = 0; i < f.size(); ++i) {
         const QChar c = f[i];
         if (c == u'.' || c == u'D') {
-            if (point >= 0)
+            if (nf.point >= 0)
                 fail("ORA-01481: invalid number format model");
-            point = i;
+            nf.point = i;
         } else if (c != u'9' && c != u'0' && c != u',' && c != u'G') {
             fail("ORA-01481: invalid number format model");
         }
     }
-    const QString intFmt = point >= 0 ? f.left(point) : f;
-    const QString fracFmt = point >= 0 ? f.mid(point + 1) : QString();
-    if (fracFmt.contains(u',') || fracFmt.contains(u'G'))
+    nf.intFmt = nf.point >= 0 ? f.left(nf.point) : f;
+    nf.fracFmt = nf.point >= 0 ? f.mid(nf.point + 1) : QString();
+    if (nf.fracFmt.contains(u',') || nf.fracFmt.contains(u'G'))
         fail("ORA-01481: invalid number format model");
-    int intSlots = 0;
-    for (QChar c : intFmt)
+    for (QChar c : nf.intFmt)
         if (c == u'9' || c == u'0')
-            ++intSlots;
+            ++nf.intSlots;
+    nf.f = f;
+    return nf;
+}
+
+const NumberFormat &numberFormat(const QString &format)
+{
+    thread_local QHash<QString, NumberFormat> cache;
+    auto it = cache.constFind(format);
+    if (it != cache.constEnd())
+        return *it;
+    NumberFormat parsed = parseNumberFormat(format);
+    if (cache.size() > 256)
+        cache.clear();
+    return *cache.insert(format, std::move(parsed));
+}
+
+} // namespace
+
+QString toCharNumber(double v, const QString &formatIn)
+{
+    const NumberFormat &nf = numberFormat(formatIn);
+    const bool fm = nf.fm, signLead = nf.signLead, signTrail = nf.signTrail, minusTrail = nf.minusTrail,
+               dollar = nf.dollar;
+    const int point = nf.point;
+    const QString &f = nf.f;
+    const QString &intFmt = nf.intFmt;
+    const QString &fracFmt = nf.fracFmt;
+    const int intSlots = nf.intSlots;
     const int fracSlots = int(fracFmt.size());
 
     Decimal d = Decimal::of(v);
@@ -372,58 +419,58 @@ QString toCharDate(double days, const QString &format)
             out += e.literal;
             continue;
         }
-        const QString &c = e.code;
-        if (c == u"FM") {
+        const int c = e.id;
+        if (c == K_FM) {
             fm = !fm;
-        } else if (c == u"FX") {
-        } else if (c == u"YYYY" || c == u"RRRR") {
+        } else if (c == K_FX) {
+        } else if (c == K_YYYY || c == K_RRRR) {
             out += pad(p.year, 4, fm);
-        } else if (c == u"YYY") {
+        } else if (c == K_YYY) {
             out += pad(p.year % 1000, 3, fm);
-        } else if (c == u"YY" || c == u"RR") {
+        } else if (c == K_YY || c == K_RR) {
             out += pad(p.year % 100, 2, fm);
-        } else if (c == u"Y") {
+        } else if (c == K_Y) {
             out += QString::number(p.year % 10);
-        } else if (c == u"MM") {
+        } else if (c == K_MM) {
             out += pad(p.month, 2, fm);
-        } else if (c == u"MON") {
+        } else if (c == K_MON) {
             out += caseLike(QString::fromLatin1(kMonths[p.month - 1]).left(3), e.written);
-        } else if (c == u"MONTH") {
+        } else if (c == K_MONTH) {
             QString name = QString::fromLatin1(kMonths[p.month - 1]);
             if (!fm)
                 name = name.leftJustified(9, u' ');
             out += caseLike(name, e.written);
-        } else if (c == u"DD") {
+        } else if (c == K_DD) {
             out += pad(p.day, 2, fm);
-        } else if (c == u"DDD") {
+        } else if (c == K_DDD) {
             out += pad(p.date.dayOfYear(), 3, fm);
-        } else if (c == u"D") {
+        } else if (c == K_D) {
             out += QString::number(p.date.dayOfWeek() % 7 + 1);
-        } else if (c == u"DY") {
+        } else if (c == K_DY) {
             out += caseLike(QString::fromLatin1(kDays[p.date.dayOfWeek() % 7]).left(3), e.written);
-        } else if (c == u"DAY") {
+        } else if (c == K_DAY) {
             QString name = QString::fromLatin1(kDays[p.date.dayOfWeek() % 7]);
             if (!fm)
                 name = name.leftJustified(9, u' ');
             out += caseLike(name, e.written);
-        } else if (c == u"HH24") {
+        } else if (c == K_HH24) {
             out += pad(p.hour, 2, fm);
-        } else if (c == u"HH" || c == u"HH12") {
+        } else if (c == K_HH || c == K_HH12) {
             const int h = p.hour % 12 == 0 ? 12 : p.hour % 12;
             out += pad(h, 2, fm);
-        } else if (c == u"MI") {
+        } else if (c == K_MI) {
             out += pad(p.minute, 2, fm);
-        } else if (c == u"SS") {
+        } else if (c == K_SS) {
             out += pad(p.second, 2, fm);
-        } else if (c == u"SSSSS") {
+        } else if (c == K_SSSSS) {
             out += pad(p.hour * 3600 + p.minute * 60 + p.second, 5, fm);
-        } else if (c == u"AM" || c == u"PM") {
+        } else if (c == K_AM || c == K_PM) {
             out += caseLike(p.hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM"), e.written);
-        } else if (c == u"A.M." || c == u"P.M.") {
+        } else if (c == K_AM_DOT || c == K_PM_DOT) {
             out += caseLike(p.hour < 12 ? QStringLiteral("A.M.") : QStringLiteral("P.M."), e.written);
-        } else if (c == u"Q") {
+        } else if (c == K_Q) {
             out += QString::number((p.month - 1) / 3 + 1);
-        } else if (c == u"J") {
+        } else if (c == K_J) {
             out += QString::number(p.date.toJulianDay());
         }
     }
@@ -469,26 +516,26 @@ double toDate(const QString &text, const QString &formatIn)
             }
             continue;
         }
-        const QString &c = e.code;
-        if (c == u"FM" || c == u"FX")
+        const int c = e.id;
+        if (c == K_FM || c == K_FX)
             continue;
-        if (c == u"YYYY" || c == u"RRRR") {
+        if (c == K_YYYY || c == K_RRRR) {
             auto [v, len] = readNumber(4);
-            year = (c == u"RRRR" && len <= 2) ? (v < 50 ? 2000 + v : 1900 + v) : v;
-        } else if (c == u"YYY") {
+            year = (c == K_RRRR && len <= 2) ? (v < 50 ? 2000 + v : 1900 + v) : v;
+        } else if (c == K_YYY) {
             year = today.year() / 1000 * 1000 + readNumber(3).first;
-        } else if (c == u"YY") {
+        } else if (c == K_YY) {
             year = today.year() / 100 * 100 + readNumber(2).first;
-        } else if (c == u"RR") {
+        } else if (c == K_RR) {
             auto [v, len] = readNumber(4);
             year = len <= 2 ? (v < 50 ? 2000 + v : 1900 + v) : v;
-        } else if (c == u"Y") {
+        } else if (c == K_Y) {
             year = today.year() / 10 * 10 + readNumber(1).first;
-        } else if (c == u"MM") {
+        } else if (c == K_MM) {
             month = readNumber(2).first;
             if (month < 1 || month > 12)
                 fail("ORA-01843: not a valid month");
-        } else if (c == u"MON" || c == u"MONTH") {
+        } else if (c == K_MON || c == K_MONTH) {
             while (i < n && text[i] == u' ')
                 ++i;
             int found = -1;
@@ -505,45 +552,45 @@ double toDate(const QString &text, const QString &formatIn)
             if (found < 0)
                 fail("ORA-01843: not a valid month");
             month = found + 1;
-        } else if (c == u"DD") {
+        } else if (c == K_DD) {
             day = readNumber(2).first;
             if (day < 1 || day > 31)
                 fail("ORA-01847: day of month must be between 1 and last day of month");
-        } else if (c == u"DY" || c == u"DAY") {
+        } else if (c == K_DY || c == K_DAY) {
             while (i < n && text[i].isLetter())
                 ++i;
-        } else if (c == u"D") {
+        } else if (c == K_D) {
             readNumber(1);
-        } else if (c == u"DDD") {
+        } else if (c == K_DDD) {
             const int doy = readNumber(3).first;
             const QDate d = QDate(year, 1, 1).addDays(doy - 1);
             month = d.month();
             day = d.day();
-        } else if (c == u"HH24") {
+        } else if (c == K_HH24) {
             hour = readNumber(2).first;
             if (hour > 23)
                 fail("ORA-01850: hour must be between 0 and 23");
-        } else if (c == u"HH" || c == u"HH12") {
+        } else if (c == K_HH || c == K_HH12) {
             hour = readNumber(2).first;
             hour12 = true;
             if (hour < 1 || hour > 12)
                 fail("ORA-01849: hour must be between 1 and 12");
-        } else if (c == u"MI") {
+        } else if (c == K_MI) {
             minute = readNumber(2).first;
             if (minute > 59)
                 fail("ORA-01851: minutes must be between 0 and 59");
-        } else if (c == u"SS") {
+        } else if (c == K_SS) {
             second = readNumber(2).first;
             if (second > 59)
                 fail("ORA-01852: seconds must be between 0 and 59");
-        } else if (c == u"SSSSS") {
+        } else if (c == K_SSSSS) {
             const int s = readNumber(5).first;
             if (s > 86399)
                 fail("ORA-01853: seconds in day must be between 0 and 86399");
             hour = s / 3600;
             minute = s / 60 % 60;
             second = s % 60;
-        } else if (c == u"AM" || c == u"PM" || c == u"A.M." || c == u"P.M.") {
+        } else if (c == K_AM || c == K_PM || c == K_AM_DOT || c == K_PM_DOT) {
             while (i < n && text[i] == u' ')
                 ++i;
             const QString rest = text.mid(i).toUpper();
@@ -556,9 +603,9 @@ double toDate(const QString &text, const QString &formatIn)
             } else {
                 fail("ORA-01855: AM/A.M. or PM/P.M. required");
             }
-        } else if (c == u"J") {
+        } else if (c == K_J) {
             julian = readNumber(7).first;
-        } else if (c == u"Q") {
+        } else if (c == K_Q) {
             readNumber(1);
         }
     }
