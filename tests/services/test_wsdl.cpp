@@ -8,11 +8,13 @@
 #include "qt_print.h"
 
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <libxml/parser.h>
+#include <libxml/xmlschemas.h>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
@@ -79,6 +81,64 @@ ToolRun run(const QStringList &args)
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+void collectError(void *ctx, xmlErrorPtr error)
+{
+    if (error && error->message)
+        static_cast<QStringList *>(ctx)->append(QString::fromUtf8(error->message).trimmed());
+}
+
+// Compiles every schema of a WSDL's types section, each imported schema resolved from the same
+// document; returns the compiler's complaints.
+QStringList schemaErrors(const QByteArray &wsdl, const QString &dir)
+{
+    QStringList errors;
+    Doc d(wsdl);
+    if (!d.doc)
+        return {QStringLiteral("not well-formed")};
+    xmlXPathObjectPtr r = xmlXPathEvalExpression(BAD_CAST "/w:definitions/w:types/xs:schema", d.ctx);
+    const int n = r && r->nodesetval ? r->nodesetval->nodeNr : 0;
+    QMap<QString, QString> fileOf;
+    for (int i = 0; i < n; ++i) {
+        xmlChar *tns = xmlGetProp(r->nodesetval->nodeTab[i], BAD_CAST "targetNamespace");
+        fileOf.insert(QString::fromUtf8(reinterpret_cast<const char *>(tns)), QStringLiteral("s%1.xsd").arg(i));
+        xmlFree(tns);
+    }
+    QStringList files;
+    for (int i = 0; i < n; ++i) {
+        xmlDocPtr s = xmlNewDoc(BAD_CAST "1.0");
+        xmlNodePtr root = xmlDocCopyNode(r->nodesetval->nodeTab[i], s, 1);
+        xmlDocSetRootElement(s, root);
+        // Type names in attribute values use the prefixes declared on the definitions element.
+        for (xmlNsPtr ns = xmlDocGetRootElement(d.doc)->nsDef; ns; ns = ns->next)
+            if (ns->prefix && !xmlSearchNs(s, root, ns->prefix))
+                xmlNewNs(root, ns->href, ns->prefix);
+        for (xmlNodePtr c = root->children; c; c = c->next) {
+            if (c->type != XML_ELEMENT_NODE || !xmlStrEqual(c->name, BAD_CAST "import"))
+                continue;
+            xmlChar *ns = xmlGetProp(c, BAD_CAST "namespace");
+            const QString file = fileOf.value(QString::fromUtf8(reinterpret_cast<const char *>(ns)));
+            xmlFree(ns);
+            if (!file.isEmpty())
+                xmlSetProp(c, BAD_CAST "schemaLocation", BAD_CAST file.toUtf8().constData());
+        }
+        const QString path = dir + QStringLiteral("/s%1.xsd").arg(i);
+        xmlSaveFile(path.toUtf8().constData(), s);
+        xmlFreeDoc(s);
+        files << path;
+    }
+    xmlXPathFreeObject(r);
+    for (const QString &path : files) {
+        xmlSchemaParserCtxtPtr ctxt = xmlSchemaNewParserCtxt(path.toUtf8().constData());
+        xmlSchemaSetParserStructuredErrors(ctxt, collectError, &errors);
+        xmlSchemaPtr schema = xmlSchemaParse(ctxt);
+        if (!schema && errors.isEmpty())
+            errors << path + QStringLiteral(": does not compile");
+        xmlSchemaFree(schema);
+        xmlSchemaFreeParserCtxt(ctxt);
+    }
+    return errors;
 }
 
 }  // namespace
@@ -189,4 +249,48 @@ TEST(ContractsTool, WritesAWsdlThatXmllintAccepts)
             EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
         }
     }
+}
+
+TEST(ContractsTool, EveryInterfaceGetsAWsdlThatXmllintAcceptsAndWhoseSchemasCompile)
+{
+    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+    const auto entries = InvRegistry().entries();
+    ASSERT_EQ(entries.size(), 16u);
+    for (const InterfaceEntry *e : entries) {
+        const QString name = e->type->qualifiedName();
+        SCOPED_TRACE(qPrintable(name));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("service.wsdl"));
+        const ToolRun r = run({QStringLiteral("--wsdl"), name, file});
+        ASSERT_EQ(r.code, 0) << qPrintable(r.err);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray wsdl = f.readAll();
+        EXPECT_EQ(wsdl, writeWsdl(*e));
+        if (!xmllint.isEmpty()) {
+            QProcess p;
+            p.start(xmllint, {QStringLiteral("--noout"), file});
+            ASSERT_TRUE(p.waitForFinished(30000));
+            EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+        }
+        const QStringList errors = schemaErrors(wsdl, dir.path());
+        EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join(QLatin1Char('\n')));
+    }
+}
+
+TEST(Wsdl, ClassOverItsTwinOfTheSameXmlNameDescribesTheTwinsElements)
+{
+    // The HTTP twins answer with the plain classes that extend the ones ending in 2.
+    const InterfaceEntry *get = InvRegistry().findByName(QStringLiteral("SiviraFullWebServiceHttpGet")).front();
+    Doc d(writeWsdl(*get));
+    ASSERT_TRUE(d.doc);
+    EXPECT_EQ(d.count("//xs:complexType[@name='sgrCancelaProgramacaoResult']"), 1);
+    EXPECT_EQ(d.count("//xs:complexType[@name='sgrCancelaProgramacaoResult']//xs:extension"), 0);
+    EXPECT_EQ(d.count("//xs:complexType[@name='sgrCancelaProgramacaoResult']/xs:sequence/xs:element"), 2);
+    EXPECT_EQ(d.count("//xs:complexType[@name='Retorno']/xs:sequence/xs:element"), 3);
+    // The SOAP interface has an operation named like one of its types: one global element each.
+    const InterfaceEntry *soap = InvRegistry().findByName(QStringLiteral("SiviraFullWebServiceSoap")).front();
+    Doc s(writeWsdl(*soap));
+    EXPECT_EQ(s.count("//xs:schema/xs:element[@name='sgrRetornaReservasCliente']"), 1);
+    EXPECT_EQ(s.count("//xs:complexType[@name='sgrRetornaReservasCliente']"), 1);
 }

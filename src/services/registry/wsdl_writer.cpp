@@ -68,6 +68,21 @@ private:
         const XSEntry *x = rem_.entryFor(t);
         return x ? x->xmlName() : t->xmlName;
     }
+    // A class that adds nothing to a base registered under the same XML name and namespace (an
+    // element class, or a plain class over its twin ending in 2) describes its base's XML type.
+    const TypeInfo *canonical(const TypeInfo *t) const
+    {
+        while (t->category == TypeInfo::Category::Class) {
+            const auto *c = static_cast<const ClassType *>(t);
+            if (!c->base || !c->ownProperties.empty())
+                break;
+            if (!c->elementClass && (nsOf(c) != nsOf(c->base) || xmlOf(c) != xmlOf(c->base)))
+                break;
+            t = c->base;
+        }
+        return t;
+    }
+
     QString prefix(const QString &ns)
     {
         if (!prefixes_.contains(ns))
@@ -78,12 +93,7 @@ private:
     {
         if (!t.info)
             return QStringLiteral("xs:") + t.xsdName();
-        const TypeInfo *ti = t.info;
-        if (ti->category == TypeInfo::Category::Class) {
-            const auto *c = static_cast<const ClassType *>(ti);
-            if (c->elementClass && c->base)
-                ti = c->base;
-        }
+        const TypeInfo *ti = canonical(t.info);
         return prefix(nsOf(ti)) + QLatin1Char(':') + xmlOf(ti);
     }
 
@@ -91,9 +101,9 @@ private:
     {
         if (!t.info || seen_.contains(t.info))
             return;
-        const TypeInfo *ti = t.info;
-        if (ti->category == TypeInfo::Category::Class && static_cast<const ClassType *>(ti)->elementClass) {
-            add(TypeRef{Kind::Class, static_cast<const ClassType *>(ti)->base});
+        const TypeInfo *ti = canonical(t.info);
+        if (ti != t.info) {
+            add(TypeRef{Kind::Class, ti});
             return;
         }
         seen_.insert(ti);
@@ -118,6 +128,9 @@ private:
     {
         byNs_[e_.ns];  // the interface namespace holds the wrapper elements
         prefix(e_.ns);
+        if (e_.isDocument())
+            for (const Operation &op : e_.type->operations)
+                wrappers_ << op.name << op.name + QStringLiteral("Response");
         for (const Operation &op : e_.type->operations) {
             for (const Param &p : op.params)
                 add(p.type);
@@ -197,11 +210,14 @@ private:
                 end();
             }
             end();
-            start(QStringLiteral("xs:element"));
-            attr("name", xmlOf(c));
-            attr("nillable", QStringLiteral("true"));
-            attr("type", qname(TypeRef{Kind::Class, c}));
-            end();
+            // A wrapper element of the same name in this namespace takes precedence.
+            if (nsOf(c) != e_.ns || !wrappers_.contains(xmlOf(c))) {
+                start(QStringLiteral("xs:element"));
+                attr("name", xmlOf(c));
+                attr("nillable", QStringLiteral("true"));
+                attr("type", qname(TypeRef{Kind::Class, c}));
+                end();
+            }
             break;
         }
         case TypeInfo::Category::Array: {
@@ -404,6 +420,7 @@ private:
     QMap<QString, std::vector<const TypeInfo *>> byNs_;
     QSet<const TypeInfo *> seen_;
     QSet<QString> keys_;
+    QSet<QString> wrappers_;  // names of the document-style wrapper elements
 };
 
 }  // namespace
