@@ -14,6 +14,16 @@ namespace {
 
 constexpr double kEps = 0.01;   // points
 
+// Installs a generator as the report's row source for the length of a call.
+struct RowSourceScope {
+    Report &r;
+    RowSource *old;
+    RowSourceScope(Report &rep, RowSource *s) : r(rep), old(rep.setRowSource(s)) {}
+    ~RowSourceScope() { r.setRowSource(old); }
+    RowSourceScope(const RowSourceScope &) = delete;
+    RowSourceScope &operator=(const RowSourceScope &) = delete;
+};
+
 QString formatValue(const db::Value &v, const QString &fmt)
 {
     if (v.isNull())
@@ -84,18 +94,17 @@ int Generator::resolve(Report &r, const QString &field, const QString &owner)
         throw ReportError(QStringLiteral("Field '%1' not found in data pipeline \"%2\" (%3)")
                               .arg(field, r.pipelineName, owner));
     cache.emplace(field, i);
-    if (&r == &report_) {
-        if (static_cast<size_t>(i) >= usedFlag_.size())
-            usedFlag_.resize(static_cast<size_t>(i) + 1, 0);
-        if (!usedFlag_[static_cast<size_t>(i)]) {
-            usedFlag_[static_cast<size_t>(i)] = 1;
-            usedFields_.push_back(i);
-        }
+    Used &u = used_[&r];
+    if (static_cast<size_t>(i) >= u.flag.size())
+        u.flag.resize(static_cast<size_t>(i) + 1, 0);
+    if (!u.flag[static_cast<size_t>(i)]) {
+        u.flag[static_cast<size_t>(i)] = 1;
+        u.fields.push_back(i);
     }
     return i;
 }
 
-void Generator::fire(const QString &name, Report &r, Band *band, Group *group)
+void Generator::fire(const QString &name, Report &r, Band *band, Group *group, Ctx ctx)
 {
     if (name.isEmpty())
         return;
@@ -103,7 +112,54 @@ void Generator::fire(const QString &name, Report &r, Band *band, Group *group)
     if (!h)
         throw ReportError(QStringLiteral("Event handler \"%1\" is not bound").arg(name));
     EventSender s{r, band, group};
+    const Ctx saved = eventCtx_;
+    eventCtx_ = ctx;
+    struct Back {
+        Ctx &c;
+        Ctx v;
+        ~Back() { c = v; }
+    } back{eventCtx_, saved};
     (*h)(s);
+}
+
+void Generator::keepRow(Report &r, std::vector<db::Value> &into)
+{
+    const Used &u = used_[&r];
+    Pipeline &p = pipeOf(r);
+    into.resize(u.flag.size());
+    for (int i : u.fields)
+        into[static_cast<size_t>(i)] = p.value(i);
+}
+
+const std::vector<db::Value> *Generator::keptRow(const Report &r) const
+{
+    if (&r == &report_)
+        return state_.hasPrevious ? &state_.previous : nullptr;
+    if (state_.hasSub && state_.sub.report == &r)
+        return state_.sub.hasPrevious ? &state_.sub.previous : nullptr;
+    return nullptr;
+}
+
+// Report::fieldValue() from a handler: the row the band being printed shows. A field first read
+// here becomes one of the kept fields from the next row on.
+db::Value Generator::fieldValue(const Report &cr, const QString &field)
+{
+    Report &r = const_cast<Report &>(cr);
+    Pipeline *pp = r.pipeline();
+    if (!pp)
+        return {};
+    Pipeline &p = *pp;
+    const int i = p.fieldIndex(field);
+    if (i < 0)
+        throw ReportError(QStringLiteral("Field '%1' not found in pipeline %2").arg(field, r.pipelineName));
+    resolve(r, field, QStringLiteral("event handler"));
+    if (eventCtx_ == Ctx::Previous) {
+        const std::vector<db::Value> *kept = keptRow(r);
+        if (!kept || i >= static_cast<int>(kept->size()))
+            return {};
+        return (*kept)[static_cast<size_t>(i)];
+    }
+    return p.eof() ? db::Value() : p.value(i);
 }
 
 namespace {
@@ -150,6 +206,15 @@ void Generator::collect(Report &r)
             }
         });
     }
+    // A handler of a band that shows the last row read may ask for any field: keep them all.
+    bool keepAll = (r.summary && !r.summary->beforePrint.isEmpty())
+                   || (r.pageHeader && !r.pageHeader->beforePrint.isEmpty())
+                   || (r.pageFooter && !r.pageFooter->beforePrint.isEmpty());
+    for (auto &g : r.groups)
+        keepAll = keepAll || (g->footer && !g->footer->beforePrint.isEmpty());
+    if (keepAll)
+        for (const QString &f : pipeOf(r).fieldNames())
+            resolve(r, f, r.name);
     state_.sums.resize(calcs_.size(), 0.0);
 }
 
@@ -160,13 +225,13 @@ void Generator::begin()
     calcIndex_.clear();
     fieldCache_.clear();
     elementField_.clear();
-    usedFields_.clear();
-    usedFlag_.clear();
+    used_.clear();
     begun_ = false;
     if (!fixedTime_)
         printTime_ = db::toDays(QDateTime::currentDateTime());
     Pipeline &p = pipeOf(report_);
     checkHandlers(report_);
+    RowSourceScope rows(report_, this);
     fire(report_.beforePrint, report_, nullptr, nullptr);
     p.first();
     groupField_.clear();
@@ -209,10 +274,11 @@ Generator::FieldSlot &Generator::slot(Report &r, const Element &e)
 db::Value Generator::fieldValue(Report &r, const Element &e, Ctx ctx)
 {
     const int i = slot(r, e).index;
-    if (ctx == Ctx::Previous && &r == &report_) {
-        if (!state_.hasPrevious || i >= static_cast<int>(state_.previous.size()))
+    if (ctx == Ctx::Previous) {
+        const std::vector<db::Value> *kept = keptRow(r);
+        if (!kept || i >= static_cast<int>(kept->size()))
             return {};
-        return state_.previous[static_cast<size_t>(i)];
+        return (*kept)[static_cast<size_t>(i)];
     }
     return pipeOf(r).value(i);
 }
@@ -527,10 +593,8 @@ bool Generator::refill()
             s.rowQueued = true;
             return true;
         }
-        // Only the fields the layout reads are kept for the footers.
-        s.previous.resize(usedFlag_.size());
-        for (int i : usedFields_)
-            s.previous[static_cast<size_t>(i)] = p.value(i);
+        // Only the fields the layout reads are kept for the footers and the summary.
+        keepRow(report_, s.previous);
         s.hasPrevious = true;
         p.next();
         ++s.row;
@@ -545,8 +609,11 @@ Page Generator::nextPage()
     if (done())
         throw ReportError(QStringLiteral("The report has no more pages"));
     State &s = state_;
+    RowSourceScope rows(report_, this);
     ++s.pageNo;
     Page page;
+    // Past the last row, page bands show the last row read as well.
+    const Ctx pageCtx = s.hasPrevious && pipeOf(report_).eof() ? Ctx::Previous : Ctx::Current;
     page.number = s.pageNo;
     const PageSetup &ps = report_.page;
     page.width = ps.width * kPtPerMm;
@@ -570,9 +637,9 @@ Page Generator::nextPage()
 
     if (report_.pageHeader) {
         Band &b = *report_.pageHeader;
-        fire(b.beforePrint, report_, &b, nullptr);
+        fire(b.beforePrint, report_, &b, nullptr, pageCtx);
         if (b.visible) {
-            const double h = bandHeight(report_, b, Ctx::Current, scratch, page);
+            const double h = bandHeight(report_, b, pageCtx, scratch, page);
             put(y);
             y += h;
         }
@@ -615,20 +682,28 @@ Page Generator::nextPage()
             auto advance = [&] {
                 switch (sr.phase) {
                 case SubRun::Phase::Title: sr.phase = SubRun::Phase::Rows; break;
-                case SubRun::Phase::Rows: sp.next(); ++sr.row; sr.accumulated = false; break;
+                case SubRun::Phase::Rows:
+                    keepRow(sub, sr.previous);
+                    sr.hasPrevious = true;
+                    sp.next();
+                    ++sr.row;
+                    sr.accumulated = false;
+                    break;
                 case SubRun::Phase::Summary: sr.phase = SubRun::Phase::Done; break;
                 case SubRun::Phase::Done: break;
                 }
             };
+            // The summary shows the last row read.
+            const Ctx subCtx = sr.phase == SubRun::Phase::Summary ? Ctx::Previous : Ctx::Sub;
             if (b)
-                fire(b->beforePrint, sub, b, nullptr);
+                fire(b->beforePrint, sub, b, nullptr, subCtx);
             if (!b || !b->visible) {
                 advance();
                 continue;
             }
             const double at = sr.startY >= 0 ? sr.startY : y;
             scratch.clear();
-            const double h = bandHeight(sub, *b, Ctx::Sub, scratch, page);
+            const double h = bandHeight(sub, *b, subCtx, scratch, page);
             if (at + h > footerTop + kEps && placedAny) {
                 scratch.clear();
                 break;
@@ -658,7 +733,7 @@ Page Generator::nextPage()
             continue;
         }
         Band &b = *u.band;
-        fire(b.beforePrint, report_, &b, u.group);
+        fire(b.beforePrint, report_, &b, u.group, u.ctx);
         if (!b.visible || (b.height <= 0 && b.elements.empty())) {
             s.pending.pop_front();
             continue;
@@ -688,6 +763,7 @@ Page Generator::nextPage()
                 fire(sub.beforePrint, sub, nullptr, nullptr);
                 sp.first();
                 fieldCache_.erase(&sub);
+                used_.erase(&sub);
                 collect(sub);
                 for (size_t i = 0; i < calcs_.size(); ++i)
                     if (calcs_[i].owner == &sub)
@@ -704,10 +780,11 @@ Page Generator::nextPage()
     }
     if (footer) {
         Band &b = *report_.pageFooter;
-        fire(b.beforePrint, report_, &b, nullptr);
+        const Ctx footerCtx = s.hasPrevious && pipeOf(report_).eof() ? Ctx::Previous : Ctx::Current;
+        fire(b.beforePrint, report_, &b, nullptr, footerCtx);
         if (b.visible) {
             scratch.clear();
-            bandHeight(report_, b, Ctx::Current, scratch, page);
+            bandHeight(report_, b, footerCtx, scratch, page);
             put(footerTop);
         }
     }

@@ -16,7 +16,7 @@ namespace report {
 class Pipeline;
 class FontMetrics;
 
-class Generator {
+class Generator : private RowSource {
 public:
     explicit Generator(Report &report);
     ~Generator();
@@ -59,6 +59,8 @@ public:
         bool accumulated = false;
         double startY = -1;      // points; where the sub-report begins on the current page
         double resumeY = -1;     // bottom of the band that holds it, on that page
+        std::vector<db::Value> previous;   // last row read, for its summary band
+        bool hasPrevious = false;
     };
     struct State {
         enum class Phase : quint8 { Rows, End, Done } phase = Phase::Rows;
@@ -82,7 +84,11 @@ private:
         int field;
     };
 
-    void fire(const QString &handler, Report &r, Band *band, Group *group);
+    void fire(const QString &handler, Report &r, Band *band, Group *group, Ctx ctx = Ctx::Current);
+    db::Value fieldValue(const Report &r, const QString &field) override;
+    // The row kept for footers and summaries of `r` (null when none was read).
+    const std::vector<db::Value> *keptRow(const Report &r) const;
+    void keepRow(Report &r, std::vector<db::Value> &into);
     bool refill();
     db::Value fieldValue(Report &r, const Element &e, Ctx ctx);
     int resolve(Report &r, const QString &field, const QString &owner);
@@ -113,9 +119,15 @@ private:
     };
     FieldSlot &slot(Report &r, const Element &e);
     std::unordered_map<const Element *, FieldSlot> elementField_;
-    // Fields of the main pipeline that the layout reads (copied into State::previous).
-    std::vector<int> usedFields_;
-    std::vector<char> usedFlag_;
+    // Fields of each pipeline that the layout (or a handler) reads: copied into the kept row
+    // (State::previous, SubRun::previous) before the pipeline moves on.
+    struct Used {
+        std::vector<int> fields;
+        std::vector<char> flag;
+    };
+    std::unordered_map<const Report *, Used> used_;
+    // Row context of the band whose event is running (for Report::fieldValue).
+    Ctx eventCtx_ = Ctx::Current;
     std::vector<Item> scratch_;
     size_t lastItemCount_ = 64;
     double printTime_ = 0;

@@ -165,6 +165,8 @@ Pipeline *Report::pipeline(const QString &n) const
 
 db::Value Report::fieldValue(const QString &field) const
 {
+    if (RowSource *s = rowSource())
+        return s->fieldValue(*this, field);
     Pipeline *p = pipeline();
     if (!p || p->eof())
         return {};

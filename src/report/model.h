@@ -139,6 +139,16 @@ using EventHandler = std::function<void(EventSender &)>;
 
 enum class DeviceType { Screen, Printer, PdfFile };
 
+// While a report generates, answers Report::fieldValue() with the row the band being printed
+// shows (the last row read, in footers and summaries).
+class RowSource {
+public:
+    virtual db::Value fieldValue(const Report &r, const QString &field) = 0;
+
+protected:
+    ~RowSource() = default;
+};
+
 class Report {
 public:
     Report();
@@ -181,8 +191,17 @@ public:
     Pipeline *pipeline(const QString &name) const;
     Pipeline *pipeline() const { return pipeline(pipelineName); }
 
-    // The current row of this report's pipeline while it generates (for handlers).
+    // The row of this report's pipeline that the band being printed shows (for handlers): the
+    // current row, or the last row read in group footers and summaries.
     db::Value fieldValue(const QString &field) const;
+    // Installed on the root by a running generator; returns the previous one.
+    RowSource *setRowSource(RowSource *s)
+    {
+        RowSource *old = root().rowSource_;
+        root().rowSource_ = s;
+        return old;
+    }
+    RowSource *rowSource() const { return root().rowSource_; }
 
     Report *parent() const { return parent_; }
     Report &root() { return parent_ ? parent_->root() : *this; }
@@ -198,6 +217,7 @@ public:
 
 private:
     Report *parent_ = nullptr;
+    RowSource *rowSource_ = nullptr;
     std::map<QString, EventHandler> handlers_;
     std::map<QString, Pipeline *> pipelines_;
 };
