@@ -11,7 +11,80 @@ namespace db {
 
 namespace {
 
-QString pad2(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+// A date-time value broken into its calendar fields (proleptic Gregorian, no year 0 as QDate),
+// by arithmetic alone: the value is a wall-clock reading, so no time-zone rules apply.
+struct Civil {
+    qint64 julianDay;
+    int year, month, day;
+    int msecs;   // since midnight
+    int hour() const { return msecs / 3600000; }
+    int minute() const { return msecs / 60000 % 60; }
+    int second() const { return msecs / 1000 % 60; }
+    int msec() const { return msecs % 1000; }
+    int dayOfWeek() const { return static_cast<int>(((julianDay % 7) + 7) % 7) + 1; }   // Monday = 1
+    QDate date() const { return QDate::fromJulianDay(julianDay); }
+};
+
+constexpr qint64 kEpochJulianDay = 2415019;   // 1899-12-30
+constexpr qint64 kMsPerDayInt = 86400000;
+// QDate's range, so that values it could not hold still format as nothing.
+constexpr qint64 kMinJulianDay = -784350574879;
+constexpr qint64 kMaxJulianDay = 784354017364;
+
+// Days since 1899-12-30 -> calendar fields, rounded to the millisecond. Before the epoch the
+// integral part is the day and the fraction still counts forward; a time that rounds up to 24:00
+// is midnight of the following day.
+std::optional<Civil> civilFromDays(double days)
+{
+    if (!std::isfinite(days) || std::fabs(days) > 1e15)
+        return std::nullopt;
+    const double whole = std::trunc(days);
+    qint64 day = static_cast<qint64>(whole);
+    qint64 ms = std::llround(std::fabs(days - whole) * 86400000.0);
+    if (ms >= kMsPerDayInt) {
+        ms -= kMsPerDayInt;
+        day += days < 0 ? -1 : 1;
+    }
+    const qint64 jd = kEpochJulianDay + day;
+    if (jd < kMinJulianDay || jd > kMaxJulianDay)
+        return std::nullopt;
+    // Days since 0000-03-01 (astronomical year 0), in 400-year eras of 146097 days.
+    const qint64 n = day + 693899;
+    const qint64 era = (n >= 0 ? n : n - 146096) / 146097;
+    const qint64 doe = n - era * 146097;                                        // [0, 146096]
+    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;  // [0, 399]
+    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);                 // [0, 365]
+    const qint64 mp = (5 * doy + 2) / 153;                                      // March = 0
+    Civil c;
+    c.julianDay = jd;
+    c.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    c.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    qint64 y = yoe + era * 400 + (c.month <= 2 ? 1 : 0);
+    if (y <= 0)
+        --y;   // no year 0, as QDate
+    c.year = static_cast<int>(y);
+    c.msecs = static_cast<int>(ms);
+    return c;
+}
+
+// Appends v with at least `width` digits (zero-filled).
+void appendNumber(QString &out, qint64 v, int width)
+{
+    if (v < 0) {
+        out += QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0'));
+        return;
+    }
+    char buf[24];
+    int n = 0;
+    do {
+        buf[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    for (int k = n; k < width; ++k)
+        out += QLatin1Char('0');
+    while (n > 0)
+        out += QLatin1Char(buf[--n]);
+}
 
 // Number of consecutive occurrences of the letter at i (case-insensitive).
 int runLength(const QString &p, int i)
@@ -35,14 +108,13 @@ bool hasAmPm(const QString &p)
            || p.contains(QLatin1StringView("ampm"), Qt::CaseInsensitive);
 }
 
-void render(const QString &p, const QDateTime &dt, const FormatSettings &fs, QString &out, int depth)
+void render(const QString &p, const Civil &dt, const FormatSettings &fs, QString &out, int depth)
 {
     if (depth > 2)
         return;
-    const QDate date = dt.date();
-    const QTime time = dt.time();
+    const Civil &date = dt;
+    const Civil &time = dt;
     const bool twelve = hasAmPm(p);
-    const QLocale loc = QLocale::system();
     QChar lastLetter;
     int i = 0;
     while (i < p.size()) {
@@ -63,27 +135,24 @@ void render(const QString &p, const QDateTime &dt, const FormatSettings &fs, QSt
         switch (tok.unicode()) {
         case 'Y': {
             const int n = runLength(p, i);
-            out += n <= 2 ? pad2(date.year() % 100) : QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
+            appendNumber(out, n <= 2 ? date.year % 100 : date.year, n <= 2 ? 2 : 4);
             i += n;
             continue;
         }
         case 'M': {
             const int n = runLength(p, i);
-            if (n == 1) out += QString::number(date.month());
-            else if (n == 2) out += pad2(date.month());
-            else if (n == 3) out += loc.monthName(date.month(), QLocale::ShortFormat);
-            else out += loc.monthName(date.month(), QLocale::LongFormat);
+            if (n <= 2) appendNumber(out, date.month, n);
+            else out += QLocale::system().monthName(date.month, n == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
             i += n;
             continue;
         }
         case 'D': {
             const int n = runLength(p, i);
-            if (n == 1) out += QString::number(date.day());
-            else if (n == 2) out += pad2(date.day());
-            else if (n == 3) out += loc.dayName(date.dayOfWeek(), QLocale::ShortFormat);
-            else if (n == 4) out += loc.dayName(date.dayOfWeek(), QLocale::LongFormat);
+            if (n <= 2) appendNumber(out, date.day, n);
+            else if (n == 3) out += QLocale::system().dayName(date.dayOfWeek(), QLocale::ShortFormat);
+            else if (n == 4) out += QLocale::system().dayName(date.dayOfWeek(), QLocale::LongFormat);
             else if (n == 5) render(fs.shortDateFormat, dt, fs, out, depth + 1);
-            else out += loc.toString(date, QLocale::LongFormat);
+            else out += QLocale::system().toString(date.date(), QLocale::LongFormat);
             i += n;
             continue;
         }
@@ -95,25 +164,25 @@ void render(const QString &p, const QDateTime &dt, const FormatSettings &fs, QSt
                 if (h == 0)
                     h = 12;
             }
-            out += n == 1 ? QString::number(h) : pad2(h);
+            appendNumber(out, h, n == 1 ? 1 : 2);
             i += n;
             continue;
         }
         case 'N': {
             const int n = runLength(p, i);
-            out += n == 1 ? QString::number(time.minute()) : pad2(time.minute());
+            appendNumber(out, time.minute(), n == 1 ? 1 : 2);
             i += n;
             continue;
         }
         case 'S': {
             const int n = runLength(p, i);
-            out += n == 1 ? QString::number(time.second()) : pad2(time.second());
+            appendNumber(out, time.second(), n == 1 ? 1 : 2);
             i += n;
             continue;
         }
         case 'Z': {
             const int n = runLength(p, i);
-            out += n < 3 ? QString::number(time.msec()) : QStringLiteral("%1").arg(time.msec(), 3, 10, QLatin1Char('0'));
+            appendNumber(out, time.msec(), n < 3 ? 1 : 3);
             i += n;
             continue;
         }
@@ -125,7 +194,7 @@ void render(const QString &p, const QDateTime &dt, const FormatSettings &fs, QSt
         }
         case 'C': {
             render(fs.shortDateFormat, dt, fs, out, depth + 1);
-            if (time.msecsSinceStartOfDay() != 0) {
+            if (time.msecs != 0) {
                 out += QLatin1Char(' ');
                 render(QStringLiteral("hh:nn:ss"), dt, fs, out, depth + 1);
             }
@@ -211,14 +280,15 @@ std::optional<QTime> parseTime(const QString &t)
 
 QString formatDateTime(const QString &pattern, double days)
 {
-    const QDateTime dt = fromDays(days);
-    if (!dt.isValid())
+    const auto dt = civilFromDays(days);
+    if (!dt)
         return QString();
     QString out;
+    out.reserve(pattern.size() + 12);
     if (pattern.isEmpty())
-        render(QStringLiteral("c"), dt, FormatSettings::current(), out, 0);
+        render(QStringLiteral("c"), *dt, FormatSettings::current(), out, 0);
     else
-        render(pattern, dt, FormatSettings::current(), out, 0);
+        render(pattern, *dt, FormatSettings::current(), out, 0);
     return out;
 }
 
@@ -298,14 +368,15 @@ std::optional<double> strToDateTime(const QString &text, const FormatSettings &f
 
 QString dateTimeToStr(double days, const FormatSettings &fs)
 {
-    const QDateTime dt = fromDays(days);
-    if (!dt.isValid())
+    const auto dt = civilFromDays(days);
+    if (!dt)
         return QString();
     QString out;
-    render(fs.shortDateFormat, dt, fs, out, 0);
-    if (dt.time().msecsSinceStartOfDay() != 0) {
+    out.reserve(20);
+    render(fs.shortDateFormat, *dt, fs, out, 0);
+    if (dt->msecs != 0) {
         out += QLatin1Char(' ');
-        render(QStringLiteral("hh:nn:ss"), dt, fs, out, 0);
+        render(QStringLiteral("hh:nn:ss"), *dt, fs, out, 0);
     }
     return out;
 }

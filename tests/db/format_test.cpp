@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 #include <QDateTime>
+#include <QLocale>
+#include <cmath>
 #include <ctime>
+#include <limits>
 
 using namespace db;
 
@@ -184,6 +187,62 @@ TEST(FormatDateTime, Patterns)
         EXPECT_EQ(formatDateTime(QString::fromUtf8(c.pattern), v).toStdString(), c.expected);
     }
     EXPECT_EQ(formatDateTime(QStringLiteral("c"), dt(2024, 3, 5)), QStringLiteral("05/03/2024"));
+}
+
+TEST(FormatDateTime, CalendarEdgesAndRoundingNearMidnight)
+{
+    const double ms = 1.0 / 86400000.0;
+    const struct { double days; const char *pattern; const char *expected; } cases[] = {
+        // 1900 is not a leap year: 28/02 is followed by 01/03.
+        {60, "dd/mm/yyyy", "28/02/1900"},
+        {61, "dd/mm/yyyy", "01/03/1900"},
+        {dt(2024, 2, 28) + 1, "dd/mm/yyyy", "29/02/2024"},
+        {dt(2024, 2, 29) + 1, "dd/mm/yyyy", "01/03/2024"},
+        {dt(2023, 2, 28) + 1, "dd/mm/yyyy", "01/03/2023"},
+        {dt(2000, 2, 28) + 1, "dd/mm/yyyy", "29/02/2000"},   // divisible by 400: leap
+        {dt(2100, 2, 28) + 1, "dd/mm/yyyy", "01/03/2100"},
+        {dt(2024, 1, 31) + 1, "dd/mm/yyyy", "01/02/2024"},
+        {dt(2024, 4, 30) + 1, "dd/mm/yyyy", "01/05/2024"},
+        {dt(2023, 12, 31) + 1, "dd/mm/yyyy", "01/01/2024"},
+        {dt(2024, 12, 31), "dd/mm/yy", "31/12/24"},
+        {dt(1, 1, 1), "dd/mm/yyyy", "01/01/0001"},
+        {dt(9999, 12, 31, 23, 59, 59), "dd/mm/yyyy hh:nn:ss", "31/12/9999 23:59:59"},
+        // Rounding to the millisecond, also across the end of a day, a month and a year.
+        {dt(2023, 12, 31) + 86399999.4 * ms, "dd/mm/yyyy hh:nn:ss.zzz", "31/12/2023 23:59:59.999"},
+        {dt(2023, 12, 31) + 86399999.6 * ms, "dd/mm/yyyy hh:nn:ss.zzz", "01/01/2024 00:00:00.000"},
+        {dt(2024, 2, 29) + 86399999.5 * ms, "dd/mm/yyyy hh:nn", "01/03/2024 00:00"},
+        {dt(2024, 3, 5) + 0.4 * ms, "c", "05/03/2024"},
+        {dt(2024, 3, 5) + 0.6 * ms, "hh:nn:ss.zzz", "00:00:00.001"},
+        {dt(2024, 3, 5) + 0.5, "h:nn a/p", "12:00 p"},
+        // Before the epoch the fraction counts forward from the day.
+        {-1.25, "dd/mm/yyyy hh:nn", "29/12/1899 06:00"},
+        {-0.5, "dd/mm/yyyy hh:nn", "30/12/1899 12:00"},
+        {-1 - (86400000 - 0.4) * ms, "dd/mm/yyyy hh:nn", "28/12/1899 00:00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(formatDateTime(QString::fromUtf8(c.pattern), c.days).toStdString(), c.expected);
+    }
+    EXPECT_EQ(dateTimeToStr(dt(2023, 12, 31) + 86399999.6 * ms), QStringLiteral("01/01/2024"));
+    EXPECT_EQ(dateTimeToStr(dt(2023, 12, 31) + 86399999.4 * ms), QStringLiteral("31/12/2023 23:59:59"));
+    // Day names come from the user locale; 31/12/2024 was a Tuesday, 30/12/1899 a Saturday.
+    EXPECT_EQ(formatDateTime(QStringLiteral("dddd"), dt(2024, 12, 31)), QLocale::system().dayName(2));
+    EXPECT_EQ(formatDateTime(QStringLiteral("ddd"), 0), QLocale::system().dayName(6, QLocale::ShortFormat));
+    EXPECT_EQ(formatDateTime(QStringLiteral("dddd"), -1), QLocale::system().dayName(5));
+    EXPECT_EQ(formatDateTime(QStringLiteral("dd/mm/yyyy"), std::nan("")), QString());
+    EXPECT_EQ(dateTimeToStr(std::numeric_limits<double>::infinity()), QString());
+    EXPECT_EQ(dateTimeToStr(1e300), QString());
+
+    // Every day of eight centuries agrees with QDate's calendar.
+    const QDate from(1600, 1, 1), to(2400, 12, 31);
+    int mismatches = 0;
+    for (QDate d = from; d <= to && mismatches < 5; d = d.addDays(1)) {
+        const QString got = formatDateTime(QStringLiteral("dd/mm/yyyy"), toDays(d));
+        if (got != d.toString(QStringLiteral("dd/MM/yyyy"))) {
+            ADD_FAILURE() << d.toString(Qt::ISODate).toStdString() << " formatted as " << got.toStdString();
+            ++mismatches;
+        }
+    }
 }
 
 TEST(StrToDateTime, ShortDateWithOptionalTime)
