@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QHeaderView>
 #include <algorithm>
+#include <exception>
 
 namespace ui {
 
@@ -41,7 +42,7 @@ void QueryModel::reload()
     }
     endResetModel();
     if (!exhausted_)
-        fetchMore({});
+        fetchBatch();
 }
 
 void QueryModel::readRow(Row &row) const
@@ -62,7 +63,14 @@ bool QueryModel::canFetchMore(const QModelIndex &parent) const
 
 void QueryModel::fetchMore(const QModelIndex &parent)
 {
-    if (parent.isValid() || exhausted_ || !query_ || !query_->active()) {
+    if (parent.isValid())
+        return;
+    guard(this, [&] { fetchBatch(); });
+}
+
+void QueryModel::fetchBatch()
+{
+    if (exhausted_ || !query_ || !query_->active()) {
         exhausted_ = true;
         return;
     }
@@ -70,37 +78,51 @@ void QueryModel::fetchMore(const QModelIndex &parent)
     const bool wasOnRow = !query_->eof() && !query_->isEmpty();
     const qint64 saved = query_->bookmark();
     std::vector<Row> batch;
-    if (rows_.empty()) {
-        query_->first();
-    } else {
-        query_->gotoBookmark(rows_.back().bookmark);
-        query_->next();
-    }
-    while (!query_->eof() && int(batch.size()) < kFetchBatch) {
-        Row r;
-        r.bookmark = query_->bookmark();
-        readRow(r);
-        batch.push_back(std::move(r));
-        query_->next();
-    }
-    if (query_->eof())
+    std::exception_ptr failure;
+    try {
+        if (rows_.empty()) {
+            query_->first();
+        } else {
+            query_->gotoBookmark(rows_.back().bookmark);
+            query_->next();
+        }
+        while (!query_->eof() && int(batch.size()) < kFetchBatch) {
+            Row r;
+            r.bookmark = query_->bookmark();
+            readRow(r);
+            batch.push_back(std::move(r));
+            query_->next();
+        }
+        if (query_->eof())
+            exhausted_ = true;
+    } catch (...) {
+        // The rows read so far are shown; the rest cannot be read.
+        failure = std::current_exception();
         exhausted_ = true;
-    if (wasOnRow)
-        query_->gotoBookmark(saved);
-    else if (initial && !batch.empty())
-        query_->first();
-    if (batch.empty())
-        return;
-    beginInsertRows({}, int(rows_.size()), int(rows_.size() + batch.size()) - 1);
-    for (Row &r : batch)
-        rows_.push_back(std::move(r));
-    endInsertRows();
+    }
+    try {
+        if (wasOnRow)
+            query_->gotoBookmark(saved);
+        else if (initial && !batch.empty())
+            query_->first();
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    if (!batch.empty()) {
+        beginInsertRows({}, int(rows_.size()), int(rows_.size() + batch.size()) - 1);
+        for (Row &r : batch)
+            rows_.push_back(std::move(r));
+        endInsertRows();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void QueryModel::fetchAll()
 {
     while (canFetchMore({}))
-        fetchMore({});
+        fetchBatch();
 }
 
 void QueryModel::refreshRow(int row)

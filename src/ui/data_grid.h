@@ -30,6 +30,8 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     bool canFetchMore(const QModelIndex &parent) const override;
+    // Asked by the view from inside Qt's event handling: a failure while reading is routed to the
+    // exception handler and ends the reading (reload and fetchAll throw it instead).
     void fetchMore(const QModelIndex &parent) override;
 
     QString fieldName(int column) const;
@@ -51,6 +53,7 @@ private:
         bool numeric = false;
     };
     void readRow(Row &row) const;
+    void fetchBatch();
 
     db::Query *query_ = nullptr;
     std::vector<Column> columns_;

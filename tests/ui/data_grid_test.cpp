@@ -1,7 +1,9 @@
 // The data grid over a real query on a SQLite file.
 
 #include "db/database.h"
+#include "db/error.h"
 #include "db/query.h"
+#include "ui/application.h"
 #include "ui/data_grid.h"
 #include "ui_test_app.h"
 
@@ -121,4 +123,34 @@ TEST_F(GridOnQuery, TitleClickIsSignalledAndAClosedQueryShowsNothing)
     grid.reload();
     EXPECT_EQ(grid.model()->rowCount(), 0);
     EXPECT_EQ(grid.model()->columnCount(), 0);
+}
+
+TEST_F(GridOnQuery, ARowThatFailsWhileTheViewReadsOnIsReportedNotThrown)
+{
+    // Row 281 raises an integer overflow when it is stepped to, after the first batch was shown
+    // (no ORDER BY: a sort would compute every row at the first step).
+    db::Query q;
+    q.setSql(QStringLiteral("SELECT codigo, CASE WHEN codigo > 280 THEN abs(codigo - codigo - 9223372036854775807 - 1)"
+                            " ELSE codigo END AS valor FROM produto"));
+    q.open();
+    QStringList reported;
+    PluginApplication::setExceptionHandler(
+        [&](QObject *, const std::exception &e) { reported << PluginApplication::messageOf(e); });
+    DataGrid grid;
+    grid.setQuery(&q);
+    ASSERT_EQ(grid.model()->rowCount(), 256);
+    grid.resize(300, 200);
+    grid.show();
+    EXPECT_NO_THROW(grid.scrollToBottom());   // the view asks for the next rows
+    PluginApplication::setExceptionHandler({});
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported.at(0).contains(QStringLiteral("overflow"))) << reported.at(0).toStdString();
+    EXPECT_EQ(grid.model()->rowCount(), 280);
+    EXPECT_FALSE(grid.model()->canFetchMore({}));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("CODIGO")).asInteger(), 1);   // the query stays where it was
+    // Reading everything by code reports the failure to the caller.
+    q.close();
+    q.open();
+    grid.setQuery(&q);
+    EXPECT_THROW(grid.queryModel()->fetchAll(), db::DatabaseError);
 }
