@@ -1,17 +1,21 @@
 // WSDL documents written from the registries, and the korva-contracts tool.
 
 #include "services/catalogue/loader.h"
+#include "services/registry/soap_serializer.h"
 #include "services/registry/wsdl_writer.h"
 
 #include <gtest/gtest.h>
 
 #include "qt_print.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <libxml/parser.h>
 #include <libxml/xmlschemas.h>
@@ -91,7 +95,7 @@ void collectError(void *ctx, xmlErrorPtr error)
 
 // Compiles every schema of a WSDL's types section, each imported schema resolved from the same
 // document; returns the compiler's complaints.
-QStringList schemaErrors(const QByteArray &wsdl, const QString &dir)
+QStringList schemaErrors(const QByteArray &wsdl, const QString &dir, QMap<QString, QString> *files_out = nullptr)
 {
     QStringList errors;
     Doc d(wsdl);
@@ -129,6 +133,9 @@ QStringList schemaErrors(const QByteArray &wsdl, const QString &dir)
         files << path;
     }
     xmlXPathFreeObject(r);
+    if (files_out)
+        for (auto it = fileOf.cbegin(); it != fileOf.cend(); ++it)
+            files_out->insert(it.key(), dir + QLatin1Char('/') + it.value());
     for (const QString &path : files) {
         xmlSchemaParserCtxtPtr ctxt = xmlSchemaNewParserCtxt(path.toUtf8().constData());
         xmlSchemaSetParserStructuredErrors(ctxt, collectError, &errors);
@@ -293,4 +300,123 @@ TEST(Wsdl, ClassOverItsTwinOfTheSameXmlNameDescribesTheTwinsElements)
     Doc s(writeWsdl(*soap));
     EXPECT_EQ(s.count("//xs:schema/xs:element[@name='sgrRetornaReservasCliente']"), 1);
     EXPECT_EQ(s.count("//xs:complexType[@name='sgrRetornaReservasCliente']"), 1);
+}
+
+TEST(Wsdl, DocumentRequestBodiesValidateAgainstTheWsdlSchemas)
+{
+    struct Case {
+        QString interfaceName, operation;
+        std::function<std::vector<ContractValue>(const UnitCatalogue &)> args;
+    };
+    auto obj = [](const UnitCatalogue &u, const char *cls) { return createObject(u.findClass(QLatin1String(cls))); };
+    const std::vector<Case> cases = {
+        {QStringLiteral("ICargas"), QStringLiteral("AtualizarCarga"),
+         [&](const UnitCatalogue &u) {
+             auto carga = obj(u, "CargaIntegracao2");
+             carga->set(QStringLiteral("NumeroCarga"), QStringLiteral("C-1"));
+             carga->set(QStringLiteral("Lacres"), QVariantList{QStringLiteral("L1"), QStringLiteral("L2")});
+             carga->set(QStringLiteral("DiasRestricaoEntrega"), QVariantList{QStringLiteral("Sabado")});
+             carga->set(QStringLiteral("SituacaoCarga"), QStringLiteral("EmTransporte"));
+             auto pessoa = obj(u, "Pessoa2");
+             carga->setObject(QStringLiteral("Destinatario"), std::move(pessoa));
+             auto proto = obj(u, "Protocolos4");
+             proto->set(QStringLiteral("protocoloIntegracaoCarga"), 7);
+             proto->set(QStringLiteral("RastreamentoPedido"), QVariant());  // nillable text left empty
+             std::vector<ContractValue> v;
+             v.push_back(ContractValue::of(std::move(carga)));
+             v.push_back(ContractValue::of(std::move(proto)));
+             return v;
+         }},
+        {QStringLiteral("ApisulLog.ISMP"), QStringLiteral("InserePontoSMP"),
+         [&](const UnitCatalogue &u) {
+             auto ponto = obj(u, "SMPPontoModeloIntegracao2");
+             ponto->set(QStringLiteral("Cidade"), QStringLiteral("Porto Alegre"));
+             auto doc = obj(u, "SMPPontoDocumentoSMPModeloIntegracao2");
+             std::vector<std::unique_ptr<ContractObject>> inner;
+             inner.push_back(obj(u, "SMPPontoDocumentoSMPModeloIntegracao2"));
+             doc->setObjects(QStringLiteral("ListDocumentoSMP"), std::move(inner));
+             std::vector<std::unique_ptr<ContractObject>> docs;
+             docs.push_back(std::move(doc));
+             ponto->setObjects(QStringLiteral("Documentos"), std::move(docs));
+             std::vector<std::unique_ptr<ContractObject>> pontos;
+             pontos.push_back(std::move(ponto));
+             std::vector<ContractValue> v;
+             v.push_back(ContractValue::of(QVariant(42)));
+             v.push_back(ContractValue::of(std::move(pontos)));
+             v.push_back(ContractValue::of(QVariant(qlonglong(9))));
+             return v;
+         }},
+        {QStringLiteral("WSTransacional"), QStringLiteral("execute"),
+         [&](const UnitCatalogue &u) {
+             auto req = obj(u, "requestTO");
+             req->set(QStringLiteral("context"), QStringLiteral("ctx"));
+             std::vector<std::unique_ptr<ContractObject>> fields;
+             for (const char *k : {"a", "b"}) {
+                 auto f = obj(u, "fieldTO");
+                 f->set(QStringLiteral("key"), QLatin1String(k));
+                 f->set(QStringLiteral("value"), QStringLiteral("v"));
+                 fields.push_back(std::move(f));
+             }
+             req->setObjects(QStringLiteral("fields"), std::move(fields));
+             std::vector<ContractValue> v;
+             v.push_back(ContractValue::of(std::move(req)));
+             return v;
+         }},
+        {QStringLiteral("WSIntegracaoRavex.SiviraFullWebServiceSoap"), QStringLiteral("ImportarViagem"),
+         [&](const UnitCatalogue &u) {
+             auto viagem = obj(u, "Viagem");
+             viagem->set(QStringLiteral("Identificador"), QStringLiteral("V1"));
+             // Required dates are always written, so a valid request gives them values.
+             viagem->set(QStringLiteral("EstimativaInicio"), QDateTime(QDate(2026, 1, 5), QTime(6, 0), Qt::UTC));
+             viagem->set(QStringLiteral("EstimativaFim"), QDateTime(QDate(2026, 1, 5), QTime(18, 0), Qt::UTC));
+             std::vector<ContractValue> v;
+             v.push_back(ContractValue::of(QStringLiteral("login")));
+             v.push_back(ContractValue::of(QStringLiteral("secret")));
+             v.push_back(ContractValue::of(std::move(viagem)));
+             return v;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(qPrintable(c.interfaceName + QLatin1Char('.') + c.operation));
+        const InterfaceEntry *e = InvRegistry().findByName(c.interfaceName).front();
+        std::vector<ContractValue> values = c.args(*loadedUnit(e->type->unit));
+        std::vector<const ContractValue *> args;
+        for (const ContractValue &v : values)
+            args.push_back(&v);
+        const QByteArray envelope = SoapSerializer().request(e->type, c.operation, args);
+
+        QTemporaryDir dir;
+        QMap<QString, QString> files;
+        const QStringList errors = schemaErrors(writeWsdl(*e), dir.path(), &files);
+        ASSERT_TRUE(errors.isEmpty()) << qPrintable(errors.join(QLatin1Char('\n')));
+
+        // The wrapper element inside the Body, as a document of its own.
+        xmlDocPtr env = xmlReadMemory(envelope.constData(), int(envelope.size()), "request.xml", nullptr, XML_PARSE_NONET);
+        ASSERT_TRUE(env);
+        xmlNodePtr body = xmlDocGetRootElement(env)->children;
+        while (body && (body->type != XML_ELEMENT_NODE || !xmlStrEqual(body->name, BAD_CAST "Body")))
+            body = body->next;
+        ASSERT_TRUE(body);
+        xmlNodePtr wrapper = body->children;
+        while (wrapper && wrapper->type != XML_ELEMENT_NODE)
+            wrapper = wrapper->next;
+        ASSERT_TRUE(wrapper);
+        xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
+        xmlDocSetRootElement(doc, xmlDocCopyNode(wrapper, doc, 1));
+        xmlReconciliateNs(doc, xmlDocGetRootElement(doc));
+
+        QStringList invalid;
+        xmlSchemaParserCtxtPtr pc = xmlSchemaNewParserCtxt(files.value(e->ns).toUtf8().constData());
+        xmlSchemaPtr schema = xmlSchemaParse(pc);
+        ASSERT_TRUE(schema);
+        xmlSchemaValidCtxtPtr vc = xmlSchemaNewValidCtxt(schema);
+        xmlSchemaSetValidStructuredErrors(vc, collectError, &invalid);
+        const int rc = xmlSchemaValidateDoc(vc, doc);
+        EXPECT_EQ(rc, 0) << qPrintable(invalid.join(QLatin1Char('\n'))) << "\n" << envelope.constData();
+        xmlSchemaFreeValidCtxt(vc);
+        xmlSchemaFree(schema);
+        xmlSchemaFreeParserCtxt(pc);
+        xmlFreeDoc(doc);
+        xmlFreeDoc(env);
+    }
 }
