@@ -169,6 +169,23 @@ std::vector<double> runs(db::Query &q, const QStringList &keys)
     return out;
 }
 
+// The slaughter-lot summary ends with the smallest and largest expiry date: the window values of
+// the summary query, as its last row holds them.
+void expectExpiryRange(const QString &text, db::Query &q)
+{
+    QString lowest, highest;
+    for (q.close(), q.open(); !q.eof(); q.next()) {
+        lowest = q.fieldByName(QStringLiteral("menor_data_validade")).asString();
+        highest = q.fieldByName(QStringLiteral("maior_data_validade")).asString();
+    }
+    ASSERT_FALSE(lowest.isEmpty()) << "the fixture's lots should have expiry dates";
+    ASSERT_FALSE(highest.isEmpty());
+    EXPECT_LE(db::Value::text(lowest).toDateTime(), db::Value::text(highest).toDateTime());
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Fecha vencimiento desde:\\.\\s+%1\\s+hasta:\\s+%2")
+                                                     .arg(QRegularExpression::escape(lowest), QRegularExpression::escape(highest)))))
+        << lowest.toStdString() << " - " << highest.toStdString() << "\n" << text.right(400).toStdString();
+}
+
 void expectSums(const std::vector<double> &printed, const std::vector<double> &expected, const char *what)
 {
     ASSERT_EQ(printed.size(), expected.size()) << what;
@@ -224,6 +241,7 @@ TEST_F(ShippingReportE2E, AnalyticManifestTotalsMatchIndependentSums)
     EXPECT_TRUE(p.text.contains(QRegularExpression(
         QStringLiteral("Fecha vencimiento desde:\\.\\s+\\d\\d/\\d\\d/\\d{4}\\s+hasta:\\s+\\d\\d/\\d\\d/\\d{4}"))))
         << p.text.right(400).toStdString();
+    expectExpiryRange(p.text, run.Q_ResumoAbate);
 
     EXPECT_FALSE(p.text.contains(QStringLiteral("Observação:")));
 
@@ -268,6 +286,7 @@ TEST_F(ShippingReportE2E, SyntheticBreakByOrderDetailRegionAndNotes)
     for (double b : breaks)
         sum += b;
     expectSums(footers(p.text, QStringLiteral("TOTAL")), {sum}, "synthetic total");
+    expectExpiryRange(p.text, run.Q_ResumoAbate);
     // No order row: no order-detail region; the manifest's notes in the summary.
     EXPECT_FALSE(p.text.contains(QStringLiteral("Motorista:")));
     const QString notes = observacoesRomaneio(manifest);

@@ -140,21 +140,6 @@ void ShippingLayouts::bindHandlers()
     report::Report &a = *analitico_;
     report::Report &s = *sintetico_;
 
-    // Slaughter-lot summary: the expiry range of its rows (the same on every row) is kept while
-    // the rows print and shown by the sub-report's summary band, which prints after the last row.
-    for (report::Report *r : {&a, &s}) {
-        r->bindHandler(QStringLiteral("ppResumoDetalheBeforePrint"), [this](report::EventSender &ev) {
-            menorValidade_ = ev.report.fieldValue(QStringLiteral("menor_data_validade")).toText();
-            maiorValidade_ = ev.report.fieldValue(QStringLiteral("maior_data_validade")).toText();
-        });
-        r->bindHandler(QStringLiteral("ppResumoTotalBeforePrint"), [this](report::EventSender &ev) {
-            ev.report.element(QStringLiteral("ppDBText48")).caption = menorValidade_;
-            ev.report.element(QStringLiteral("ppDBText49")).caption = maiorValidade_;
-            menorValidade_.clear();
-            maiorValidade_.clear();
-        });
-    }
-
     a.bindHandler(QStringLiteral("ppAnaliticoBeforePrint"), [this, &a](report::EventSender &) {
         for (const char *n : {"ppLabel2", "ppShape1", "ppLabel34"})
             a.element(QString::fromLatin1(n)).visible = true;

@@ -52,7 +52,6 @@ private:
     std::unique_ptr<report::Report> analitico_;
     std::unique_ptr<report::Report> sintetico_;
     double region1Height_ = 0;
-    QString menorValidade_, maiorValidade_;
     bool image1Loaded_ = false;
     bool image2Loaded_ = false;
     int logoLoads_ = 0;
