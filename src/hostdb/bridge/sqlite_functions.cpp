@@ -1,6 +1,7 @@
 // SQLite functions that the translated SQL calls: Oracle's conversions and string functions
 // with Oracle's rules (NULL for empty text, numbers printed as Oracle prints them).
 
+#include "hostdb/bridge/fast_format.h"
 #include "hostdb/bridge/oracle_format.h"
 #include "hostdb/bridge/oracle_translator.h"
 
@@ -8,7 +9,10 @@
 
 #include <QByteArray>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <optional>
+#include <string>
 
 namespace hostdb::bridge {
 
@@ -138,6 +142,19 @@ void toCharNum(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 
 void toCharDate(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
+    const int type = sqlite3_value_type(argv[0]);
+    if ((type == SQLITE_INTEGER || type == SQLITE_FLOAT) && (argc < 2 || sqlite3_value_type(argv[1]) == SQLITE_TEXT)) {
+        const char *format = "DD/MM/YYYY";
+        int formatLen = 10;
+        if (argc >= 2) {
+            format = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
+            formatLen = sqlite3_value_bytes(argv[1]);
+        }
+        char out[fast::kMaxDateText];
+        int outLen = 0;
+        if (format && fast::toCharDate(sqlite3_value_double(argv[0]), format, formatLen, out, outLen))
+            return sqlite3_result_text(ctx, out, outLen, SQLITE_TRANSIENT);
+    }
     guarded(ctx, [&] {
         if (argc >= 2 && isNull(argv[1]))
             return sqlite3_result_null(ctx);
@@ -161,6 +178,15 @@ void toCharAny(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 
 void toDate(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT
+        && (argc < 2
+            || (sqlite3_value_type(argv[1]) == SQLITE_TEXT && sqlite3_value_bytes(argv[1]) == 10
+                && std::memcmp(sqlite3_value_text(argv[1]), "DD/MM/YYYY", 10) == 0))) {
+        double days = 0;
+        if (fast::toDateDefault(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])),
+                                sqlite3_value_bytes(argv[0]), days))
+            return sqlite3_result_double(ctx, days);
+    }
     guarded(ctx, [&] {
         const auto t = textOf(argv[0]);
         if (!t || (argc >= 2 && isNull(argv[1])))
@@ -219,13 +245,26 @@ void roundOrTrunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     });
 }
 
+// Concatenation on the UTF-8 bytes; NULLs are skipped and an empty result is NULL.
 void concat(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    QString s;
-    for (int i = 0; i < argc; ++i)
-        if (auto t = textOf(argv[i]))
-            s += *t;
-    resultText(ctx, s);
+    std::string s;
+    for (int i = 0; i < argc; ++i) {
+        switch (sqlite3_value_type(argv[i])) {
+        case SQLITE_NULL:
+            break;
+        case SQLITE_TEXT:
+        case SQLITE_INTEGER:   // SQLite writes integers as QString::number does
+            s.append(reinterpret_cast<const char *>(sqlite3_value_text(argv[i])), size_t(sqlite3_value_bytes(argv[i])));
+            break;
+        default:
+            if (auto t = textOf(argv[i]))
+                s += t->toStdString();
+        }
+    }
+    if (s.empty())
+        return sqlite3_result_null(ctx);
+    sqlite3_result_text(ctx, s.data(), int(s.size()), SQLITE_TRANSIENT);
 }
 
 void text(sqlite3_context *ctx, int, sqlite3_value **argv)

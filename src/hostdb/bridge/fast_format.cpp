@@ -1,0 +1,143 @@
+#include "hostdb/bridge/fast_format.h"
+
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+
+namespace hostdb::bridge::fast {
+
+long long daysFromCivil(long long y, unsigned m, unsigned d)
+{
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = unsigned(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + (long long)doe - 719468 + 25569;   // 25569 = days from 1899-12-30 to 1970-01-01
+}
+
+void civilFromDays(long long z, long long &y, unsigned &m, unsigned &d)
+{
+    z += 719468 - 25569;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = unsigned(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    y = (long long)yoe + era * 400 + (m <= 2);
+}
+
+namespace {
+
+// The general parser's element list, longest first; the same first match decides here.
+const char *const kCodes[] = {"SSSSS", "MONTH", "YYYY", "RRRR", "HH24", "HH12", "A.M.", "P.M.", "YYY", "MON",
+                              "DAY",   "DDD",   "YY",   "RR",   "MM",   "DD",   "DY",   "HH",   "MI",  "SS",
+                              "AM",    "PM",    "FM",   "FX",   "Y",    "D",    "J",    "Q"};
+
+void put(char *&o, unsigned v, int width)
+{
+    char tmp[12];
+    int n = 0;
+    do {
+        tmp[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v);
+    for (int k = n; k < width; ++k)
+        *o++ = '0';
+    while (n)
+        *o++ = tmp[--n];
+}
+
+bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isAlnumAscii(char c) { return isUpper(c) || isDigit(c) || (c >= 'a' && c <= 'z'); }
+
+} // namespace
+
+bool toCharDate(double days, const char *format, int formatLen, char *out, int &outLen)
+{
+    if (formatLen <= 0 || formatLen > 32 || !std::isfinite(days) || std::fabs(days) > 4e6)
+        return false;
+    double whole = std::floor(days);
+    long long secs = std::llround((days - whole) * 86400.0);
+    if (secs >= 86400) {
+        secs -= 86400;
+        whole += 1;
+    }
+    long long year = 0;
+    unsigned month = 0, day = 0;
+    civilFromDays((long long)whole, year, month, day);
+    if (year < 1 || year > 9999)
+        return false;
+    const unsigned hour = unsigned(secs / 3600), minute = unsigned(secs / 60 % 60), second = unsigned(secs % 60);
+
+    char *o = out;
+    int i = 0;
+    while (i < formatLen) {
+        const char c = format[i];
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '"' || isDigit(c) || (c >= 'a' && c <= 'z'))
+            return false;
+        if (!isUpper(c)) {
+            *o++ = c;
+            ++i;
+            continue;
+        }
+        const char *code = nullptr;
+        size_t len = 0;
+        for (const char *k : kCodes) {
+            len = std::strlen(k);
+            if (i + int(len) <= formatLen && std::memcmp(format + i, k, len) == 0) {
+                code = k;
+                break;
+            }
+        }
+        if (!code)
+            return false;
+        if (std::strcmp(code, "YYYY") == 0)
+            put(o, unsigned(year), 4);
+        else if (std::strcmp(code, "YY") == 0)
+            put(o, unsigned(year % 100), 2);
+        else if (std::strcmp(code, "MM") == 0)
+            put(o, month, 2);
+        else if (std::strcmp(code, "DD") == 0)
+            put(o, day, 2);
+        else if (std::strcmp(code, "HH24") == 0)
+            put(o, hour, 2);
+        else if (std::strcmp(code, "MI") == 0)
+            put(o, minute, 2);
+        else if (std::strcmp(code, "SS") == 0)
+            put(o, second, 2);
+        else
+            return false;
+        i += int(len);
+    }
+    outLen = int(o - out);
+    return outLen > 0;
+}
+
+bool toDateDefault(const char *t, int len, double &days)
+{
+    if (len != 10)
+        return false;
+    for (int k : {0, 1, 3, 4, 6, 7, 8, 9})
+        if (!isDigit(t[k]))
+            return false;
+    for (int k : {2, 5})
+        if (static_cast<unsigned char>(t[k]) >= 0x80 || isAlnumAscii(t[k]) || t[k] == '\0')
+            return false;
+    const unsigned d = unsigned((t[0] - '0') * 10 + (t[1] - '0'));
+    const unsigned m = unsigned((t[3] - '0') * 10 + (t[4] - '0'));
+    const long long y = (t[6] - '0') * 1000 + (t[7] - '0') * 100 + (t[8] - '0') * 10 + (t[9] - '0');
+    if (y == 0 || m < 1 || m > 12 || d < 1)
+        return false;
+    static const unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d > kDays[m - 1] + (m == 2 && leap))
+        return false;
+    days = double(daysFromCivil(y, m, d));
+    return true;
+}
+
+} // namespace hostdb::bridge::fast

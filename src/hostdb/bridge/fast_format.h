@@ -1,0 +1,26 @@
+#pragma once
+// Allocation-free paths for the commonest conversions of the report texts (TO_CHAR of a date with a
+// numeric format such as 'DD/MM/YYYY' or 'DDMMYY', TO_DATE of 'dd/mm/yyyy'). Each returns false when
+// the input is outside what it handles; the caller then takes the general path of oracle_format,
+// which gives the same result (or Oracle's error).
+
+#include <cstddef>
+
+namespace hostdb::bridge::fast {
+
+// Longest text toCharDate writes (the format is limited to 32 bytes).
+constexpr int kMaxDateText = 64;
+
+// TO_CHAR(days, format) for formats made of DD, MM, YYYY, YY, HH24, MI, SS (upper case) and ASCII
+// punctuation. Writes the text to out (kMaxDateText bytes) and its length to outLen.
+bool toCharDate(double days, const char *format, int formatLen, char *out, int &outLen);
+
+// TO_DATE(text, 'DD/MM/YYYY') for exactly two digits, a punctuation mark, two digits, a punctuation
+// mark and four digits, forming a valid date.
+bool toDateDefault(const char *text, int len, double &days);
+
+// Days since 1899-12-30 of a proleptic Gregorian date, and back.
+long long daysFromCivil(long long y, unsigned m, unsigned d);
+void civilFromDays(long long z, long long &y, unsigned &m, unsigned &d);
+
+} // namespace hostdb::bridge::fast
