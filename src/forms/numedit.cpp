@@ -235,6 +235,7 @@ void TNumEdit::contextMenuEvent(QContextMenuEvent *e)
 
 void TNumEdit::focusInEvent(QFocusEvent *e)
 {
+    entered_ = true;
     QLineEdit::focusInEvent(e);
     if (!isRealFocusChange(e->reason()))
         return;
@@ -249,8 +250,10 @@ void TNumEdit::focusInEvent(QFocusEvent *e)
 
 void TNumEdit::focusOutEvent(QFocusEvent *e)
 {
+    const bool entered = entered_;
+    entered_ = false;
     QLineEdit::focusOutEvent(e);
-    if (!isRealFocusChange(e->reason()))
+    if (!entered || !isRealFocusChange(e->reason()))
         return;
     ui::guard(this, [&] {
         const bool canKeepFocus = isVisible() && isEnabled() && window()->isVisible();

@@ -73,6 +73,10 @@ private:
     bool FShowSeparator = true;
     bool refocusing_ = false;
     bool selectOnPress_ = false;
+    // A focus-in was received since the last focus-out. Taking the focus back from inside a
+    // focus-out sends a focus-out to the control that was about to get the focus without a
+    // focus-in first: that one was never entered and is neither checked nor exited.
+    bool entered_ = false;
 };
 
 // X of text of width `textWidth` drawn in [left, right] with margin `margin`, by alignment.

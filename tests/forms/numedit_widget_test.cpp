@@ -210,6 +210,51 @@ TEST_F(NumEditWindow, RangeFailureKeepsTheFocusAndSkipsTheExitHandler)
     EXPECT_EQ(outOfRange, 2);
 }
 
+TEST_F(NumEditWindow, RefusedExitToAnotherOutOfRangeEditChecksOnlyTheOneLeft)
+{
+    // Taking the focus back passes it through the control that was about to get it, which never
+    // had it: that control is not checked and its exit handler does not run.
+    auto *second = new TNumEdit(&window);
+    window.layout()->addWidget(second);
+    second->show();
+    int firstOut = 0, secondOut = 0, secondExits = 0;
+    edit->OnOutOfRange = [&](TNumEdit *) { ++firstOut; };
+    second->OnOutOfRange = [&](TNumEdit *) { ++secondOut; };
+    second->OnExit = [&](TNumEdit *) { ++secondExits; };
+    for (TNumEdit *e : {edit, second}) {
+        e->setMinValue(1);
+        e->setMaxValue(10);
+    }
+    edit->setFocus(Qt::TabFocusReason);
+    edit->setValue(20);
+    second->setFocus(Qt::MouseFocusReason);   // its empty text reads 0: out of range too
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_EQ(firstOut, 1);
+    EXPECT_EQ(secondOut, 0);
+    EXPECT_EQ(secondExits, 0);
+
+    // Once the second control really had the focus, leaving it is checked.
+    edit->setValue(5);
+    second->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), second);
+    edit->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(QApplication::focusWidget(), second);
+    EXPECT_EQ(secondOut, 1);
+    EXPECT_EQ(firstOut, 1);
+
+    // A popup menu opened and closed over the control leaves it entered.
+    QMenu menu;
+    menu.addAction(QStringLiteral("x"));
+    menu.popup(second->mapToGlobal(QPoint(2, 2)));
+    QTest::qWait(20);
+    menu.close();
+    QTest::qWait(20);
+    ASSERT_EQ(QApplication::focusWidget(), second);
+    edit->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(QApplication::focusWidget(), second);
+    EXPECT_EQ(secondOut, 2);
+}
+
 TEST_F(NumEditWindow, EmptyRangeFailsEveryValueAndBeepsWithoutHandler)
 {
     edit->setMinValue(1);
