@@ -73,3 +73,22 @@ TEST(FastFormat, ToDateDefaultAgreesWithGeneralPath)
     EXPECT_TRUE(fast::toDateDefault("01-02.2026", 10, days));
     EXPECT_EQ(days, fmt::toDate(QStringLiteral("01-02.2026"), QString()));
 }
+
+TEST(FastFormat, ToCharIntegerAgreesWithGeneralPath)
+{
+    const char *formats[] = {"999999", "0000", "09", "9990", "9", "0", "999999999999999999", "90099", "FM999", "9,999", "99.9", ""};
+    const long long values[] = {0, 1, -1, 7, 42, -42, 99, 100, 999, 1000, 9999, 10000, -99999, 123456, 999999, 1000000,
+                                -1000000, 12345678901234LL, -999999999999999LL};
+    int answered = 0;
+    for (const char *f : formats) {
+        for (long long v : values) {
+            char out[24];
+            int len = 0;
+            if (!fast::toCharInteger(v, f, int(strlen(f)), out, len))
+                continue;
+            ++answered;
+            EXPECT_EQ(QString::fromLatin1(out, len), fmt::toCharNumber(double(v), QString::fromLatin1(f))) << f << " " << v;
+        }
+    }
+    EXPECT_EQ(answered, 8 * 19);
+}

@@ -1,5 +1,6 @@
 #include "hostdb/bridge/fast_format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -32,9 +33,20 @@ void civilFromDays(long long z, long long &y, unsigned &m, unsigned &d)
 namespace {
 
 // The general parser's element list, longest first; the same first match decides here.
-const char *const kCodes[] = {"SSSSS", "MONTH", "YYYY", "RRRR", "HH24", "HH12", "A.M.", "P.M.", "YYY", "MON",
-                              "DAY",   "DDD",   "YY",   "RR",   "MM",   "DD",   "DY",   "HH",   "MI",  "SS",
-                              "AM",    "PM",    "FM",   "FX",   "Y",    "D",    "J",    "Q"};
+// kind: 0 not handled here, else the element written.
+enum Kind { K_NONE, K_YYYY, K_YY, K_MM, K_DD, K_HH24, K_MI, K_SS };
+struct Code {
+    const char *text;
+    int len;
+    Kind kind;
+};
+const Code kCodes[] = {{"SSSSS", 5, K_NONE}, {"MONTH", 5, K_NONE}, {"YYYY", 4, K_YYYY}, {"RRRR", 4, K_NONE},
+                       {"HH24", 4, K_HH24},  {"HH12", 4, K_NONE},  {"A.M.", 4, K_NONE}, {"P.M.", 4, K_NONE},
+                       {"YYY", 3, K_NONE},   {"MON", 3, K_NONE},   {"DAY", 3, K_NONE},  {"DDD", 3, K_NONE},
+                       {"YY", 2, K_YY},      {"RR", 2, K_NONE},    {"MM", 2, K_MM},     {"DD", 2, K_DD},
+                       {"DY", 2, K_NONE},    {"HH", 2, K_NONE},    {"MI", 2, K_MI},     {"SS", 2, K_SS},
+                       {"AM", 2, K_NONE},    {"PM", 2, K_NONE},    {"FM", 2, K_NONE},   {"FX", 2, K_NONE},
+                       {"Y", 1, K_NONE},     {"D", 1, K_NONE},     {"J", 1, K_NONE},    {"Q", 1, K_NONE}};
 
 void put(char *&o, unsigned v, int width)
 {
@@ -84,37 +96,71 @@ bool toCharDate(double days, const char *format, int formatLen, char *out, int &
             ++i;
             continue;
         }
-        const char *code = nullptr;
-        size_t len = 0;
-        for (const char *k : kCodes) {
-            len = std::strlen(k);
-            if (i + int(len) <= formatLen && std::memcmp(format + i, k, len) == 0) {
-                code = k;
+        const Code *code = nullptr;
+        for (const Code &k : kCodes) {
+            if (k.text[0] == c && i + k.len <= formatLen && std::memcmp(format + i, k.text, size_t(k.len)) == 0) {
+                code = &k;
                 break;
             }
         }
         if (!code)
             return false;
-        if (std::strcmp(code, "YYYY") == 0)
-            put(o, unsigned(year), 4);
-        else if (std::strcmp(code, "YY") == 0)
-            put(o, unsigned(year % 100), 2);
-        else if (std::strcmp(code, "MM") == 0)
-            put(o, month, 2);
-        else if (std::strcmp(code, "DD") == 0)
-            put(o, day, 2);
-        else if (std::strcmp(code, "HH24") == 0)
-            put(o, hour, 2);
-        else if (std::strcmp(code, "MI") == 0)
-            put(o, minute, 2);
-        else if (std::strcmp(code, "SS") == 0)
-            put(o, second, 2);
-        else
-            return false;
-        i += int(len);
+        const int len = code->len;
+        switch (code->kind) {
+        case K_YYYY: put(o, unsigned(year), 4); break;
+        case K_YY: put(o, unsigned(year % 100), 2); break;
+        case K_MM: put(o, month, 2); break;
+        case K_DD: put(o, day, 2); break;
+        case K_HH24: put(o, hour, 2); break;
+        case K_MI: put(o, minute, 2); break;
+        case K_SS: put(o, second, 2); break;
+        case K_NONE: return false;
+        }
+        i += len;
     }
     outLen = int(o - out);
     return outLen > 0;
+}
+
+bool toCharInteger(long long v, const char *format, int formatLen, char *out, int &outLen)
+{
+    if (formatLen <= 0 || formatLen > 18 || v <= -1000000000000000000LL || v >= 1000000000000000000LL)
+        return false;
+    int firstZero = -1;
+    for (int k = 0; k < formatLen; ++k) {
+        if (format[k] == '0') {
+            if (firstZero < 0)
+                firstZero = k;
+        } else if (format[k] != '9') {
+            return false;
+        }
+    }
+    const bool negative = v < 0;
+    unsigned long long a = negative ? 0ULL - (unsigned long long)v : (unsigned long long)v;
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + a % 10);
+        a /= 10;
+    } while (a);
+    const int width = formatLen + 1;
+    if (n > formatLen) {
+        for (int k = 0; k < width; ++k)
+            out[k] = '#';
+        outLen = width;
+        return true;
+    }
+    const int shown = firstZero >= 0 ? std::max(n, formatLen - firstZero) : n;
+    char *o = out;
+    for (int k = 0; k < formatLen - shown; ++k)
+        *o++ = ' ';
+    *o++ = negative ? '-' : ' ';
+    for (int k = n; k < shown; ++k)
+        *o++ = '0';
+    while (n)
+        *o++ = digits[--n];
+    outLen = int(o - out);
+    return true;
 }
 
 bool toDateDefault(const char *t, int len, double &days)

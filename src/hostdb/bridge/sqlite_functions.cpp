@@ -49,6 +49,36 @@ bool isNull(sqlite3_value *v)
         || (sqlite3_value_type(v) == SQLITE_TEXT && sqlite3_value_bytes(v) == 0);
 }
 
+// The bytes of a text value when it is plain ASCII (characters = bytes), else nullptr. Integers count
+// as text here too: SQLite writes them as QString::number does.
+const char *asciiOf(sqlite3_value *v, int &len)
+{
+    const int type = sqlite3_value_type(v);
+    if (type != SQLITE_TEXT && type != SQLITE_INTEGER)
+        return nullptr;
+    const auto *p = sqlite3_value_text(v);
+    len = sqlite3_value_bytes(v);
+    if (!p)
+        return nullptr;
+    for (int i = 0; i < len; ++i)
+        if (p[i] >= 0x80)
+            return nullptr;
+    return reinterpret_cast<const char *>(p);
+}
+
+bool isNumber(sqlite3_value *v)
+{
+    const int type = sqlite3_value_type(v);
+    return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+}
+
+void resultBytes(sqlite3_context *ctx, const char *p, int len)
+{
+    if (len <= 0)
+        return sqlite3_result_null(ctx);
+    sqlite3_result_text(ctx, p, len, SQLITE_TRANSIENT);
+}
+
 std::optional<double> numberOf(sqlite3_value *v)
 {
     switch (sqlite3_value_type(v)) {
@@ -130,6 +160,17 @@ QString fmtArg(int argc, sqlite3_value **argv)
 
 void toCharNum(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
+    const int type = sqlite3_value_type(argv[0]);
+    if (argc == 2 && (type == SQLITE_INTEGER || type == SQLITE_FLOAT) && sqlite3_value_type(argv[1]) == SQLITE_TEXT) {
+        const double d = sqlite3_value_double(argv[0]);
+        if (std::fabs(d) < 1e15 && d == std::floor(d)) {
+            char out[24];
+            int outLen = 0;
+            if (fast::toCharInteger((long long)d, reinterpret_cast<const char *>(sqlite3_value_text(argv[1])),
+                                    sqlite3_value_bytes(argv[1]), out, outLen))
+                return sqlite3_result_text(ctx, out, outLen, SQLITE_TRANSIENT);
+        }
+    }
     guarded(ctx, [&] {
         if (argc >= 2 && isNull(argv[1]))
             return sqlite3_result_null(ctx);
@@ -269,6 +310,9 @@ void concat(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 
 void text(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
+    int len = 0;
+    if (const char *p = asciiOf(argv[0], len))
+        return resultBytes(ctx, p, len);
     resultText(ctx, textOf(argv[0]).value_or(QString()));
 }
 
@@ -277,6 +321,24 @@ void text(sqlite3_context *ctx, int, sqlite3_value **argv)
 template <bool Left>
 void padText(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
+    int sLen = 0, padLen = 1;
+    const char *sp = asciiOf(argv[0], sLen);
+    const char *pp = argc >= 3 ? asciiOf(argv[2], padLen) : " ";
+    if (sp && pp && sLen > 0 && padLen > 0 && isNumber(argv[1])) {
+        const double n = std::trunc(sqlite3_value_double(argv[1]));
+        if (n > 0 && n <= 4000) {
+            const int len = int(n);
+            if (sLen >= len)
+                return resultBytes(ctx, sp, len);
+            char buf[4000];
+            const int fill = len - sLen;
+            char *o = Left ? buf : buf + sLen;
+            for (int k = 0; k < fill; ++k)
+                o[k] = pp[k % padLen];
+            std::memcpy(Left ? buf + fill : buf, sp, size_t(sLen));
+            return resultBytes(ctx, buf, len);
+        }
+    }
     guarded(ctx, [&] {
         const auto s = textOf(argv[0]);
         const auto n = numberOf(argv[1]);
@@ -298,6 +360,24 @@ void padText(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 
 void substr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
+    int size = 0;
+    const char *sp = asciiOf(argv[0], size);
+    if (sp && size > 0 && isNumber(argv[1]) && (argc < 3 || isNumber(argv[2]))) {
+        double p = std::trunc(sqlite3_value_double(argv[1]));
+        const double l = argc >= 3 ? std::trunc(sqlite3_value_double(argv[2])) : 1e9;
+        if (std::fabs(p) < 1e9) {
+            if (l < 1)
+                return sqlite3_result_null(ctx);
+            if (p == 0)
+                p = 1;
+            if (p < 0)
+                p = size + p + 1;
+            if (p < 1 || p > size)
+                return sqlite3_result_null(ctx);
+            const int start = int(p) - 1;
+            return resultBytes(ctx, sp + start, int(std::min<double>(std::min<double>(l, size), size - start)));
+        }
+    }
     guarded(ctx, [&] {
         const auto s = textOf(argv[0]);
         const auto pos = numberOf(argv[1]);
@@ -365,6 +445,19 @@ void length(sqlite3_context *ctx, int, sqlite3_value **argv)
 template <int Side>   // 1 left, 2 right, 3 both
 void trimText(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
+    int size = 0, setLen = 1;
+    const char *sp = asciiOf(argv[0], size);
+    const char *setp = argc >= 2 ? asciiOf(argv[1], setLen) : " ";
+    if (sp && setp && setLen > 0) {
+        int b = 0, e = size;
+        if (Side & 1)
+            while (b < e && std::memchr(setp, sp[b], size_t(setLen)))
+                ++b;
+        if (Side & 2)
+            while (e > b && std::memchr(setp, sp[e - 1], size_t(setLen)))
+                --e;
+        return resultBytes(ctx, sp + b, e - b);
+    }
     const auto s = textOf(argv[0]);
     const auto set = argc >= 2 ? textOf(argv[1]) : std::optional<QString>(QStringLiteral(" "));
     if (!s || !set)
