@@ -516,6 +516,11 @@ DemoStats createDatabase(const QString &path, const DemoOptions &options)
         exec(h.db, "COMMIT");
         createIndexes(h.db);
         exec(h.db, "PRAGMA analysis_limit=1000; ANALYZE;");
+        // Tables without a secondary index are only reached through their key. Their tiny row counts
+        // in sqlite_stat1 tempt the planner to scan them as an outer loop (a scan of the 8 product
+        // lines repeated the synthetic report's whole join eight times); without a row SQLite
+        // assumes a large table and looks them up by key.
+        exec(h.db, "DELETE FROM sqlite_stat1 WHERE idx IS NULL");
     } catch (...) {
         QFile::remove(tmp);
         throw;
