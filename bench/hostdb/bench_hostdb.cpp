@@ -4,7 +4,8 @@
 //   hostdb_<N>_<query>_sqlite3_shell       median run of the same translated text in the sqlite3 shell
 //   hostdb_<N>_<query>_ratio               the two divided
 //   ..._query_cpu, ..._sqlite3_shell_cpu, ..._ratio_cpu: the same in CPU time (the machine is shared)
-// Queries: the analytic and synthetic region texts with a one-manifest filter and a one-month movement range.
+// Queries: the analytic and synthetic region texts with a one-manifest filter and a one-month movement range,
+// and the synthetic traceability text over every shipment of company 1 (timed once).
 //
 // usage: bench_hostdb [--boxes N,N,...] [--runs R] [--dir DIR]
 // With --dir the databases are kept there and reused by later runs (no build line then).
@@ -37,11 +38,12 @@ QStringList sqlFile(const QString &name)
     return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
 }
 
-// The report form's composition: base text, filter line, tail without production date or traceability.
-QStringList compose(bool synthetic, const QString &filter)
+// The report form's composition: base text, filter line, tail without production date.
+QStringList compose(bool synthetic, const QString &filter, const QString &base = QString())
 {
-    QStringList sql = sqlFile(synthetic ? QStringLiteral("sintetico.sql") : QStringLiteral("analitico.sql"));
-    sql << filter;
+    QStringList sql = sqlFile(!base.isEmpty() ? base : synthetic ? QStringLiteral("sintetico.sql") : QStringLiteral("analitico.sql"));
+    if (!filter.isEmpty())
+        sql << filter;
     if (synthetic) {
         const QStringList tail = sqlFile(QStringLiteral("sintetico_agrupamento.sql"));
         sql << tail[0] << tail.mid(2);
@@ -77,6 +79,7 @@ struct Bench {
     QString name;
     QStringList sql;
     std::map<QString, db::Value> params;
+    int maxRuns = 1000;   // long cases are timed fewer times
 };
 
 qint64 runOnce(const QString &alias, const Bench &b)
@@ -147,6 +150,14 @@ int main(int argc, char **argv)
     int runs = 5;
     QString dirArg;
     const QStringList args = app.arguments();
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+        std::printf("usage: bench_hostdb [--boxes N,N,...] [--runs R] [--dir DIR]\n"
+                    "Builds demo databases (default 100000 and 1000000 boxes; kept and reused with --dir) and\n"
+                    "prints NAME VALUE UNIT lines: build time, and per query (one manifest, one month of\n"
+                    "movements, the company's whole traceability list) the median time through db::Query\n"
+                    "and in the sqlite3 shell, wall and CPU.\n");
+        return 0;
+    }
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--boxes")) {
             scales.clear();
@@ -197,6 +208,9 @@ int main(int argc, char **argv)
                 {QStringLiteral("analytic_month"), compose(false, movLine), movParams},
                 {QStringLiteral("synthetic_manifest"), compose(true, romLine), romParams},
                 {QStringLiteral("synthetic_month"), compose(true, movLine), movParams},
+                // Every shipment of the company with traceability (~310k rows at 1M boxes).
+                {QStringLiteral("synthetic_traceability_company"), compose(true, QString(), QStringLiteral("sintetico_rast.sql")),
+                 {{"EMPRESA", db::Value::floating(1)}}, 1},
             };
             for (Bench &b : benches)
                 if (b.name.startsWith(QLatin1String("synthetic")))
@@ -204,8 +218,9 @@ int main(int argc, char **argv)
 
             for (const Bench &b : benches) {
                 const qint64 rows = runOnce(alias, b);   // warm-up, translation cached
+                const int caseRuns = std::min(runs, b.maxRuns);
                 std::vector<double> times, cpu;
-                for (int r = 0; r < runs; ++r) {
+                for (int r = 0; r < caseRuns; ++r) {
                     QElapsedTimer t;
                     t.start();
                     const double c0 = cpuMs();
@@ -214,7 +229,7 @@ int main(int argc, char **argv)
                     times.push_back(t.nsecsElapsed() / 1e6);
                 }
                 const double ours = median(times), oursCpu = median(cpu);
-                const auto [shell, shellCpu] = shellRun(path, b, runs);
+                const auto [shell, shellCpu] = shellRun(path, b, caseRuns);
                 const QString prefix = QStringLiteral("hostdb_%1_%2").arg(boxes).arg(b.name);
                 line(prefix + QStringLiteral("_rows"), double(rows), "rows");
                 line(prefix + QStringLiteral("_query"), ours, "ms");
