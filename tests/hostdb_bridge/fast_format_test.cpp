@@ -76,7 +76,8 @@ TEST(FastFormat, ToDateDefaultAgreesWithGeneralPath)
 
 TEST(FastFormat, ToCharIntegerAgreesWithGeneralPath)
 {
-    const char *formats[] = {"999999", "0000", "09", "9990", "9", "0", "999999999999999999", "90099", "FM999", "9,999", "99.9", ""};
+    const char *formats[] = {"999999", "0000", "09", "9990", "9", "0", "999999999999999999", "90099", "FM999", "FM9999999999",
+                             "FM0000", "9,999", "99.9", "fm999", "FM", ""};
     const long long values[] = {0, 1, -1, 7, 42, -42, 99, 100, 999, 1000, 9999, 10000, -99999, 123456, 999999, 1000000,
                                 -1000000, 12345678901234LL, -999999999999999LL};
     int answered = 0;
@@ -90,5 +91,5 @@ TEST(FastFormat, ToCharIntegerAgreesWithGeneralPath)
             EXPECT_EQ(QString::fromLatin1(out, len), fmt::toCharNumber(double(v), QString::fromLatin1(f))) << f << " " << v;
         }
     }
-    EXPECT_EQ(answered, 8 * 19);
+    EXPECT_EQ(answered, 11 * 19);
 }

@@ -124,6 +124,19 @@ bool toCharDate(double days, const char *format, int formatLen, char *out, int &
 
 bool toCharInteger(long long v, const char *format, int formatLen, char *out, int &outLen)
 {
+    if (formatLen > 2 && format[0] == 'F' && format[1] == 'M') {
+        // Fill mode: the same text without the blanks around it.
+        if (!toCharInteger(v, format + 2, formatLen - 2, out, outLen))
+            return false;
+        int b = 0, e = outLen;
+        while (b < e && out[b] == ' ')
+            ++b;
+        while (e > b && out[e - 1] == ' ')
+            --e;
+        std::memmove(out, out + b, size_t(e - b));
+        outLen = e - b;
+        return outLen > 0;
+    }
     if (formatLen <= 0 || formatLen > 18 || v <= -1000000000000000000LL || v >= 1000000000000000000LL)
         return false;
     int firstZero = -1;

@@ -15,8 +15,8 @@ constexpr int kMaxDateText = 64;
 // punctuation. Writes the text to out (kMaxDateText bytes) and its length to outLen.
 bool toCharDate(double days, const char *format, int formatLen, char *out, int &outLen);
 
-// TO_CHAR(integer, format) for formats made only of 9s and 0s ('999999', '0000'): a sign position,
-// blanks for leading 9s, zeros from the first 0, '#' when the number does not fit.
+// TO_CHAR(integer, format) for formats made only of 9s and 0s ('999999', '0000'), optionally after FM:
+// a sign position, blanks for leading 9s, zeros from the first 0, '#' when the number does not fit.
 // out must hold formatLen + 1 bytes.
 bool toCharInteger(long long v, const char *format, int formatLen, char *out, int &outLen);
 
