@@ -94,6 +94,19 @@ void Field::setValue(const Value &v)
     owner_->setEditValue(index_, convertValue(v, type_));
 }
 
+void Param::setDataType(FieldType t)
+{
+    type_ = t;
+    if (!bound_ || value_.isNull())
+        return;
+    try {
+        value_ = convertValue(value_, t);
+    } catch (const DatabaseError &) {
+        value_ = Value();
+        bound_ = false;
+    }
+}
+
 void Param::setValue(const Value &v)
 {
     value_ = convertValue(v, type_);

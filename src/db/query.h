@@ -53,7 +53,9 @@ class Param {
 public:
     const QString &name() const { return name_; }
     FieldType dataType() const { return type_; }
-    void setDataType(FieldType t) { type_ = t; }
+    // A value already set is converted to the new type; one that cannot be is dropped, so the
+    // parameter counts as missing rather than binding a value of the wrong type.
+    void setDataType(FieldType t);
     const Value &value() const { return value_; }
     bool isBound() const { return bound_; }
 

@@ -90,6 +90,33 @@ TEST_F(DbFixture, MissingParameterValueIsNamed)
     EXPECT_TRUE(q.eof());
 }
 
+TEST_F(DbFixture, TypeChangedAfterTheValueConvertsItOrLeavesTheParameterMissing)
+{
+    FormatSettings::Scope scope(FormatSettings::comma());
+    Query q(QStringLiteral("data_base"), &session);
+    q.setSql(QStringLiteral("select count(*) from item where id = :ID"));
+    Param &id = q.paramByName(QStringLiteral("id"));
+    id.setAsString(QStringLiteral("4"));
+    id.setDataType(FieldType::Integer);
+    EXPECT_EQ(id.value(), Value::integer(4));
+    q.open();
+    EXPECT_EQ(q.field(0).asInteger(), 1);
+    q.close();
+
+    id.setAsString(QStringLiteral("four"));
+    id.setDataType(FieldType::Integer);   // text that is no number is never bound to a number
+    EXPECT_FALSE(id.isBound());
+    try {
+        q.open();
+        FAIL() << "opened with a value of the wrong type";
+    } catch (const DatabaseError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("ID"))) << e.what();
+    }
+    id.clear();
+    id.setDataType(FieldType::DateTime);   // an explicit null stays a value
+    EXPECT_TRUE(id.isBound());
+}
+
 TEST_F(DbFixture, RepeatedAndNumericParametersBindOnce)
 {
     Query q(QStringLiteral("DATA_BASE"), &session);
