@@ -18,7 +18,7 @@ void toFirst(db::Query &q)
 {
     if (!q.active())
         q.open();
-    else if (q.recNo() != 1) {
+    else if (q.recNo() != 1 || q.eof()) {   // a one-row result read to its end still stands on row 1
         if (q.uniDirectional()) {
             q.close();   // a forward-only query runs again from its start
             q.open();

@@ -161,3 +161,37 @@ TEST_F(Spreadsheet, UnwritablePathIsAClearError)
     EXPECT_THROW(output::writeXlsxTyped(query, QStringLiteral("/nonexistent/dir/x.xlsx")), output::SpreadsheetError);
     EXPECT_THROW(output::writeCsv(query, QStringLiteral("/nonexistent/dir/x.csv")), output::SpreadsheetError);
 }
+
+// A query that another output has already read to its end (the report before the spreadsheet)
+// is written from its first row again, also when it holds a single row.
+TEST_F(Spreadsheet, QueryAlreadyReadToItsEndIsWrittenWhole)
+{
+    for (const char *where : {"", " WHERE codigo = 1"}) {
+        for (bool forwardOnly : {false, true}) {
+            const QString sql = QStringLiteral("SELECT codigo, nome FROM t") + QString::fromLatin1(where)
+                + QStringLiteral(" ORDER BY codigo");
+            db::Query q(QStringLiteral("Planilha"));
+            q.setUniDirectional(forwardOnly);
+            q.setSql(sql);
+            q.open();
+            int rows = 0;
+            for (; !q.eof(); q.next())
+                ++rows;
+            const QString tag = QStringLiteral("%1 forward-only=%2").arg(sql).arg(forwardOnly);
+            const QString csvPath = dir.filePath(QStringLiteral("relido.csv"));
+            output::writeCsv(q, csvPath);
+            QFile f(csvPath);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+            EXPECT_EQ(lines.size(), rows + 1) << tag.toStdString();
+
+            for (q.close(), q.open(); !q.eof(); q.next()) {
+            }
+            const QString xlsx = dir.filePath(QStringLiteral("relido.xlsx"));
+            output::writeXlsxTyped(q, xlsx);
+            const auto c = cells(unzip(xlsx, QStringLiteral("xl/worksheets/sheet1.xml")));
+            EXPECT_EQ(c.count(QStringLiteral("A%1").arg(rows + 1)), 1u) << tag.toStdString();
+            EXPECT_EQ(c.count(QStringLiteral("A%1").arg(rows + 2)), 0u) << tag.toStdString();
+        }
+    }
+}
