@@ -63,6 +63,7 @@ TEST(ExpedicaoReportOptions, BadInputNamesTheOption)
         {{"--linhas", "3,x"}, "--linhas: \"x\""},
         {{"--quebra", "produto"}, "--quebra: use linha ou pedido"},
         {{"--op", "5", "--sintetico"}, "--op:"},
+        {{"--sintetico", "--caixa", "0001"}, "--caixa:"},
         {{"--pedido"}, "--pedido: falta o valor"},
         {{"--cor", "azul"}, "opção desconhecida: --cor"},
     };
@@ -76,7 +77,7 @@ TEST(ExpedicaoReportOptions, BadInputNamesTheOption)
 TEST(ExpedicaoReportOptions, OptionsFillTheFilterState)
 {
     QString error;
-    const auto cl = parseCommandLine({"--romaneio", "1001", "--linhas", "3, 7,12", "--caixa", "x'--",
+    const auto cl = parseCommandLine({"--romaneio", "1001", "--linhas", "3, 7,12", "--unidade-fabril", "x'--",
                                       "--movimento", "01/07/2026 08:00..02/07/2026 17:30", "--sintetico",
                                       "--quebra", "pedido", "--rastreabilidade", "--xlsx", "a.xlsx"},
                                      error);
@@ -86,15 +87,17 @@ TEST(ExpedicaoReportOptions, OptionsFillTheFilterState)
     EXPECT_EQ(s.romaneio.code, 1001);
     EXPECT_FALSE(s.pedido.ticked);
     EXPECT_EQ(s.linhas.text, QStringLiteral("3,7,12"));
-    EXPECT_EQ(s.caixa.text, QStringLiteral("x'--"));
+    EXPECT_EQ(s.unidadeFabril.text, QStringLiteral("x'--"));
     EXPECT_TRUE(s.movimento.ticked);
     EXPECT_NEAR(s.movimento.end - s.movimento.start, 1 + 9.5 / 24, 1e-9);
     EXPECT_EQ(s.layout, Layout::Sintetico);
     EXPECT_EQ(s.quebra, Quebra::Pedido);
     EXPECT_EQ(s.nomeRelatorio, kNomeSintetico);
     EXPECT_TRUE(cl->pdf.isEmpty());
-    const auto plain = parseCommandLine({"--pedido", "5"}, error);
+    const auto plain = parseCommandLine({"--pedido", "5", "--caixa", "x'--"}, error);
     ASSERT_TRUE(plain.has_value());
+    EXPECT_TRUE(plain->state.caixa.ticked);
+    EXPECT_EQ(plain->state.caixa.text, QStringLiteral("x'--"));
     EXPECT_EQ(plain->pdf, QStringLiteral("expedicao.pdf"));
 }
 
@@ -118,6 +121,8 @@ TEST_F(ExpedicaoReport, ChecksNoRowsAndOutputs)
     EXPECT_FALSE(QFile::exists(file("nada.pdf")));
 
     r = run({"--caixa", "x' OR '1'='1", "--pdf", file("inj.pdf")});
+    EXPECT_EQ(r.code, 1) << r.err.toStdString();
+    r = run({"--unidade-fabril", "1' OR '1'='1", "--pdf", file("inj.pdf")});
     EXPECT_EQ(r.code, 1) << r.err.toStdString();
 
     r = run({"--empresa", "99"});

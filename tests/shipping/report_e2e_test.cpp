@@ -316,6 +316,19 @@ TEST_F(ShippingReportE2E, SyntheticBreakByOrderDetailRegionAndNotes)
     for (const char *caption : {"Cliente:", "Agente:", "Motorista:", "Placa:", "Container:"})
         EXPECT_TRUE(po.text.contains(QString::fromUtf8(caption))) << caption;
     EXPECT_TRUE(po.text.contains(QStringLiteral("Linha:")));
+
+    // The same manifest broken by product line: one break total per line run, the grand total unchanged.
+    FilterState l = stateFor(1);
+    l.layout = Layout::Sintetico;
+    l.quebra = Quebra::Linha;
+    l.romaneio = {true, manifest, {}};
+    const Printed pl = print(l, run);
+    ASSERT_EQ(pl.outcome, ShippingRun::Outcome::Ready);
+    EXPECT_FALSE(pl.text.contains(QStringLiteral("Nota Fiscal:")));
+    const std::vector<double> lineBreaks = footers(pl.text, QStringLiteral("Total da Linha:"));
+    expectSums(lineBreaks, runs(run.Q_Expedicao, {"QUEBRA_REL"}), "line breaks");
+    EXPECT_GE(lineBreaks.size(), 2u) << "the fixture's manifest should hold several product lines";
+    expectSums(footers(pl.text, QStringLiteral("TOTAL")), {sum}, "synthetic total by line");
 }
 
 TEST_F(ShippingReportE2E, TeamModeCompanyAndNoRows)

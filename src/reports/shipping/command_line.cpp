@@ -240,6 +240,12 @@ std::optional<CommandLine> parseCommandLine(const QStringList &args, QString &er
         error = QStringLiteral("--op: a ordem de produção só é impressa no layout Analítico (sem --sintetico)");
         return std::nullopt;
     }
+    // The synthetic layout never filters by box number (the layout choice unticks the row): asked for
+    // on the command line, that would silently print every box of the company.
+    if (s.caixa.ticked && sintetico) {
+        error = QStringLiteral("--caixa: o número da caixa só filtra o layout Analítico (sem --sintetico)");
+        return std::nullopt;
+    }
     if (!cl.nomeGiven)
         layoutChanged(s);
     if (cl.pdf.isEmpty() && cl.xlsx.isEmpty() && cl.csv.isEmpty() && !cl.print)
