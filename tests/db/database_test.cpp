@@ -125,9 +125,13 @@ TEST_F(DbFixture, HandleClosedByItsOwnerDetachesTheBorrower)
     Query q(QStringLiteral("Data_Base"), &session);
     q.setSql(QStringLiteral("select id from item"));
     q.open();
+    const ConnectionHandle gone = host.get();
     host.reset();
     EXPECT_FALSE(db->attached());
     EXPECT_FALSE(q.active());
+    // A handle that was closed is no longer one of the session's: refused without being touched.
+    EXPECT_FALSE(session.ownsHandle(gone));
+    EXPECT_THROW(db->attach(gone), DatabaseError);
 }
 
 TEST_F(DbFixture, UnknownAliasAndDriver)
