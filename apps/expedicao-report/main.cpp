@@ -132,7 +132,16 @@ int run(const CommandLine &cl)
         return 1;
     }
 
+    // Each output reads the main query from its start; after the first one it is opened again as
+    // the run opened it (with PESO's display format), so every output shows the same rows alike.
+    bool queryRead = false;
+    auto fromStart = [&] {
+        if (queryRead)
+            runner.abreExpedicao(r.plan);
+        queryRead = true;
+    };
     if (!cl.pdf.isEmpty() || cl.print) {
+        queryRead = true;
         ShippingLayouts layouts(state, [] { return data::UsuarioBanco(); }, [] { return data::LogoEmpresa(); });
         const QString notes = r.plan.manifestNotes && state.imprimirObservacao
             ? observacoesRomaneio(state.romaneio.code) : QString();
@@ -157,12 +166,14 @@ int run(const CommandLine &cl)
         }
     }
     if (!cl.xlsx.isEmpty()) {
+        fromStart();
         output::writeXlsxTyped(runner.Q_Expedicao, cl.xlsx,
                                [&](qint64 n) { progress.step(QStringLiteral("planilha"), n); });
         progress.done();
         err(QStringLiteral("planilha gravada: %1").arg(cl.xlsx));
     }
     if (!cl.csv.isEmpty()) {
+        fromStart();
         output::writeCsv(runner.Q_Expedicao, cl.csv, [&](qint64 n) { progress.step(QStringLiteral("CSV"), n); });
         progress.done();
         err(QStringLiteral("CSV gravado: %1").arg(cl.csv));

@@ -149,4 +149,13 @@ TEST_F(ExpedicaoReport, ChecksNoRowsAndOutputs)
     QFile csv(file("s.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     EXPECT_TRUE(csv.readLine().startsWith("COD_PRODUTO;DESC_PRODUTO;CODIGO_LINHA"));
+    csv.seek(0);
+    const QByteArray withPdf = csv.readAll();
+
+    // The CSV written alone is the one written after the PDF and the spreadsheet (same weights' format).
+    r = run({"--faturamento", "01/01/2000..31/12/2099", "--sintetico", "--csv", file("so.csv")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    QFile alone(file("so.csv"));
+    ASSERT_TRUE(alone.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(alone.readAll() == withPdf);
 }
