@@ -54,7 +54,7 @@ QString commandLineUsage()
         "  --cliente N         cliente\n"
         "  --produto N         produto\n"
         "  --linhas 3,7,12     linhas de produto, separadas por vírgulas\n"
-        "  --caixa TEXTO       número da caixa\n"
+        "  --caixa TEXTO       número da caixa (layout Analítico)\n"
         "  --op N              ordem de produção\n"
         "  --producao DD/MM/AAAA..DD/MM/AAAA\n"
         "  --embalagem DD/MM/AAAA..DD/MM/AAAA\n"
