@@ -203,7 +203,15 @@ bool Query::fetchRow()
 {
     if (exhausted_ || !stmt_)
         return false;
-    if (!stmt_->step()) {
+    bool stepped = false;
+    try {
+        stepped = stmt_->step();
+    } catch (...) {
+        // A statement that failed is finished: stepping it again would start it over.
+        exhausted_ = true;
+        throw;
+    }
+    if (!stepped) {
         exhausted_ = true;
         return false;
     }

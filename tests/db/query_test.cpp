@@ -240,6 +240,28 @@ TEST_F(DbFixture, NavigationCountAndBookmarks)
     EXPECT_THROW(closed.next(), DatabaseError);
 }
 
+TEST_F(DbFixture, RowThatFailsEndsTheReadingInsteadOfStartingOver)
+{
+    // Row 3 overflows an integer: the error comes while reading on, after two rows were read.
+    for (const bool uni : {false, true}) {
+        SCOPED_TRACE(uni ? "uni-directional" : "bi-directional");
+        Query q(QStringLiteral("Data_Base"), &session);
+        q.setUniDirectional(uni);
+        q.setSql(QStringLiteral("select case when id = 3 then abs(-9223372036854775807 - 1) else id end as v "
+                                "from item"));   // no sort: rows come one by one
+        q.open();
+        EXPECT_EQ(q.field(0).asInteger(), 1);
+        q.next();
+        EXPECT_EQ(q.field(0).asInteger(), 2);
+        EXPECT_THROW(q.next(), DatabaseError);
+        q.next();   // reading on never starts the statement over from its first row
+        EXPECT_TRUE(q.eof());
+        EXPECT_EQ(q.field(0).asInteger(), 2);
+        if (!uni)
+            EXPECT_EQ(q.recordCount(), 2);
+    }
+}
+
 TEST_F(DbFixture, UniDirectionalKeepsOnlyTheCurrentRow)
 {
     Query q(QStringLiteral("Data_Base"), &session);
