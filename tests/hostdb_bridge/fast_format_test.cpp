@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <cstring>
+#include <limits>
 
 using namespace hostdb::bridge;
 
@@ -33,7 +35,7 @@ TEST(FastFormat, ToCharDateAgreesWithGeneralPath)
     int len = 0;
     // Outside what the fast path handles: years before 1 and non-finite values.
     EXPECT_FALSE(fast::toCharDate(-700000.0, "DD/MM/YYYY", 10, out, len));
-    EXPECT_FALSE(fast::toCharDate(1.0 / 0.0, "DD/MM/YYYY", 10, out, len));
+    EXPECT_FALSE(fast::toCharDate(std::numeric_limits<double>::infinity(), "DD/MM/YYYY", 10, out, len));
 }
 
 TEST(FastFormat, ToDateDefaultAgreesWithGeneralPath)
