@@ -23,5 +23,6 @@ ROM=$("$B/bin/korva-sql" --db "$DB" --user DEMO --csv \
 echo
 echo "Relatório de Expedição, empresa 1, romaneio $ROM (primeira página do analítico):"
 if command -v pdftotext >/dev/null; then
-  pdftotext -layout -f 1 -l 1 "$OUT/expedicao-analitico.pdf" - | head -n 45
+  # sed reads to the end: "head" would leave pdftotext writing into a closed pipe (SIGPIPE under pipefail).
+  pdftotext -layout -f 1 -l 1 "$OUT/expedicao-analitico.pdf" - | sed -n 1,45p
 fi
