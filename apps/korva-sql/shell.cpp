@@ -8,8 +8,8 @@ namespace korvasql {
 
 namespace {
 
-// First keyword of a statement, past blanks and comments.
-QString firstKeyword(const QString &sql)
+// Position of the first character past leading blanks and comments.
+int skipBlanksAndComments(const QString &sql)
 {
     int i = 0;
     const int n = sql.size();
@@ -26,6 +26,14 @@ QString firstKeyword(const QString &sql)
             break;
         }
     }
+    return i;
+}
+
+// First keyword of a statement, past blanks and comments.
+QString firstKeyword(const QString &sql)
+{
+    const int n = sql.size();
+    const int i = skipBlanksAndComments(sql);
     int j = i;
     while (j < n && (sql.at(j).isLetter() || sql.at(j) == QLatin1Char('_')))
         ++j;
@@ -51,7 +59,8 @@ QStringList splitStatements(const QString &script)
         while (!current.isEmpty() && current.last().trimmed().isEmpty())
             current.removeLast();
         const QString s = current.join(QLatin1Char('\n'));
-        if (!s.trimmed().isEmpty())
+        // Nothing but comments (a note at the end of a script) is no statement.
+        if (skipBlanksAndComments(s) < s.size())
             out << s;
         current.clear();
     };
