@@ -6,6 +6,7 @@
 #include "hostdb/core/packages.h"
 #include "raw_sql.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -53,6 +54,20 @@ TEST_F(PackagesTest, UnknownOrMissingUserIsRefused)
         } catch (const db::DatabaseError &e) {
             EXPECT_EQ(e.message(), QStringLiteral("ORA-01017: invalid username/password; logon denied"));
         }
+    }
+}
+
+TEST_F(PackagesTest, AFileWithoutTheHostSchemaIsNotBlamedOnTheUser)
+{
+    const QString other = dir.filePath(QStringLiteral("empty.db"));
+    QFile(other).open(QIODevice::WriteOnly);   // a 0-byte file is a valid, empty SQLite database
+    RawDb db(other);
+    try {
+        hostdb::openSession(db.handle(), {QStringLiteral("USER NAME=ANA")});
+        FAIL() << "accepted a file without the host schema";
+    } catch (const db::DatabaseError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("is not a host database"))) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains(QStringLiteral("ORA-01017")));
     }
 }
 

@@ -16,8 +16,11 @@ const char *kLogonDenied = "ORA-01017: invalid username/password; logon denied";
 bool userExists(sqlite3 *db, const QString &user)
 {
     sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT 1 FROM korva__usuario WHERE username = ?1", -1, &st, nullptr) != SQLITE_OK)
-        return false;   // not a host database
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM korva__usuario WHERE username = ?1", -1, &st, nullptr) != SQLITE_OK) {
+        const char *file = sqlite3_db_filename(db, "main");
+        throw db::DatabaseError(QStringLiteral("%1 is not a host database (%2)")
+                                    .arg(QString::fromUtf8(file ? file : ""), QString::fromUtf8(sqlite3_errmsg(db))));
+    }
     const QByteArray u = user.toUtf8();
     sqlite3_bind_text(st, 1, u.constData(), u.size(), SQLITE_STATIC);
     const bool found = sqlite3_step(st) == SQLITE_ROW;
