@@ -49,12 +49,12 @@ FontMetrics::FontMetrics()
 quint8 FontMetrics::id(const FontSpec &f)
 {
     for (size_t i = 0; i < fonts_.size(); ++i)
-        if (fonts_[i].spec.size == f.size && fonts_[i].spec.bold == f.bold && fonts_[i].spec.italic == f.italic)
+        if (fonts_[i].requested.size == f.size && fonts_[i].requested.bold == f.bold && fonts_[i].requested.italic == f.italic)
             return static_cast<quint8>(i);
     if (fonts_.size() >= 255)
         throw ReportError(QStringLiteral("Too many report fonts"));
     Entry e;
-    e.spec = f;
+    e.requested = f;
     e.style = (f.bold ? 1 : 0) | (f.italic ? 2 : 0);
     e.ascent = vertical_[0] * f.size;
     e.descent = vertical_[1] * f.size;
@@ -85,16 +85,16 @@ double FontMetrics::width(quint8 id, const QString &text) const
     double w = 0;
     for (QChar c : text)
         w += c.unicode() < 256 ? st.advance[c.unicode()] : charAdvance(e.style, c);
-    return w * e.spec.size;
+    return w * e.requested.size;
 }
 
 QFont FontMetrics::qfont(quint8 id, double dpi) const
 {
     const Entry &e = fonts_[id];
     QFont f(family_);
-    f.setPointSizeF(e.spec.size * 72.0 / dpi);
-    f.setBold(e.spec.bold);
-    f.setItalic(e.spec.italic);
+    f.setPointSizeF(e.requested.size * 72.0 / dpi);
+    f.setBold(e.requested.bold);
+    f.setItalic(e.requested.italic);
     f.setKerning(false);
     f.setHintingPreference(QFont::PreferNoHinting);
     return f;

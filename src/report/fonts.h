@@ -16,7 +16,7 @@ public:
 
     // Stable small id of a font (sizes and styles in use by reports are few).
     quint8 id(const FontSpec &f);
-    const FontSpec &spec(quint8 id) const { return fonts_[id].spec; }
+    const FontSpec &requested(quint8 id) const { return fonts_[id].requested; }
 
     double width(quint8 id, const QString &text) const;   // points
     double ascent(quint8 id) const { return fonts_[id].ascent; }
@@ -40,7 +40,7 @@ private:
         double unit = 1.0;                     // 1 / pixel size of the measuring font
     };
     struct Entry {
-        FontSpec spec;
+        FontSpec requested;
         int style = 0;
         double ascent = 0, descent = 0, lineSpacing = 0;
     };

@@ -251,7 +251,7 @@ void PdfWriter::addPage(const Page &page)
                 curFont = -1;
             }
             if (it.font != curFont) {
-                const FontSpec &fs = fm.spec(it.font);
+                const FontSpec &fs = fm.requested(it.font);
                 const int face = (fs.bold ? 1 : 0) + (fs.italic ? 2 : 0);
                 c += "/F";
                 c += static_cast<char>('1' + face);

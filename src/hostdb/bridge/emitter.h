@@ -117,5 +117,7 @@ void splitConjuncts(const ast::ExprPtr &e, std::vector<ast::ExprPtr> &out);
 // Visits the names of an expression, not descending into subqueries.
 void visitNames(const ast::Expr &e, const std::function<void(const ast::Expr &)> &fn);
 QString sqlTableName(const QStringList &parts);
+// "ORA-03001: unimplemented feature: <what>".
+[[noreturn]] void unimplemented(const QString &what);
 
 } // namespace hostdb::bridge

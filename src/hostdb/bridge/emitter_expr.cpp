@@ -12,11 +12,6 @@ using db::FieldType;
 
 namespace {
 
-[[noreturn]] void unimplemented(const QString &what)
-{
-    throw db::DatabaseError(QStringLiteral("ORA-03001: unimplemented feature: ") + what);
-}
-
 QString sqlString(const QString &s)
 {
     QString q = s;
@@ -518,7 +513,7 @@ Emitter::Out Emitter::builtin(const QString &fn, const Expr &e, Scope &scope, bo
     if (isRanking(fn)) {
         need(0, 0);
         if (!e.hasWindow)
-            throw db::DatabaseError(QStringLiteral("ORA-30484: missing window specification for this function"));
+            throw db::DatabaseError(QStringLiteral("ORA-30484: missing OVER clause for this function"));
         return window(fn.toLower() + QStringLiteral("()"), e, scope, FieldType::Float);
     }
     if (e.hasWindow)

@@ -12,12 +12,12 @@ namespace hostdb::bridge {
 using ast::Expr;
 using db::FieldType;
 
-namespace {
-
 [[noreturn]] void unimplemented(const QString &what)
 {
     throw db::DatabaseError(QStringLiteral("ORA-03001: unimplemented feature: ") + what);
 }
+
+namespace {
 
 // Oracle's name for an unaliased select item: the text without blanks, upper case outside quotes.
 QString derivedName(const QString &source)
