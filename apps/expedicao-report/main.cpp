@@ -4,12 +4,10 @@
 #include "db/database.h"
 #include "db/error.h"
 #include "hostdb/core/hostdb.h"
-#include "output/spreadsheet.h"
+#include "output/exporter.h"
 #include "report/model.h"
-#include "report/query_pipeline.h"
 #include "reports/shipping/command_line.h"
-#include "reports/shipping/layouts.h"
-#include "reports/shipping/run.h"
+#include "reports/shipping/job.h"
 
 #include <QApplication>
 #include <QDir>
@@ -54,20 +52,6 @@ private:
     QElapsedTimer clock_, last_;
 };
 
-// The main query's pipeline, counting the rows the report reads.
-class CountingPipeline : public report::QueryPipeline {
-public:
-    CountingPipeline(db::Query &q, Progress &p) : QueryPipeline(q), progress_(p) {}
-    void next() override
-    {
-        QueryPipeline::next();
-        progress_.step(QStringLiteral("relatório"), ++rows_);
-    }
-private:
-    Progress &progress_;
-    qint64 rows_ = 0;
-};
-
 QString defaultDemoDb()
 {
     const QString env = qEnvironmentVariable("KORVA_DEMO_DB");
@@ -78,7 +62,6 @@ QString defaultDemoDb()
 
 int run(const CommandLine &cl)
 {
-    FilterState state = cl.state;
     hostdb::install();
     QString file = cl.db;
     if (file.isEmpty()) {
@@ -101,82 +84,54 @@ int run(const CommandLine &cl)
     database.open();
 
     // Company: the one asked for, else the session's current company; it must be granted.
+    ShippingJob job;
+    job.state() = cl.state;
     const qint64 code = cl.empresa ? *cl.empresa : data::EmpresaAtual().toInt();
-    bool found = false;
-    for (const Company &c : empresas())
-        if (c.code == code) {
-            state.company = c;
-            found = true;
-        }
-    if (!found) {
+    if (!job.selectCompany(code)) {
         err(QStringLiteral("--empresa: a empresa %1 não existe ou não é permitida ao usuário %2").arg(code).arg(cl.user));
         return 2;
     }
-    state.filtroDigitacaoPedido = carregaFiltroDigitacaoPedido(code);
-    state.visualizarRegioes = visualizarRegioes();
-    const BuscaValorFn busca = buscaValorNoBanco();
-    for (CodeField f : {CodeField::nEdit6, CodeField::nEdit1, CodeField::nEdit2, CodeField::nEdit5,
-                        CodeField::nEdit4, CodeField::nEdit3, CodeField::nEdit7})
-        if (codeRow(state, f).ticked)
-            atualizaDescricao(state, f, busca);
+    job.describeTicked();
 
     Progress progress;
-    ShippingRun runner;
-    const ShippingRun::Result r = runner.execute(state);
-    if (r.outcome == ShippingRun::Outcome::Refused) {
+    job.setProgress([&](const QString &what, qint64 rows) { progress.step(what, rows); });
+    const ShippingJob::Result &r = job.execute();
+    if (r.outcome == ShippingJob::Outcome::Refused) {
         err(r.check->message);
         return 2;
     }
-    if (r.outcome == ShippingRun::Outcome::Empty) {
+    if (r.outcome == ShippingJob::Outcome::Empty) {
         err(kNadaParaImprimir);
         return 1;
     }
 
-    // Each output reads the main query from its start; after the first one it is opened again as
-    // the run opened it (with PESO's display format), so every output shows the same rows alike.
-    bool queryRead = false;
-    auto fromStart = [&] {
-        if (queryRead)
-            runner.abreExpedicao(r.plan);
-        queryRead = true;
+    // Each output reads the main query from its start, every one showing the same rows alike.
+    struct Output {
+        output::ExportFormat format;
+        QString path;
+        const char *progressName;
+        const char *doneMessage;
     };
-    if (!cl.pdf.isEmpty() || cl.print) {
-        queryRead = true;
-        ShippingLayouts layouts(state, [] { return data::UsuarioBanco(); }, [] { return data::LogoEmpresa(); });
-        const QString notes = r.plan.manifestNotes && state.imprimirObservacao
-            ? observacoesRomaneio(state.romaneio.code) : QString();
-        layouts.prepareRun(r.plan, notes);
-        CountingPipeline main(runner.Q_Expedicao, progress);
-        report::QueryPipeline summary(runner.Q_ResumoAbate);
-        layouts.bindPipelines(&main, &summary);
-        report::Report &rep = layouts.forLayout(r.plan.layout);
-        if (!cl.pdf.isEmpty()) {
-            rep.deviceType = report::DeviceType::PdfFile;
-            rep.outputFileName = cl.pdf;
-            rep.print();
-            progress.done();
-            err(QStringLiteral("PDF gravado: %1").arg(cl.pdf));
-        }
-        if (cl.print) {
-            rep.deviceType = report::DeviceType::Printer;
-            rep.showPrintDialog = false;
-            rep.print();
-            progress.done();
-            err(QStringLiteral("relatório enviado à impressora"));
-        }
-    }
-    if (!cl.xlsx.isEmpty()) {
-        fromStart();
-        output::writeXlsxTyped(runner.Q_Expedicao, cl.xlsx,
-                               [&](qint64 n) { progress.step(QStringLiteral("planilha"), n); });
+    const Output outputs[] = {
+        {output::ExportFormat::Pdf, cl.pdf, "relatório", "PDF gravado: %1"},
+        {output::ExportFormat::Printer, cl.print ? QStringLiteral("-") : QString(), "relatório",
+         "relatório enviado à impressora"},
+        {output::ExportFormat::XlsxTyped, cl.xlsx, "planilha", "planilha gravada: %1"},
+        {output::ExportFormat::XlsxFromText, cl.xlsxTexto, "planilha", "planilha gravada: %1"},
+        {output::ExportFormat::Csv, cl.csv, "CSV", "CSV gravado: %1"},
+    };
+    for (const Output &o : outputs) {
+        if (o.path.isEmpty())
+            continue;
+        output::ExportTarget target;
+        if (o.format != output::ExportFormat::Printer)
+            target.path = o.path;
+        const QString what = QString::fromUtf8(o.progressName);
+        target.progress = [&](qint64 n) { progress.step(what, n); };
+        job.exportTo(o.format, target);
         progress.done();
-        err(QStringLiteral("planilha gravada: %1").arg(cl.xlsx));
-    }
-    if (!cl.csv.isEmpty()) {
-        fromStart();
-        output::writeCsv(runner.Q_Expedicao, cl.csv, [&](qint64 n) { progress.step(QStringLiteral("CSV"), n); });
-        progress.done();
-        err(QStringLiteral("CSV gravado: %1").arg(cl.csv));
+        const QString done = QString::fromUtf8(o.doneMessage);
+        err(done.contains(QLatin1String("%1")) ? done.arg(o.path) : done);
     }
     return 0;
 }

@@ -3,15 +3,10 @@
 // process of its own so that its peak memory is its own. Prints "NAME VALUE UNIT" lines.
 //
 //   bench_shipping [--scales 100000,1000000] [--dir DIR] [--repeat N]
-#include "data/helpers.h"
 #include "db/database.h"
 #include "db/query.h"
 #include "hostdb/core/hostdb.h"
-#include "output/spreadsheet.h"
-#include "report/output.h"
-#include "report/query_pipeline.h"
-#include "reports/shipping/layouts.h"
-#include "reports/shipping/run.h"
+#include "reports/shipping/job.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,14 +40,11 @@ void openDb(const QString &file)
 }
 
 // Company 1, every manifest, boxes moved in the last 30 days of the data.
-FilterState monthOfManifests(bool sintetico)
+void monthOfManifests(ShippingJob &job, bool sintetico)
 {
-    FilterState s;
+    FilterState &s = job.state();
     s.romaneio.ticked = false;
-    for (const Company &c : empresas())
-        if (c.code == 1)
-            s.company = c;
-    s.filtroDigitacaoPedido = carregaFiltroDigitacaoPedido(1);
+    job.selectCompany(1);
     db::Query q;
     q.setSql(QStringLiteral("select max(ipl.data_movimentacao) ULTIMA from korva_ven.item_pedido_lote ipl"));
     q.open();
@@ -60,7 +52,6 @@ FilterState monthOfManifests(bool sintetico)
     s.movimento = {true, last - 30, last};
     s.layout = sintetico ? Layout::Sintetico : Layout::Analitico;
     layoutChanged(s);
-    return s;
 }
 
 // Peak resident memory of this process image (VmHWM starts afresh at exec).
@@ -80,36 +71,29 @@ int child(const QString &file, const QString &mode, const QString &out)
 {
     openDb(file);
     const bool sintetico = mode.endsWith(QLatin1String("sintetico"));
-    FilterState s = monthOfManifests(sintetico);
+    ShippingJob job;
+    monthOfManifests(job, sintetico);
     QElapsedTimer t;
     t.start();
-    ShippingRun run;
     if (mode.startsWith(QLatin1String("bare"))) {
-        aplicaEscolhaLayout(s);
-        const RunPlan plan = composeRun(s);
-        run.abreExpedicao(plan);
+        db::Query &q = job.openMainQueryOnly();
         qint64 rows = 0;
-        for (; !run.Q_Expedicao.eof(); run.Q_Expedicao.next())
+        for (; !q.eof(); q.next())
             ++rows;
         std::printf("ms %.3f\nrows %lld\nhwm_kb %ld\n", t.nsecsElapsed() / 1e6, rows, peakKb());
         return 0;
     }
-    const ShippingRun::Result r = run.execute(s);
+    const ShippingJob::Result &r = job.execute();
     const double queryOpenMs = t.nsecsElapsed() / 1e6;
-    if (r.outcome != ShippingRun::Outcome::Ready) {
+    if (r.outcome != ShippingJob::Outcome::Ready) {
         std::fprintf(stderr, "no rows for %s\n", qPrintable(mode));
         return 1;
     }
-    int pages = 0;
-    if (mode.startsWith(QLatin1String("pdf"))) {
-        ShippingLayouts layouts(s, [] { return data::UsuarioBanco(); }, [] { return data::LogoEmpresa(); });
-        layouts.prepareRun(r.plan, {});
-        report::QueryPipeline main(run.Q_Expedicao), summary(run.Q_ResumoAbate);
-        layouts.bindPipelines(&main, &summary);
-        pages = report::writePdf(layouts.forLayout(r.plan.layout), out).pages;
-    } else {
-        output::writeXlsxTyped(run.Q_Expedicao, out);
-    }
+    output::ExportTarget target;
+    target.path = out;
+    const int pages = job.exportTo(mode.startsWith(QLatin1String("pdf")) ? output::ExportFormat::Pdf
+                                                                          : output::ExportFormat::XlsxTyped,
+                                   target).pages;
     std::printf("ms %.3f\nopen_ms %.3f\npages %d\nhwm_kb %ld\n", t.nsecsElapsed() / 1e6, queryOpenMs, pages, peakKb());
     return 0;
 }

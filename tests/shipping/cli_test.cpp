@@ -138,14 +138,19 @@ TEST_F(ExpedicaoReport, ChecksNoRowsAndOutputs)
     EXPECT_TRUE(r.err.contains(QStringLiteral("--db")));
 
     r = run({"--faturamento", "01/01/2000..31/12/2099", "--sintetico", "--pdf", file("s.pdf"), "--xlsx",
-             file("s.xlsx"), "--csv", file("s.csv")});
+             file("s.xlsx"), "--csv", file("s.csv"), "--xlsx-texto", file("t.xlsx")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    for (const char *f : {"s.pdf", "s.xlsx", "s.csv"})
+    for (const char *f : {"s.pdf", "s.xlsx", "s.csv", "t.xlsx"})
         EXPECT_GT(QFileInfo(file(f)).size(), 0) << f;
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file("s.xlsx"), QStringLiteral("xl/workbook.xml")});
-    unzip.waitForFinished();
-    EXPECT_TRUE(unzip.readAllStandardOutput().contains("Relatório"));
+    auto workbook = [&](const char *f) {
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file(f), QStringLiteral("xl/workbook.xml")});
+        unzip.waitForFinished();
+        return unzip.readAllStandardOutput();
+    };
+    EXPECT_TRUE(workbook("s.xlsx").contains("Relatório"));
+    // The text-typed spreadsheet: one worksheet only.
+    EXPECT_EQ(workbook("t.xlsx").count("<sheet "), 1);
     QFile csv(file("s.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     EXPECT_TRUE(csv.readLine().startsWith("COD_PRODUTO;DESC_PRODUTO;CODIGO_LINHA"));

@@ -1,14 +1,13 @@
 // The shipping report end to end: a small demo host database, the real data layer and bridge,
 // the report engine writing PDFs that are read back with pdftotext.
-#include "data/helpers.h"
 #include "db/database.h"
 #include "db/format.h"
 #include "db/query.h"
 #include "hostdb/core/hostdb.h"
-#include "report/query_pipeline.h"
-#include "reports/shipping/layouts.h"
-#include "reports/shipping/run.h"
+#include "reports/shipping/job.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
@@ -56,54 +55,62 @@ protected:
     // The state the form would hold for a company, with its mode, flag and descriptions.
     static FilterState stateFor(qint64 company)
     {
-        FilterState s;
-        for (const Company &c : empresas())
-            if (c.code == company)
-                s.company = c;
-        s.filtroDigitacaoPedido = carregaFiltroDigitacaoPedido(company);
-        s.visualizarRegioes = visualizarRegioes();
+        ShippingJob job;
+        EXPECT_TRUE(job.selectCompany(company));
+        FilterState s = job.state();
         s.romaneio.ticked = false;
         return s;
     }
 
     static void describe(FilterState &s)
     {
-        for (CodeField f : {CodeField::nEdit6, CodeField::nEdit1, CodeField::nEdit2, CodeField::nEdit5,
-                            CodeField::nEdit4, CodeField::nEdit3, CodeField::nEdit7})
-            if (codeRow(s, f).ticked)
-                atualizaDescricao(s, f, buscaValorNoBanco());
+        ShippingJob job;
+        job.state() = s;
+        job.describeTicked();
+        s = job.state();
     }
 
     struct Printed {
-        ShippingRun::Outcome outcome = ShippingRun::Outcome::Refused;
+        ShippingJob::Outcome outcome = ShippingJob::Outcome::Refused;
         QString text;   // pdftotext -layout
         RunPlan plan;
     };
 
-    // A run as the form's "Imprime" does it, to a PDF file; `rows` gets the query's rows after.
-    static Printed print(FilterState &s, ShippingRun &run)
+    // A run as the form's "Imprime" does it, to a PDF file; the job keeps its queries open after.
+    static Printed print(FilterState &s, ShippingJob &job)
     {
         Printed p;
-        describe(s);
-        const ShippingRun::Result r = run.execute(s);
+        job.state() = s;
+        job.describeTicked();
+        const ShippingJob::Result &r = job.execute();
+        s = job.state();
         p.outcome = r.outcome;
         p.plan = r.plan;
-        if (r.outcome != ShippingRun::Outcome::Ready)
+        if (r.outcome != ShippingJob::Outcome::Ready)
             return p;
-        ShippingLayouts layouts(s, [] { return data::UsuarioBanco(); }, [] { return data::LogoEmpresa(); });
-        layouts.prepareRun(r.plan, r.plan.manifestNotes && s.imprimirObservacao ? observacoesRomaneio(s.romaneio.code) : QString());
-        report::QueryPipeline main(run.Q_Expedicao), summary(run.Q_ResumoAbate);
-        layouts.bindPipelines(&main, &summary);
-        report::Report &rep = layouts.forLayout(r.plan.layout);
         const QString pdf = gDir->filePath(QStringLiteral("r.pdf"));
-        rep.deviceType = report::DeviceType::PdfFile;
-        rep.outputFileName = pdf;
-        rep.print();
+        output::ExportTarget target;
+        target.path = pdf;
+        job.exportTo(output::ExportFormat::Pdf, target);
+        p.text = pdfText(pdf);
+        return p;
+    }
+
+    static QString pdfText(const QString &pdf)
+    {
         QProcess t;
         t.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         t.waitForFinished(60000);
-        p.text = QString::fromUtf8(t.readAllStandardOutput());
-        return p;
+        return QString::fromUtf8(t.readAllStandardOutput());
+    }
+
+    // Writes the job's result through one exporter to a file of the fixture's folder.
+    static QString exportTo(ShippingJob &job, output::ExportFormat format, const QString &name)
+    {
+        output::ExportTarget target;
+        target.path = gDir->filePath(name);
+        EXPECT_TRUE(job.exportTo(format, target).written);
+        return target.path;
     }
 
     static QVariantList column(const QString &sql, const std::map<QString, double> &params = {})
@@ -186,6 +193,45 @@ void expectExpiryRange(const QString &text, db::Query &q)
         << lowest.toStdString() << " - " << highest.toStdString() << "\n" << text.right(400).toStdString();
 }
 
+// The records of a CSV text: ';' between fields, '"' around those that need it (doubled inside).
+std::vector<QStringList> csvRecords(const QString &text)
+{
+    std::vector<QStringList> out;
+    QStringList record;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"')
+                field += text[++i];
+            else if (c == u'"')
+                quoted = false;
+            else
+                field += c;
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u';') {
+            record << field;
+            field.clear();
+        } else if (c == u'\n') {
+            if (field.endsWith(u'\r'))
+                field.chop(1);
+            record << field;
+            field.clear();
+            out.push_back(record);
+            record.clear();
+        } else {
+            field += c;
+        }
+    }
+    if (!field.isEmpty() || !record.isEmpty()) {
+        record << field;
+        out.push_back(record);
+    }
+    return out;
+}
+
 void expectSums(const std::vector<double> &printed, const std::vector<double> &expected, const char *what)
 {
     ASSERT_EQ(printed.size(), expected.size()) << what;
@@ -201,9 +247,9 @@ TEST_F(ShippingReportE2E, AnalyticManifestTotalsMatchIndependentSums)
     ASSERT_GT(manifest, 0);
     FilterState s = stateFor(1);
     s.romaneio = {true, manifest, {}};
-    ShippingRun run;
-    const Printed p = print(s, run);
-    ASSERT_EQ(p.outcome, ShippingRun::Outcome::Ready);
+    ShippingJob job;
+    const Printed p = print(s, job);
+    ASSERT_EQ(p.outcome, ShippingJob::Outcome::Ready);
 
     // Order totals and the grand total against the base tables.
     const QVariantList perOrder = column(QStringLiteral(
@@ -224,9 +270,9 @@ TEST_F(ShippingReportE2E, AnalyticManifestTotalsMatchIndependentSums)
 
     // Line and label-date footers against the query's own rows, summed here.
     expectSums(footers(p.text, QStringLiteral("Total da Linha:")),
-               runs(run.Q_Expedicao, {"NUMERO_PEDIDO", "DESCRICAO_LINHA"}), "lines");
+               runs(job.mainQuery(), {"NUMERO_PEDIDO", "DESCRICAO_LINHA"}), "lines");
     expectSums(footers(p.text, QStringLiteral("Total da Data Produção")),
-               runs(run.Q_Expedicao, {"NUMERO_PEDIDO", "DESCRICAO_LINHA", "COD_PRODUTO", "PRODUCAO"}), "label dates");
+               runs(job.mainQuery(), {"NUMERO_PEDIDO", "DESCRICAO_LINHA", "COD_PRODUTO", "PRODUCAO"}), "label dates");
 
     // Header echo and the third column's heading.
     EXPECT_TRUE(p.text.contains(QStringLiteral("Conferência de Expedição - Analítico")));
@@ -241,13 +287,13 @@ TEST_F(ShippingReportE2E, AnalyticManifestTotalsMatchIndependentSums)
     EXPECT_TRUE(p.text.contains(QRegularExpression(
         QStringLiteral("Fecha vencimiento desde:\\.\\s+\\d\\d/\\d\\d/\\d{4}\\s+hasta:\\s+\\d\\d/\\d\\d/\\d{4}"))))
         << p.text.right(400).toStdString();
-    expectExpiryRange(p.text, run.Q_ResumoAbate);
+    expectExpiryRange(p.text, job.summaryQuery());
 
     EXPECT_FALSE(p.text.contains(QStringLiteral("Observação:")));
 
     s.codRastreabilidade = true;
     s.imprimirObservacao = true;
-    const Printed rast = print(s, run);
+    const Printed rast = print(s, job);
     EXPECT_TRUE(rast.text.contains(QStringLiteral("Rastreabilidade - Abate")));
     // Order notes in the order headers: one caption per order that has notes.
     const QVariantList withNotes = column(QStringLiteral(
@@ -266,9 +312,9 @@ TEST_F(ShippingReportE2E, SyntheticBreakByOrderDetailRegionAndNotes)
     s.quebra = Quebra::Pedido;
     s.romaneio = {true, manifest, {}};
     s.imprimirObservacao = true;
-    ShippingRun run;
-    const Printed p = print(s, run);
-    ASSERT_EQ(p.outcome, ShippingRun::Outcome::Ready);
+    ShippingJob job;
+    const Printed p = print(s, job);
+    ASSERT_EQ(p.outcome, ShippingJob::Outcome::Ready);
     EXPECT_TRUE(p.text.contains(QStringLiteral("Conferência de Expedição - Sintético")));
     EXPECT_TRUE(p.text.contains(QStringLiteral("Pedido:")));
     EXPECT_TRUE(p.text.contains(QStringLiteral("Nota Fiscal:")));
@@ -281,12 +327,12 @@ TEST_F(ShippingReportE2E, SyntheticBreakByOrderDetailRegionAndNotes)
         "and ped.sequencial_romaneio = :r and ped.codigo_empresa = 1"), {{QStringLiteral("r"), double(manifest)}});
     const std::vector<double> breaks = footers(p.text, QStringLiteral("Total da Linha:"));
     EXPECT_EQ(breaks.size(), size_t(orders.size()));
-    expectSums(breaks, runs(run.Q_Expedicao, {"QUEBRA_REL"}), "breaks");
+    expectSums(breaks, runs(job.mainQuery(), {"QUEBRA_REL"}), "breaks");
     double sum = 0;
     for (double b : breaks)
         sum += b;
     expectSums(footers(p.text, QStringLiteral("TOTAL")), {sum}, "synthetic total");
-    expectExpiryRange(p.text, run.Q_ResumoAbate);
+    expectExpiryRange(p.text, job.summaryQuery());
     // No order row: no order-detail region; the manifest's notes in the summary.
     EXPECT_FALSE(p.text.contains(QStringLiteral("Motorista:")));
     const QString notes = observacoesRomaneio(manifest);
@@ -310,8 +356,8 @@ TEST_F(ShippingReportE2E, SyntheticBreakByOrderDetailRegionAndNotes)
     FilterState o = stateFor(1);
     o.layout = Layout::Sintetico;
     o.pedido = {true, qint64(orders.first().toDouble()), {}};
-    const Printed po = print(o, run);
-    ASSERT_EQ(po.outcome, ShippingRun::Outcome::Ready);
+    const Printed po = print(o, job);
+    ASSERT_EQ(po.outcome, ShippingJob::Outcome::Ready);
     EXPECT_TRUE(po.plan.orderDetail);
     for (const char *caption : {"Cliente:", "Agente:", "Motorista:", "Placa:", "Container:"})
         EXPECT_TRUE(po.text.contains(QString::fromUtf8(caption))) << caption;
@@ -322,11 +368,11 @@ TEST_F(ShippingReportE2E, SyntheticBreakByOrderDetailRegionAndNotes)
     l.layout = Layout::Sintetico;
     l.quebra = Quebra::Linha;
     l.romaneio = {true, manifest, {}};
-    const Printed pl = print(l, run);
-    ASSERT_EQ(pl.outcome, ShippingRun::Outcome::Ready);
+    const Printed pl = print(l, job);
+    ASSERT_EQ(pl.outcome, ShippingJob::Outcome::Ready);
     EXPECT_FALSE(pl.text.contains(QStringLiteral("Nota Fiscal:")));
     const std::vector<double> lineBreaks = footers(pl.text, QStringLiteral("Total da Linha:"));
-    expectSums(lineBreaks, runs(run.Q_Expedicao, {"QUEBRA_REL"}), "line breaks");
+    expectSums(lineBreaks, runs(job.mainQuery(), {"QUEBRA_REL"}), "line breaks");
     EXPECT_GE(lineBreaks.size(), 2u) << "the fixture's manifest should hold several product lines";
     expectSums(footers(pl.text, QStringLiteral("TOTAL")), {sum}, "synthetic total by line");
 }
@@ -336,16 +382,16 @@ TEST_F(ShippingReportE2E, TeamModeCompanyAndNoRows)
     FilterState s = stateFor(2);
     EXPECT_FALSE(s.regionMode());
     s.faturamento = {true, db::toDays(QDate(1990, 1, 1)), db::toDays(QDate(1990, 1, 31))};
-    ShippingRun run;
-    const Printed none = print(s, run);
-    EXPECT_EQ(none.outcome, ShippingRun::Outcome::Empty);
-    EXPECT_FALSE(run.Q_ResumoAbate.active());
+    ShippingJob job;
+    const Printed none = print(s, job);
+    EXPECT_EQ(none.outcome, ShippingJob::Outcome::Empty);
+    EXPECT_FALSE(job.summaryQuery().active());
 
     // Every order of the company in team mode: rows, and "Equipe:" in the echo.
     FilterState all = stateFor(2);
     all.linhas = {true, QStringLiteral("1, 2,3,4,5,6,7,8,9,10")};
-    const Printed p = print(all, run);
-    ASSERT_EQ(p.outcome, ShippingRun::Outcome::Ready);
+    const Printed p = print(all, job);
+    ASSERT_EQ(p.outcome, ShippingJob::Outcome::Ready);
     EXPECT_EQ(p.plan.base, BaseText::AnaliticoEquipe);
     EXPECT_TRUE(p.text.contains(QStringLiteral("Equipe:")));
     EXPECT_TRUE(p.text.contains(QStringLiteral("Linha: 1, 2,3,4,5,6,7,8,9,10")));
@@ -372,4 +418,41 @@ TEST_F(ShippingReportE2E, DescriptionsAndLookupsRunOnTheDatabase)
                 EXPECT_FALSE(q.eof()) << fieldName(f).toStdString() << " " << st->filtroDigitacaoPedido.toStdString();
         }
     }
+}
+
+TEST_F(ShippingReportE2E, EveryOutputReadsTheRunFromItsFirstRow)
+{
+    // Spreadsheets before and after the report, the report again after a spreadsheet: whatever read
+    // the main query last, each output gets every row of the run.
+    FilterState s = stateFor(1);
+    s.romaneio = {true, busyManifest(), {}};
+    ShippingJob job;
+    job.state() = s;
+    ASSERT_EQ(job.execute().outcome, ShippingJob::Outcome::Ready);
+
+    auto read = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray csvFirst = read(exportTo(job, output::ExportFormat::Csv, QStringLiteral("first.csv")));
+    const QString pdfFirst = pdfText(exportTo(job, output::ExportFormat::Pdf, QStringLiteral("first.pdf")));
+    const QByteArray csvAfterPdf = read(exportTo(job, output::ExportFormat::Csv, QStringLiteral("after.csv")));
+    const QString pdfAfterCsv = pdfText(exportTo(job, output::ExportFormat::Pdf, QStringLiteral("again.pdf")));
+    EXPECT_EQ(csvFirst, csvAfterPdf);
+    EXPECT_EQ(pdfFirst, pdfAfterCsv);
+
+    // The CSV's weights add up to the report's grand total.
+    const std::vector<QStringList> records = csvRecords(QString::fromUtf8(csvFirst));
+    ASSERT_GT(records.size(), 1u);
+    const qsizetype peso = records.front().indexOf(QStringLiteral("PESO"));
+    ASSERT_GE(peso, 0);
+    double sum = 0;
+    for (size_t i = 1; i < records.size(); ++i)
+        sum += records[i].value(peso).toDouble();
+    expectSums(footers(pdfFirst, QStringLiteral("TOTAL")), {sum}, "grand total against the CSV");
+
+    // The spreadsheet under the text rules is written from the first row as well.
+    const QString xlsx = exportTo(job, output::ExportFormat::XlsxFromText, QStringLiteral("texto.xlsx"));
+    EXPECT_GT(QFileInfo(xlsx).size(), 0);
+    EXPECT_EQ(read(exportTo(job, output::ExportFormat::Csv, QStringLiteral("last.csv"))), csvFirst);
 }

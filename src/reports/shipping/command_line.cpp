@@ -44,7 +44,8 @@ std::optional<double> dateValue(const QString &text, bool withTime)
 QString commandLineUsage()
 {
     return QStringLiteral(
-        "uso: expedicao-report [filtros] [opções] [--pdf ARQ] [--xlsx ARQ] [--csv ARQ] [--print]\n"
+        "uso: expedicao-report [filtros] [opções] [--pdf ARQ] [--xlsx ARQ] [--xlsx-texto ARQ] [--csv ARQ]\n"
+        "                         [--print]\n"
         "\n"
         "Filtros (cada um marca a sua linha do formulário):\n"
         "  --regiao N          região de venda (modo região) ou equipe de venda (modo equipe)\n"
@@ -73,6 +74,7 @@ QString commandLineUsage()
         "  --db ARQUIVO        banco de dados (padrão: o banco de demonstração, criado no primeiro uso)\n"
         "  --pdf ARQ           grava o relatório em PDF (padrão quando nenhuma saída é pedida: expedicao.pdf)\n"
         "  --xlsx ARQ          grava as linhas do relatório em uma planilha XLSX\n"
+        "  --xlsx-texto ARQ    a planilha com cada célula tipada pelo texto exibido (números, datas, texto)\n"
         "  --csv ARQ           grava as linhas do relatório em CSV\n"
         "  --print             imprime na impressora padrão\n"
         "  --help              esta ajuda\n"
@@ -222,6 +224,8 @@ std::optional<CommandLine> parseCommandLine(const QStringList &args, QString &er
             ok = value(cl.pdf);
         } else if (opt == QLatin1String("--xlsx")) {
             ok = value(cl.xlsx);
+        } else if (opt == QLatin1String("--xlsx-texto")) {
+            ok = value(cl.xlsxTexto);
         } else if (opt == QLatin1String("--csv")) {
             ok = value(cl.csv);
         } else if (opt == QLatin1String("--print")) {
@@ -248,7 +252,7 @@ std::optional<CommandLine> parseCommandLine(const QStringList &args, QString &er
     }
     if (!cl.nomeGiven)
         layoutChanged(s);
-    if (cl.pdf.isEmpty() && cl.xlsx.isEmpty() && cl.csv.isEmpty() && !cl.print)
+    if (cl.pdf.isEmpty() && cl.xlsx.isEmpty() && cl.xlsxTexto.isEmpty() && cl.csv.isEmpty() && !cl.print)
         cl.pdf = QStringLiteral("expedicao.pdf");
     return cl;
 }

@@ -17,6 +17,7 @@ struct CommandLine {
     QString user = QStringLiteral("DEMO");
     QString db;                     // empty: the demo database
     QString pdf, xlsx, csv;
+    QString xlsxTexto;              // the spreadsheet under the text-typed rules
     bool print = false;
     bool help = false;
     bool nomeGiven = false;

@@ -1,0 +1,96 @@
+#pragma once
+// One run of the shipping report from start to end, the same for the command line, the form, the
+// preview and the benchmarks: company set-up, descriptions, checks, layout choice, the two
+// queries, the prepared layout with its pipelines, and the outputs through the exporters.
+//
+// A window keeps one job: it edits state(), calls execute(), shows report() in a preview
+// (report::ScreenPageSource) and prints or exports with exportTo(). No widgets here.
+
+#include "reports/shipping/layouts.h"
+#include "reports/shipping/run.h"
+
+#include "output/exporter.h"
+
+#include <functional>
+#include <memory>
+
+namespace report { class Pipeline; class QueryPipeline; }
+
+namespace shipping {
+
+class ShippingJob : public output::ExportSource {
+public:
+    using Outcome = ShippingRun::Outcome;
+    using Result = ShippingRun::Result;
+    // Rows read so far by an output ("relatório" while the report reads the main query).
+    using Progress = std::function<void(const QString &what, qint64 rows)>;
+
+    explicit ShippingJob(const QString &alias = QStringLiteral("Data_Base"));
+    ~ShippingJob();
+    ShippingJob(const ShippingJob &) = delete;
+    ShippingJob &operator=(const ShippingJob &) = delete;
+
+    // The filters the next execute() runs with; the layouts read it while pages are produced.
+    FilterState &state() { return state_; }
+    const FilterState &state() const { return state_; }
+
+    // Company set-up: the companies granted to the user; choosing one loads its order-entry
+    // mode and the user's region flag. False (state unchanged) when the code is not granted.
+    std::vector<Company> companies() const;
+    bool selectCompany(qint64 code);
+    void selectCompany(const Company &company);
+
+    // The description label of a code row from the database; describeTicked() does every
+    // ticked code row, in the form's order.
+    void describe(CodeField field);
+    void describeTicked();
+
+    // Checks, layout choice, composition, the main query and, when it has rows, the summary.
+    // The state changes as the form's would (the synthetic layout unticks the box-number row).
+    const Result &execute();
+    const Result &result() const { return result_; }
+    bool ready() const { return result_.outcome == Outcome::Ready; }
+    const RunPlan &plan() const { return result_.plan; }
+
+    // Layout choice, composition and the main query alone, nothing checked (benchmarks).
+    db::Query &openMainQueryOnly();
+
+    // After a run with rows: the layout for the plan, prepared for the run (notes, traceability
+    // column, order detail) with both pipelines bound. The report reads the main query from its
+    // first row, also after a spreadsheet output has read it. ReportError without rows.
+    report::Report &report() override;
+    // The main query on its first row as the run opened it; it is opened again when an output
+    // has read it already (the report loses its place: a preview starts again after this).
+    db::Query &rows() override;
+
+    ShippingLayouts &layouts();
+    report::Pipeline &mainPipeline();
+    report::Pipeline &summaryPipeline();
+    db::Query &mainQuery() { return run_.Q_Expedicao; }      // Q_Expedicao
+    db::Query &summaryQuery() { return run_.Q_ResumoAbate; } // Q_ResumoAbate
+
+    // Writes the run's result through one exporter.
+    output::ExportResult exportTo(const output::Exporter &exporter, const output::ExportTarget &target);
+    output::ExportResult exportTo(output::ExportFormat format, const output::ExportTarget &target);
+
+    void setProgress(Progress progress) { progress_ = std::move(progress); }
+
+private:
+    class CountingPipeline;
+    enum class Reader { None, Report, Rows };
+
+    void requireRows() const;
+
+    QString alias_;
+    FilterState state_;
+    ShippingRun run_;
+    Result result_;
+    std::unique_ptr<ShippingLayouts> layouts_;
+    std::unique_ptr<CountingPipeline> main_;
+    std::unique_ptr<report::QueryPipeline> summary_;
+    bool prepared_ = false;
+    Reader lastReader_ = Reader::None;
+    Progress progress_;
+};
+
+} // namespace shipping
