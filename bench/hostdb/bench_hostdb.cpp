@@ -15,6 +15,7 @@
 #include "db/query.h"
 #include "db/sqlite_extension.h"
 #include "hostdb/core/hostdb.h"
+#include "reports/shipping/run.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -26,34 +27,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <map>
 
 namespace {
 
-QStringList sqlFile(const QString &name)
+// The report's filter state for one case: company 1, every row unticked but those the case sets.
+shipping::FilterState reportState(bool synthetic)
 {
-    QFile f(QStringLiteral(KORVA_SOURCE_DIR "/src/reports/shipping/sql/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        throw db::DatabaseError(QStringLiteral("missing %1").arg(f.fileName()));
-    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-}
-
-// The report form's composition: base text, filter line, tail without production date.
-QStringList compose(bool synthetic, const QString &filter, const QString &base = QString())
-{
-    QStringList sql = sqlFile(!base.isEmpty() ? base : synthetic ? QStringLiteral("sintetico.sql") : QStringLiteral("analitico.sql"));
-    if (!filter.isEmpty())
-        sql << filter;
-    if (synthetic) {
-        const QStringList tail = sqlFile(QStringLiteral("sintetico_agrupamento.sql"));
-        sql << tail[0] << tail.mid(2);
-        const QStringList order = sqlFile(QStringLiteral("sintetico_ordem.sql"));
-        sql << order.mid(0, order.size() - 1);
-    } else {
-        const QStringList tail = sqlFile(QStringLiteral("analitico_agrupamento.sql"));
-        sql << tail[0] << tail.mid(2, tail.size() - 3);
-    }
-    return sql;
+    shipping::FilterState s;
+    s.company.code = 1;
+    s.romaneio.ticked = false;
+    s.layout = synthetic ? shipping::Layout::Sintetico : shipping::Layout::Analitico;
+    return s;
 }
 
 double cpuMs()
@@ -77,22 +61,14 @@ void line(const QString &name, double value, const char *unit)
 
 struct Bench {
     QString name;
-    QStringList sql;
-    std::map<QString, db::Value> params;
-    int maxRuns = 1000;   // long cases are timed fewer times
+    shipping::ComposedQuery query;   // the report's main query as the report composes it
+    int maxRuns = 1000;              // long cases are timed fewer times
 };
 
 qint64 runOnce(const QString &alias, const Bench &b)
 {
     db::Query q(alias);
-    q.setSql(b.sql);
-    for (const auto &[n, v] : b.params) {
-        db::Param &p = q.paramByName(n);
-        if (v.type() == db::Value::Type::DateTime)
-            p.setAsDateTime(v.toDouble());
-        else
-            p.setAsFloat(v.toDouble());
-    }
+    shipping::bindComposed(q, b.query);
     q.setUniDirectional(true);
     q.open();
     qint64 rows = 0;
@@ -107,10 +83,10 @@ qint64 runOnce(const QString &alias, const Bench &b)
 // Median "Run Time" (real, and user + sys) of the translated text in the sqlite3 shell, in milliseconds.
 std::pair<double, double> shellRun(const QString &dbPath, const Bench &b, int runs)
 {
-    const db::TranslatedSql t = db::sqliteExtension()->translate(b.sql.join(QLatin1Char('\n')));
+    const db::TranslatedSql t = db::sqliteExtension()->translate(b.query.text());
     QString script = QStringLiteral(".load %1\n").arg(QStringLiteral(KORVA_SQLITE_EXT));
     for (int k = 0; k < t.paramNames.size(); ++k) {
-        const db::Value &v = b.params.at(t.paramNames[k]);
+        const db::Value &v = b.query.find(t.paramNames[k])->value;
         script += QStringLiteral(".parameter set ?%1 %2\n").arg(k + 1).arg(QString::number(v.toDouble(), 'f', 8));
     }
     script += QStringLiteral(".output /dev/null\n.timer on\n");
@@ -197,24 +173,24 @@ int main(int argc, char **argv)
             const double monthStart = db::toDays(QDate(2026, 11, 1));
             const double monthEnd = db::toDays(QDate(2026, 11, 30)) + (86399.0 / 86400.0);
 
-            const QString romLine = QStringLiteral("  AND PED.SEQUENCIAL_ROMANEIO = :SEQ_ROM");
-            const QString movLine = QStringLiteral("  AND IPL.DATA_MOVIMENTACAO between :DT_MOVIM_INI and :DT_MOVIM_FIM");
-            const std::map<QString, db::Value> romParams = {{"EMPRESA", db::Value::floating(1)}, {"SEQ_ROM", db::Value::floating(rom)}};
-            const std::map<QString, db::Value> movParams = {{"EMPRESA", db::Value::floating(1)},
-                                                            {"DT_MOVIM_INI", db::Value::dateTime(monthStart)},
-                                                            {"DT_MOVIM_FIM", db::Value::dateTime(monthEnd)}};
-            std::vector<Bench> benches = {
-                {QStringLiteral("analytic_manifest"), compose(false, romLine), romParams},
-                {QStringLiteral("analytic_month"), compose(false, movLine), movParams},
-                {QStringLiteral("synthetic_manifest"), compose(true, romLine), romParams},
-                {QStringLiteral("synthetic_month"), compose(true, movLine), movParams},
-                // Every shipment of the company with traceability (~310k rows at 1M boxes).
-                {QStringLiteral("synthetic_traceability_company"), compose(true, QString(), QStringLiteral("sintetico_rast.sql")),
-                 {{"EMPRESA", db::Value::floating(1)}}, 1},
+            auto compose = [](shipping::FilterState st) {
+                shipping::aplicaEscolhaLayout(st);
+                return shipping::composeRun(st).main;
             };
-            for (Bench &b : benches)
-                if (b.name.startsWith(QLatin1String("synthetic")))
-                    b.params[QStringLiteral("QUEBRA")] = db::Value::floating(0);
+            shipping::FilterState manifest = reportState(false), month = reportState(false);
+            manifest.romaneio = {true, qint64(rom), {}};
+            month.movimento = {true, monthStart, monthEnd};
+            shipping::FilterState manifestSynthetic = manifest, monthSynthetic = month, company = reportState(true);
+            manifestSynthetic.layout = monthSynthetic.layout = shipping::Layout::Sintetico;
+            company.codRastreabilidade = true;
+            std::vector<Bench> benches = {
+                {QStringLiteral("analytic_manifest"), compose(manifest)},
+                {QStringLiteral("analytic_month"), compose(month)},
+                {QStringLiteral("synthetic_manifest"), compose(manifestSynthetic)},
+                {QStringLiteral("synthetic_month"), compose(monthSynthetic)},
+                // Every shipment of the company with traceability (~310k rows at 1M boxes).
+                {QStringLiteral("synthetic_traceability_company"), compose(company), 1},
+            };
 
             for (const Bench &b : benches) {
                 const qint64 rows = runOnce(alias, b);   // warm-up, translation cached

@@ -6,8 +6,7 @@
 #include "db/session.h"
 #include "hostdb/core/hostdb.h"
 #include "raw_sql.h"
-
-#include <QFile>
+#include "reports/shipping/run.h"
 
 namespace hostdb::test {
 
@@ -79,57 +78,15 @@ INSERT INTO korva_pcp__quarteio VALUES (1,3,1,2),(2,4,2,2);
     db.exec(sql);
 }
 
-QStringList shippingSql(const QString &name)
+shipping::FilterState reportState(const QString &base, qint64 empresa)
 {
-    QFile f(QStringLiteral(KORVA_SOURCE_DIR "/src/reports/shipping/sql/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-}
-
-bool shippingSqlPresent()
-{
-    for (const char *f : {"analitico.sql", "analitico_equipe.sql", "sintetico.sql", "sintetico_equipe.sql",
-                          "sintetico_rast.sql", "sintetico_equipe_rast.sql", "analitico_agrupamento.sql",
-                          "sintetico_agrupamento.sql", "sintetico_ordem.sql", "sintetico_detalhes.sql",
-                          "sintetico_detalhes_agrupamento.sql", "resumo_abate.sql", "resumo_abate_fim.sql"})
-        if (!QFile::exists(QStringLiteral(KORVA_SOURCE_DIR "/src/reports/shipping/sql/") + QLatin1String(f)))
-            return false;
-    return true;
-}
-
-QStringList compose(const Composition &c)
-{
-    QStringList sql = shippingSql(c.base);
-    const bool synthetic = c.base.startsWith(QLatin1String("sintetico"));
-    if (synthetic && c.pedido) {
-        const QString detalhes = shippingSql(QStringLiteral("sintetico_detalhes.sql")).join(QLatin1Char('\n'));
-        for (QString &l : sql)
-            l.replace(QStringLiteral("/*DETALHES*/"), detalhes);
-    }
-    sql << c.filters;
-    if (!synthetic) {
-        const QStringList tail = shippingSql(QStringLiteral("analitico_agrupamento.sql"));
-        sql << tail[0];
-        if (c.producao)
-            sql << tail[1];
-        sql << tail.mid(2, tail.size() - 3);
-        if (c.rastreabilidade)
-            sql << tail.last();
-    } else {
-        const QStringList tail = shippingSql(QStringLiteral("sintetico_agrupamento.sql"));
-        sql << tail[0];
-        if (c.producao)
-            sql << tail[1];
-        sql << tail.mid(2);
-        if (c.pedido)
-            sql << shippingSql(QStringLiteral("sintetico_detalhes_agrupamento.sql"));
-        const QStringList order = shippingSql(QStringLiteral("sintetico_ordem.sql"));
-        sql << order.mid(0, order.size() - 1);
-        if (c.rastreabilidade)
-            sql << order.last();
-    }
-    return sql;
+    shipping::FilterState s;
+    s.company.code = empresa;
+    s.romaneio.ticked = false;
+    s.layout = base.startsWith(QLatin1String("sintetico")) ? shipping::Layout::Sintetico : shipping::Layout::Analitico;
+    s.filtroDigitacaoPedido = base.contains(QLatin1String("equipe")) ? QStringLiteral("E") : QStringLiteral("R");
+    s.codRastreabilidade = base.contains(QLatin1String("_rast"));
+    return s;
 }
 
 QString render(const db::Value &v, bool isDate)
@@ -147,8 +104,8 @@ QString render(const db::Value &v, bool isDate)
     }
 }
 
-std::vector<Row> runQuery(const QString &dbPath, const QString &user, const QStringList &sql,
-                          const std::map<QString, db::Value> &params, std::vector<QString> *dateColumns)
+std::vector<Row> runQuery(const QString &dbPath, const QString &user, const shipping::ComposedQuery &query,
+                          std::vector<QString> *dateColumns)
 {
     hostdb::install();
     const QString alias = QStringLiteral("FIXTURE_") + user + QLatin1Char('_') + QString::number(qHash(dbPath));
@@ -159,16 +116,7 @@ std::vector<Row> runQuery(const QString &dbPath, const QString &user, const QStr
         database->setParams({QStringLiteral("SERVER NAME=") + dbPath, QStringLiteral("USER NAME=") + user});
     }
     db::Query q(alias);
-    q.setSql(sql);
-    for (const auto &[name, value] : params) {
-        db::Param &p = q.paramByName(name);
-        switch (value.type()) {
-        case db::Value::Type::Text: p.setAsString(value.toText()); break;
-        case db::Value::Type::DateTime: p.setAsDateTime(value.toDouble()); break;
-        case db::Value::Type::Integer: p.setAsInteger(value.toInt()); break;
-        default: p.setAsFloat(value.toDouble()); break;
-        }
-    }
+    shipping::bindComposed(q, query);
     q.open();
     std::vector<Row> rows;
     for (; !q.eof(); q.next()) {

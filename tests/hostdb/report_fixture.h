@@ -1,8 +1,9 @@
 #pragma once
-// A small hand-built host database whose report answers are known, and helpers that compose the
-// shipping report's texts the way the report form does and run them through db::Query.
+// A small hand-built host database whose report answers are known, and helpers that run the shipping
+// report's composed texts through db::Query.
 
 #include "db/value.h"
+#include "reports/shipping/composition.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,23 +22,14 @@ constexpr double D = 46000;
 // Builds the fixture file (users VE: all regions; V0: region 1 only; VZ: no region; NE: no employee row).
 void buildReportFixture(const QString &path);
 
-// The text of a file under src/reports/shipping/sql, split into lines; empty when absent.
-QStringList shippingSql(const QString &name);
-bool shippingSqlPresent();
-
-struct Composition {
-    QString base;                 // e.g. "analitico.sql"
-    QStringList filters;          // condition lines appended to the inner WHERE list
-    bool producao = false;        // production-date condition of the tail
-    bool rastreabilidade = false; // extra sort line
-    bool pedido = false;          // synthetic: detail columns
-};
-QStringList compose(const Composition &c);
+// The report form's state for a base text ("analitico.sql", "sintetico_equipe_rast.sql", ...) of a
+// company: layout, order-entry mode and traceability option chosen for it, every filter row unticked.
+shipping::FilterState reportState(const QString &base, qint64 empresa);
 
 using Row = std::map<QString, QString>;   // column (upper case) -> rendered cell
-// Runs the text through the real data layer as user; params NAME -> value.
-std::vector<Row> runQuery(const QString &dbPath, const QString &user, const QStringList &sql,
-                          const std::map<QString, db::Value> &params, std::vector<QString> *dateColumns = nullptr);
+// Runs a composed text with its parameters through the real data layer as user.
+std::vector<Row> runQuery(const QString &dbPath, const QString &user, const shipping::ComposedQuery &query,
+                          std::vector<QString> *dateColumns = nullptr);
 
 // Renders a value: "<null>", numbers in the shortest form with a point, dates "dd/mm/yyyy hh:nn:ss".
 QString render(const db::Value &v, bool isDate);

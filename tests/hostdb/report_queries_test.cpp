@@ -1,20 +1,18 @@
-// The shipping report's six base texts, with the report form's filter lines and tails, run through
-// the real data layer and the dialect bridge on a hand-built fixture whose answers are known.
+// The shipping report's six base texts, composed by the report's own composition from a filter state,
+// run through the real data layer and the dialect bridge on a hand-built fixture whose answers are known.
 
 #include "report_fixture.h"
 
+#include "reports/shipping/composition.h"
+
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace hostdb::test;
+using shipping::FilterState;
 
 namespace {
-
-using Params = std::map<QString, db::Value>;
-
-db::Value num(double v) { return db::Value::floating(v); }
-db::Value txt(const char *s) { return db::Value::text(QString::fromUtf8(s)); }
-db::Value day(double v) { return db::Value::dateTime(v); }
 
 QString col(const std::vector<Row> &rows, const QString &name)
 {
@@ -35,15 +33,17 @@ protected:
         buildReportFixture(path);
     }
     static void TearDownTestSuite() { delete dir; }
-    void SetUp() override
-    {
-        if (!shippingSqlPresent())
-            GTEST_SKIP() << "shipping report SQL texts not present yet";
-    }
-    static std::vector<Row> run(const Composition &c, Params params, const QString &user = QStringLiteral("VE"),
+    // The report's main query for the state, checked to start from the base text named.
+    static std::vector<Row> run(const char *base, const FilterState &s, const QString &user = QStringLiteral("VE"),
                                 std::vector<QString> *dates = nullptr)
     {
-        return runQuery(path, user, compose(c), params, dates);
+        const shipping::RunPlan plan = shipping::composeRun(s);
+        EXPECT_EQ(shipping::baseTextResource(plan.base) + QStringLiteral(".sql"), QString::fromLatin1(base));
+        return runQuery(path, user, plan.main, dates);
+    }
+    static FilterState state(const char *base, qint64 empresa = 1)
+    {
+        return reportState(QString::fromLatin1(base), empresa);
     }
 
     static QTemporaryDir *dir;
@@ -52,16 +52,13 @@ protected:
 QTemporaryDir *ReportQueriesTest::dir = nullptr;
 QString ReportQueriesTest::path;
 
-const QString kRom = QStringLiteral("  AND PED.SEQUENCIAL_ROMANEIO = :SEQ_ROM");
-const QString kPed = QStringLiteral("  AND PED.SEQUENCIAL_PEDIDO = :SEQ_PED");
-const QString kMov = QStringLiteral("  AND IPL.DATA_MOVIMENTACAO between :DT_MOVIM_INI and :DT_MOVIM_FIM");
-const QString kProd = QStringLiteral("  AND DECODE(PRM.EXIBE_PROD_EXPEDICAO, 1, PRD_EXP.CODIGO_PRODUTO, PRD_PED.CODIGO_PRODUTO) = :COD_PROD");
 
 TEST_F(ReportQueriesTest, AnalyticRegionOneManifest)
 {
     std::vector<QString> dates;
-    const auto rows = run({QStringLiteral("analitico.sql"), {kRom}}, {{"EMPRESA", num(1)}, {"SEQ_ROM", num(100)}},
-                          QStringLiteral("VE"), &dates);
+    FilterState s = state("analitico.sql");
+    s.romaneio = {true, 100, {}};
+    const auto rows = run("analitico.sql", s, QStringLiteral("VE"), &dates);
     ASSERT_EQ(rows.size(), 4u);
     // Sorted by order, line, origin production date.
     EXPECT_EQ(col(rows, "CAIXA"), "2512050000000041,2512050000000031,2512060000001001,2512060000002002");
@@ -96,14 +93,18 @@ TEST_F(ReportQueriesTest, AnalyticRegionOneManifest)
 
 TEST_F(ReportQueriesTest, OuterJoinedManifestDriverAndInvoiceMayBeMissing)
 {
-    auto rows = run({QStringLiteral("analitico.sql"), {kPed}}, {{"EMPRESA", num(1)}, {"SEQ_PED", num(1003)}});
+    FilterState s = state("analitico.sql");
+    s.pedido = {true, 1003, {}};
+    auto rows = run("analitico.sql", s);
     ASSERT_EQ(rows.size(), 1u);
     for (const char *c : {"NUMERO_ROMANEIO", "PLACA", "MOTORISTA", "CODIGO_MOTORISTA", "NOTA_SAIDA", "DATA_FATURAMENTO"})
         EXPECT_EQ(rows[0].at(c), "<null>") << c;
     EXPECT_EQ(rows[0].at("NUMERO_CONTAINER"), "-");
 
     // Manifest without driver, with a container; the box without an entry lot is left out.
-    rows = run({QStringLiteral("analitico.sql"), {kRom}}, {{"EMPRESA", num(1)}, {"SEQ_ROM", num(200)}});
+    FilterState m = state("analitico.sql");
+    m.romaneio = {true, 200, {}};
+    rows = run("analitico.sql", m);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].at("CAIXA"), "2512060000006001");
     EXPECT_EQ(rows[0].at("MOTORISTA"), "<null>");
@@ -114,7 +115,6 @@ TEST_F(ReportQueriesTest, OuterJoinedManifestDriverAndInvoiceMayBeMissing)
 
 TEST_F(ReportQueriesTest, AccessRulesOfEachMode)
 {
-    const Params all = {{"EMPRESA", num(1)}, {"DT_MOVIM_INI", day(D - 10)}, {"DT_MOVIM_FIM", day(D + 10)}};
     struct Case {
         const char *base;
         double empresa;
@@ -127,12 +127,11 @@ TEST_F(ReportQueriesTest, AccessRulesOfEachMode)
         {"sintetico_equipe.sql", 2, "VE", 1}, {"sintetico_equipe_rast.sql", 2, "NE", 0},
     };
     for (const Case &c : cases) {
-        Params p = all;
-        p["EMPRESA"] = num(c.empresa);
-        const bool synthetic = QString::fromLatin1(c.base).startsWith(QLatin1String("sintetico"));
-        if (synthetic)
-            p["QUEBRA"] = num(1);
-        const auto rows = run({QString::fromLatin1(c.base), {kMov}}, p, QString::fromLatin1(c.user));
+        FilterState s = state(c.base, qint64(c.empresa));
+        s.movimento = {true, D - 10, D + 10};
+        const bool synthetic = s.layout == shipping::Layout::Sintetico;
+        s.quebra = shipping::Quebra::Pedido;
+        const auto rows = run(c.base, s, QString::fromLatin1(c.user));
         if (!synthetic) {
             EXPECT_EQ(rows.size(), c.rows) << c.base << " " << c.user;
         } else {
@@ -147,7 +146,9 @@ TEST_F(ReportQueriesTest, AccessRulesOfEachMode)
 TEST_F(ReportQueriesTest, ShownProductFollowsExibeProdExpedicao)
 {
     // Team mode, company 2 (EXIBE_PROD_EXPEDICAO = 1): the lot's product and line are shown and filtered.
-    auto rows = run({QStringLiteral("analitico_equipe.sql"), {kProd}}, {{"EMPRESA", num(2)}, {"COD_PROD", num(303)}});
+    FilterState s = state("analitico_equipe.sql", 2);
+    s.produto = {true, 303, {}};
+    auto rows = run("analitico_equipe.sql", s);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].at("COD_PRODUTO"), "303");
     EXPECT_EQ(rows[0].at("DESC_PRODUTO"), "Acém");
@@ -155,10 +156,13 @@ TEST_F(ReportQueriesTest, ShownProductFollowsExibeProdExpedicao)
     EXPECT_EQ(rows[0].at("CAIXA"), "2512070000008011");
     EXPECT_EQ(rows[0].at("PESO"), "25");         // origin E: the lot's weight
     EXPECT_EQ(rows[0].at("PESO_BRUTO"), "26");
-    EXPECT_TRUE(run({QStringLiteral("analitico_equipe.sql"), {kProd}}, {{"EMPRESA", num(2)}, {"COD_PROD", num(101)}}).empty());
+    s.produto.code = 101;
+    EXPECT_TRUE(run("analitico_equipe.sql", s).empty());
 
     // Company 1 (EXIBE_PROD_EXPEDICAO = 0): the ordered product.
-    rows = run({QStringLiteral("analitico.sql"), {kProd}}, {{"EMPRESA", num(1)}, {"COD_PROD", num(303)}});
+    FilterState one = state("analitico.sql");
+    one.produto = {true, 303, {}};
+    rows = run("analitico.sql", one);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].at("CODIGO_LINHA"), "7");
 }
@@ -179,12 +183,13 @@ TEST_F(ReportQueriesTest, SyntheticTextsTraceabilityAndWeights)
     };
     for (const Case &c : cases) {
         const bool region = c.empresa == 1;
-        Params p = {{"EMPRESA", num(c.empresa)}, {"QUEBRA", num(0)}};
+        FilterState s = state(c.base, qint64(c.empresa));
+        s.quebra = shipping::Quebra::Linha;
         if (region)
-            p["SEQ_ROM"] = num(100);
+            s.romaneio = {true, 100, {}};
         else
-            p.insert({{"DT_MOVIM_INI", day(D - 10)}, {"DT_MOVIM_FIM", day(D + 10)}});
-        const auto rows = run({QString::fromLatin1(c.base), {region ? kRom : kMov}}, p);
+            s.movimento = {true, D - 10, D + 10};
+        const auto rows = run(c.base, s);
         EXPECT_EQ(col(rows, "RASTREABILIDADE"), QString::fromUtf8(c.traceability)) << c.base;
         EXPECT_EQ(col(rows, "PESO"), QString::fromLatin1(c.peso)) << c.base;
         EXPECT_EQ(col(rows, "PESO_BRUTO"), QString::fromLatin1(c.pesoBruto)) << c.base;
@@ -197,8 +202,10 @@ TEST_F(ReportQueriesTest, SyntheticTextsTraceabilityAndWeights)
 
 TEST_F(ReportQueriesTest, SyntheticBreakByOrderWithDetailColumns)
 {
-    const auto rows = run({QStringLiteral("sintetico.sql"), {kPed}, false, false, true},
-                          {{"EMPRESA", num(1)}, {"QUEBRA", num(1)}, {"SEQ_PED", num(1001)}});
+    FilterState s = state("sintetico.sql");
+    s.quebra = shipping::Quebra::Pedido;
+    s.pedido = {true, 1001, {}};
+    const auto rows = run("sintetico.sql", s);
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(col(rows, "QUEBRA_REL"), "1001,1001,1001,1001");
     EXPECT_EQ(col(rows, "COD_PRODUTO"), "101,101,202,202");
@@ -213,50 +220,45 @@ TEST_F(ReportQueriesTest, EveryFilterLine)
 {
     struct Case {
         const char *what;
-        QStringList lines;
-        Params params;
+        std::function<void(FilterState &)> tick;
         const char *boxes;   // CAIXA of the rows, sorted as the report sorts them
-        bool producao = false;
     } cases[] = {
-        {"region", {"  AND PED.SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA"}, {{"SEQUENCIAL_REGIAO_VENDA", num(2)}}, "2512060000006001"},
-        {"agent", {"  AND rep.codigo_representante = :cod_rep"}, {{"COD_REP", num(2)}}, "2512060000006001"},
-        {"customer", {"  AND CLI.CODIGO_CLIENTE = :COD_CLI"}, {{"COD_CLI", num(1)}},
+        {"region", [](FilterState &s) { s.regiao = {true, 2, {}}; }, "2512060000006001"},
+        {"agent", [](FilterState &s) { s.agente = {true, 2, {}}; }, "2512060000006001"},
+        {"customer", [](FilterState &s) { s.cliente = {true, 1, {}}; },
          "2512050000000041,2512050000000031,2512060000001001,2512060000002002,2512060000007001"},
-        {"lines", {"  AND LIN.CODIGO_LINHA IN (:LINHA_1, :LINHA_2)"}, {{"LINHA_1", txt("7")}, {"LINHA_2", txt(" 12")}},
+        {"lines", [](FilterState &s) { s.linhas = {true, QStringLiteral("7, 12")}; },
          "2512060000006001,2512060000007001"},
-        {"box", {"  AND IPL.NUMERO_CAIXA = :CAIXA"}, {{"CAIXA", txt("2512060000001001")}}, "2512060000001001"},
-        {"packing", {"  AND LE.DATA_ETIQUETA between :DT_ETQ_INI and :DT_ETQ_FIM + 0.99999"},
-         {{"DT_ETQ_INI", day(D - 3)}, {"DT_ETQ_FIM", day(D - 3)}},
+        {"box", [](FilterState &s) { s.caixa = {true, QStringLiteral("2512060000001001")}; }, "2512060000001001"},
+        {"packing", [](FilterState &s) { s.etiqueta = {true, D - 3, D - 3}; },
          "2512050000000041,2512050000000031,2512060000001001,2512060000002002"},
-        {"movement, both ends included", {kMov}, {{"DT_MOVIM_INI", day(D + 0.25)}, {"DT_MOVIM_FIM", day(D + 0.5)}},
+        {"movement, both ends included", [](FilterState &s) { s.movimento = {true, D + 0.25, D + 0.5}; },
          "2512050000000041,2512050000000031,2512060000001001,2512060000002002"},
-        {"movement", {kMov}, {{"DT_MOVIM_INI", day(D + 0.25)}, {"DT_MOVIM_FIM", day(D + 0.4999)}},
+        {"movement", [](FilterState &s) { s.movimento = {true, D + 0.25, D + 0.4999}; },
          "2512050000000041,2512050000000031,2512060000001001"},
-        {"invoicing", {"  AND PED.DATA_FATURAMENTO between :DT_FATURA_INI and :DT_FATURA_FIM"},
-         {{"DT_FATURA_INI", day(D)}, {"DT_FATURA_FIM", day(D)}},
+        {"invoicing", [](FilterState &s) { s.faturamento = {true, D, D}; },
          "2512050000000041,2512050000000031,2512060000001001,2512060000002002"},
-        {"factory unit", {"  AND SUBSTR(IPL.NUMERO_CAIXA,(LENGTH(IPL.NUMERO_CAIXA) - 2), 3) = :UNID_FABRIL"},
-         {{"UNID_FABRIL", txt("002")}}, "2512060000002002"},
-        {"production order", {"  AND ITPCP.ID_TABELA_PCP = DECODE(:ID_TABELA_PCP,0, ITPCP.ID_TABELA_PCP,:ID_TABELA_PCP)"},
-         {{"ID_TABELA_PCP", num(50)}}, "2512060000001001,2512060000002002"},
-        {"production date", {}, {{"DT_PROD_INI", day(D - 7)}, {"DT_PROD_FIM", day(D - 4)}},
-         "2512050000000041,2512050000000031,2512060000007001", true},
-        {"product", {kProd}, {{"COD_PROD", num(404)}}, "2512060000007001"},
-        {"nothing matches", {kRom}, {{"SEQ_ROM", num(999)}}, ""},
+        {"factory unit", [](FilterState &s) { s.unidadeFabril = {true, QStringLiteral("002")}; }, "2512060000002002"},
+        {"production order", [](FilterState &s) { s.op = {true, 50, {}}; }, "2512060000001001,2512060000002002"},
+        {"production date", [](FilterState &s) { s.producao = {true, D - 7, D - 4}; },
+         "2512050000000041,2512050000000031,2512060000007001"},
+        {"product", [](FilterState &s) { s.produto = {true, 404, {}}; }, "2512060000007001"},
+        {"nothing matches", [](FilterState &s) { s.romaneio = {true, 999, {}}; }, ""},
     };
-    for (Case &c : cases) {
-        c.params["EMPRESA"] = num(1);
-        const auto rows = run({QStringLiteral("analitico.sql"), c.lines, c.producao}, c.params);
+    for (const Case &c : cases) {
+        FilterState s = state("analitico.sql");
+        c.tick(s);
+        const auto rows = run("analitico.sql", s);
         EXPECT_EQ(col(rows, "CAIXA"), QString::fromLatin1(c.boxes)) << c.what;
     }
 }
 
 TEST_F(ReportQueriesTest, SlaughterLotSummary)
 {
-    QStringList sql = shippingSql(QStringLiteral("resumo_abate.sql"));
-    sql << QStringLiteral("  AND V.SEQUENCIAL_ROMANEIO = :SEQ_ROM") << shippingSql(QStringLiteral("resumo_abate_fim.sql"));
+    FilterState s = state("analitico.sql");
+    s.romaneio = {true, 100, {}};
     std::vector<QString> dates;
-    const auto rows = runQuery(path, QStringLiteral("VE"), sql, {{"SEQ_ROM", num(100)}}, &dates);
+    const auto rows = runQuery(path, QStringLiteral("VE"), shipping::composeResumoAbate(s), &dates);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(col(rows, "NUMERO_LOTE"), "501,502");
     EXPECT_EQ(col(rows, "ORIGEM"), "Fazenda A,Fazenda B");

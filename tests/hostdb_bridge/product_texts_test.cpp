@@ -5,8 +5,8 @@
 
 #include "db/error.h"
 #include "hostdb/core/schema.h"
+#include "reports/shipping/composition.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -17,10 +17,7 @@ namespace {
 
 QString readSql(const QString &name)
 {
-    QFile f(QStringLiteral(KORVA_SOURCE_DIR "/src/reports/shipping/sql/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(f.readAll());
+    return shipping::sqlText(QString(name).remove(QStringLiteral(".sql")));
 }
 
 QStringList lines(const QString &name)
@@ -28,66 +25,43 @@ QStringList lines(const QString &name)
     return readSql(name).split(u'\n');
 }
 
-const QStringList &filterLines()
+// A filter state with either the manifest row alone or every row the layout allows ticked.
+shipping::FilterState reportState(const QString &base, bool allFilters, bool production, bool rast, bool details)
 {
-    static const QStringList l = {
-        "  AND PED.SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA",
-        "  AND PED.SEQUENCIAL_ROMANEIO = :SEQ_ROM",
-        "  AND PED.SEQUENCIAL_PEDIDO = :SEQ_PED",
-        "  AND rep.codigo_representante = :cod_rep",
-        "  AND CLI.CODIGO_CLIENTE = :COD_CLI",
-        "  AND DECODE(PRM.EXIBE_PROD_EXPEDICAO, 1, PRD_EXP.CODIGO_PRODUTO, PRD_PED.CODIGO_PRODUTO) = :COD_PROD",
-        "  AND LIN.CODIGO_LINHA IN (:LINHA1, :LINHA2)",
-        "  AND IPL.NUMERO_CAIXA = :CAIXA",
-        "  AND LE.DATA_ETIQUETA between :DT_ETQ_INI and :DT_ETQ_FIM + 0.99999",
-        "  AND IPL.DATA_MOVIMENTACAO between :DT_MOVIM_INI and :DT_MOVIM_FIM",
-        "  AND PED.DATA_FATURAMENTO between :DT_FATURA_INI and :DT_FATURA_FIM",
-        "  AND SUBSTR(IPL.NUMERO_CAIXA,(LENGTH(IPL.NUMERO_CAIXA) - 2), 3) = :UNID_FABRIL",
-        "  AND ITPCP.ID_TABELA_PCP = DECODE(:ID_TABELA_PCP,0, ITPCP.ID_TABELA_PCP,:ID_TABELA_PCP)",
-    };
-    return l;
-}
-
-// A composed report text: base, filter lines, tail (with or without the production-date line and
-// the traceability sort line).
-QString reportText(const QString &base, bool analytic, bool allFilters, bool production, bool rast, bool details)
-{
-    QStringList t = lines(base);
-    if (!analytic && details)
-        for (QString &l : t)
-            l.replace(QStringLiteral("/*DETALHES*/"), readSql(QStringLiteral("sintetico_detalhes.sql")));
+    using namespace shipping;
+    FilterState s;
+    s.company.code = 1;
+    s.layout = base.startsWith(QLatin1String("sintetico")) ? Layout::Sintetico : Layout::Analitico;
+    s.filtroDigitacaoPedido = base.contains(QLatin1String("equipe")) ? QStringLiteral("E") : QStringLiteral("R");
+    // The synthetic layout's traceability option is its base text.
+    s.codRastreabilidade = s.layout == Layout::Sintetico ? base.contains(QLatin1String("_rast")) : rast;
+    s.romaneio = {true, 1, {}};
     if (allFilters) {
+        s.regiao = s.agente = s.cliente = s.produto = {true, 1, {}};
+        s.linhas = {true, QStringLiteral("1,2")};
+        s.etiqueta = s.movimento = s.faturamento = {true, 1, 2};
+        s.unidadeFabril = {true, QStringLiteral("001")};
         // The synthetic layout never filters by box number, and the production-order row forces
         // the analytic layout.
-        QStringList f = filterLines();
-        if (base.contains(QLatin1String("equipe")))
-            f[0] = QStringLiteral("  AND PED.ID_EQUIPE_VENDA = :ID_EQUIPE_VENDA");
-        if (!analytic) {
-            f.removeAt(12);
-            f.removeAt(7);
+        if (s.layout == Layout::Analitico) {
+            s.caixa = {true, QStringLiteral("1")};
+            s.op = {true, 1, {}};
         }
-        t << f;
-    } else {
-        t << QStringLiteral("  AND PED.SEQUENCIAL_ROMANEIO = :SEQ_ROM");
     }
-    QStringList tail = lines(analytic ? QStringLiteral("analitico_agrupamento.sql") : QStringLiteral("sintetico_agrupamento.sql"));
-    t << tail[0];
+    // In the synthetic layout the order row brings the detail columns.
+    if (allFilters || details)
+        s.pedido = {s.layout == Layout::Analitico || details, 1, {}};
     if (production)
-        t << tail[1];
-    if (analytic) {
-        t << tail.mid(2, tail.size() - 3);
-        if (rast)
-            t << tail.last();
-    } else {
-        t << tail.mid(2);
-        if (details)
-            t << lines(QStringLiteral("sintetico_detalhes_agrupamento.sql"));
-        QStringList order = lines(QStringLiteral("sintetico_ordem.sql"));
-        t << order.mid(0, order.size() - 1);
-        if (rast)
-            t << order.last();
-    }
-    return t.join(u'\n');
+        s.producao = {true, 1, 2};
+    return s;
+}
+
+// The report's main query as the report composes it.
+QString reportText(const QString &base, bool allFilters, bool production, bool rast, bool details)
+{
+    const shipping::RunPlan plan = shipping::composeRun(reportState(base, allFilters, production, rast, details));
+    EXPECT_EQ(shipping::baseTextResource(plan.base) + QStringLiteral(".sql"), base);
+    return plan.main.text();
 }
 
 QString lookupText(const QString &file)
@@ -112,8 +86,6 @@ class ProductTexts : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (readSql(QStringLiteral("analitico.sql")).isEmpty())
-            GTEST_SKIP() << "shipping SQL texts not present";
         hostdb::createSchema(db.handle());
         for (const auto &r : hostdb::routines()) {
             const QString fn = hostdb::sqliteName(QString::fromLatin1(r.oracleName));
@@ -149,17 +121,17 @@ TEST_F(ProductTexts, ReportTextsWithEveryTailTranslateAndRun)
         for (bool all : {false, true})
             for (bool prod : {false, true})
                 for (bool rast : {false, true})
-                    runs(reportText(QString::fromLatin1(base), true, all, prod, rast, false));
+                    runs(reportText(QString::fromLatin1(base), all, prod, rast, false));
     for (const char *base : {"sintetico.sql", "sintetico_equipe.sql", "sintetico_rast.sql", "sintetico_equipe_rast.sql"})
         for (bool all : {false, true})
             for (bool prod : {false, true})
                 for (bool details : {false, true})
-                    runs(reportText(QString::fromLatin1(base), false, all, prod, true, details));
+                    runs(reportText(QString::fromLatin1(base), all, prod, true, details));
 }
 
 TEST_F(ProductTexts, ReportColumnsKeepOracleNamesAndDateTypes)
 {
-    const auto t = translator.translate(reportText(QStringLiteral("analitico.sql"), true, false, true, true, false));
+    const auto t = translator.translate(reportText(QStringLiteral("analitico.sql"), false, true, true, false));
     db.run(t);
     ASSERT_EQ(db.lastColumns.size(), 31);
     EXPECT_EQ(db.lastColumns[0], QStringLiteral("NUMERO_PEDIDO"));
@@ -194,7 +166,7 @@ TEST_F(ProductTexts, LookupTextsRunBareAndInsideTheSearchWrappers)
 
 TEST_F(ProductTexts, TruncatedTextsFailWithAMessageNeverACrash)
 {
-    const QString full = reportText(QStringLiteral("analitico.sql"), true, true, true, true, false);
+    const QString full = reportText(QStringLiteral("analitico.sql"), true, true, true, false);
     for (int cut = 1; cut < full.size(); cut += 5) {
         try {
             translator.translate(full.left(cut));
@@ -206,14 +178,14 @@ TEST_F(ProductTexts, TruncatedTextsFailWithAMessageNeverACrash)
 
 TEST_F(ProductTexts, HelperAndFormTextsTranslateAndRun)
 {
-    QStringList summary = lines(QStringLiteral("resumo_abate.sql"));
-    summary << "  AND V.SEQUENCIAL_ROMANEIO = :SEQ_ROM"
-            << "  AND V.CODIGO_LINHA IN (:LINHA1)"
-            << "  AND V.DATA_ETIQUETA between :DT_ETQ_INI and :DT_ETQ_FIM + 0.99999"
-            << "  AND SUBSTR(V.NUMERO_CAIXA,(LENGTH(V.NUMERO_CAIXA) - 2), 3) = :UNID_FABRIL"
-            << "  AND V.ID_TABELA_PCP = DECODE(:ID_TABELA_PCP,0, V.ID_TABELA_PCP,:ID_TABELA_PCP)";
-    summary << lines(QStringLiteral("resumo_abate_fim.sql"));
-    runs(summary.join(u'\n'));
+    shipping::FilterState s;
+    s.romaneio = {true, 1, {}};
+    s.linhas = {true, QStringLiteral("1")};
+    s.etiqueta = {true, 1, 2};
+    s.unidadeFabril = {true, QStringLiteral("001")};
+    s.op = {true, 1, {}};
+    runs(shipping::composeResumoAbate(s).text());
+    runs(shipping::composeResumoAbate(reportState(QStringLiteral("analitico.sql"), true, true, true, false)).text());
     for (const char *f : {"empresas.sql", "permissao.sql", "filtro_digitacao_pedido.sql", "observacoes_romaneio.sql"})
         runs(readSql(QString::fromLatin1(f)));
     const char *const texts[] = {

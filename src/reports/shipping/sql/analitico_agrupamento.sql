@@ -1,5 +1,3 @@
-) T                                             
- WHERE T."PRODUCAO_ORIGEM" between :DT_PROD_INI and :DT_PROD_FIM
  GROUP BY                                       
         T."NUMERO_PEDIDO"                       
        ,T."NUMERO_ROMANEIO"                     
@@ -33,4 +31,3 @@ ORDER BY T."NUMERO_PEDIDO"
        , lpad(T."CODIGO_LINHA",20,0)             
        , to_date(T."PRODUCAO_ORIGEM")                    
        , TO_CHAR(T."COD_PRODUTO" ,'999999')   
-    , T.RASTREABILIDADE 

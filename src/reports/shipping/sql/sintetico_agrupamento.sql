@@ -1,5 +1,3 @@
-) T                                             
- WHERE T."PRODUCAO_ORIGEM" between :DT_PROD_INI and :DT_PROD_FIM
  GROUP BY T."COD_PRODUTO"      
          ,T."DESC_PRODUTO"     
          ,T."CODIGO_LINHA"     

@@ -1,4 +1,3 @@
 ORDER BY  T.QUEBRA_REL 
         , TO_CHAR(T."COD_PRODUTO" ,'FM9999999999') 
         , to_date(T."PRODUCAO_ORIGEM") 
-     , T.RASTREABILIDADE 
