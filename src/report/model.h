@@ -184,9 +184,9 @@ public:
     Band &band(const QString &name);
 
     // Event handlers and pipelines are bound by name; sub-reports use their root's bindings.
-    void bindHandler(const QString &name, EventHandler h) { handlers_[name] = std::move(h); }
+    void bindHandler(const QString &handlerName, EventHandler h) { handlers_[handlerName] = std::move(h); }
     const EventHandler *handler(const QString &name) const;
-    void bindPipeline(const QString &name, Pipeline *p) { pipelines_[name] = p; }
+    void bindPipeline(const QString &pipelineAlias, Pipeline *p) { pipelines_[pipelineAlias] = p; }
     void setPipeline(Pipeline *p);     // binds this report's pipelineName (or "" when unnamed)
     Pipeline *pipeline(const QString &name) const;
     Pipeline *pipeline() const { return pipeline(pipelineName); }
