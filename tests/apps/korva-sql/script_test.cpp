@@ -1,4 +1,4 @@
-// korva-sql scripts: comments around and after the statements are no statements of their own.
+// korva-sql scripts end to end: a script ending in a comment runs (the splitting cases are in shell_test.cpp).
 
 #include "shell.h"
 
@@ -9,22 +9,6 @@
 using namespace korvasql;
 
 namespace {
-
-TEST(KorvaSqlScript, CommentsAloneAreNoStatement)
-{
-    struct Case {
-        const char *script;
-        QStringList statements;
-    } cases[] = {
-        {"select 1 from dual;\n-- done\n", {"select 1 from dual"}},
-        {"select 1 from dual;\n/* done */\n", {"select 1 from dual"}},
-        {"-- a note;\nselect 1 from dual;\n", {"select 1 from dual"}},
-        {"select 1 from dual\n/\n-- a\n/* b\n c */\n/\n", {"select 1 from dual"}},
-        {"-- header\nselect 1 from dual;\n", {"-- header\nselect 1 from dual"}},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(splitStatements(QString::fromUtf8(c.script)), c.statements) << c.script;
-}
 
 TEST(KorvaSqlScript, ScriptEndingInACommentSucceeds)
 {

@@ -1,7 +1,7 @@
 // korva-sql end to end: the real binary on a real host database file.
 
 #include "hostdb/core/hostdb.h"
-#include "raw_sql.h"
+#include "../../support/raw_sql.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // Demo database generator: determinism and coverage of the cases the reports must handle.
 
 #include "hostdb/core/hostdb.h"
-#include "raw_sql.h"
+#include "../../support/raw_sql.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -1,4 +1,4 @@
-// korva-sql's plain parts: statement splitting, parameter parsing, cell rendering.
+// korva-sql's plain parts: statement splitting (comments included), parameter parsing, cell rendering.
 
 #include "shell.h"
 
@@ -21,6 +21,12 @@ TEST(KorvaSqlShell, SplitsScriptsLikeTheHostsSqlClient)
         {"\n\n/\n  \n/\n", {}},
         {"select 1 from dual", {"select 1 from dual"}},
         {"select 1 from dual;\n\n  \nselect 2 from dual;", {"select 1 from dual", "select 2 from dual"}},
+        // Comments around and after the statements are no statements of their own.
+        {"select 1 from dual;\n-- done\n", {"select 1 from dual"}},
+        {"select 1 from dual;\n/* done */\n", {"select 1 from dual"}},
+        {"-- a note;\nselect 1 from dual;\n", {"select 1 from dual"}},
+        {"select 1 from dual\n/\n-- a\n/* b\n c */\n/\n", {"select 1 from dual"}},
+        {"-- header\nselect 1 from dual;\n", {"-- header\nselect 1 from dual"}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(splitStatements(QString::fromUtf8(c.script)), c.statements) << c.script;

@@ -1,7 +1,7 @@
 // The shipping report's six base texts, composed by the report's own composition from a filter state,
 // run through the real data layer and the dialect bridge on a hand-built fixture whose answers are known.
 
-#include "report_fixture.h"
+#include "report_queries_fixture.h"
 
 #include "reports/shipping/composition.h"
 

@@ -1,11 +1,11 @@
-#include "report_fixture.h"
+#include "report_queries_fixture.h"
 
 #include "db/database.h"
 #include "db/format.h"
 #include "db/query.h"
 #include "db/session.h"
 #include "hostdb/core/hostdb.h"
-#include "raw_sql.h"
+#include "../../support/raw_sql.h"
 #include "reports/shipping/run.h"
 
 namespace hostdb::test {

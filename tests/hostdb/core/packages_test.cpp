@@ -4,7 +4,7 @@
 #include "hostdb/core/extension.h"
 #include "hostdb/core/hostdb.h"
 #include "hostdb/core/packages.h"
-#include "raw_sql.h"
+#include "../../support/raw_sql.h"
 
 #include <QFile>
 #include <QTemporaryDir>
