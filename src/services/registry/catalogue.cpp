@@ -306,6 +306,9 @@ private:
         d.ns = ns(text(o, "namespace", where), where);
         d.encoding = text(o, "encoding", where);
         d.soapAction = ns(text(o, "soapAction", where), where);
+        QString endpointError;
+        if (!settings_.endpoint(unit_->unit, d.type->name, &d.address, &endpointError))
+            fail(where + QStringLiteral(": ") + endpointError);
         const QString style = text(o, "style", where);
         if (style != QLatin1String("document") && style != QLatin1String("rpc"))
             fail(where + QStringLiteral(": style must be document or rpc"));
@@ -452,6 +455,7 @@ void registerUnit(const UnitCatalogue &unit, InvokableRegistry &inv, RemotableRe
     for (const auto &d : unit.interfaces) {
         inv.RegisterInterface(d.type.get(), d.ns, d.encoding, QString(), QString());
         inv.RegisterDefaultSOAPAction(d.type.get(), d.soapAction);
+        inv.RegisterServiceAddress(d.type.get(), d.address);
         if (d.document)
             inv.RegisterInvokeOptions(d.type.get(), InvokeOption::Document);
     }

@@ -27,6 +27,7 @@ struct InterfaceDecl {
     QString ns;
     QString encoding;
     QString soapAction;
+    QString address;  // service address of the WSDL's port
     bool document = false;
     MethodInfo methodInfo = MethodInfo::None;
     QString resultNamespace;          // expanded

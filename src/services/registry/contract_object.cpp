@@ -65,10 +65,40 @@ ContractObject::ContractObject(const ClassType *cls) : cls_(cls)
     }
 }
 
+// Freeing order: most derived class first; within a class, arrays of objects (each element in
+// index order), then object fields, each in field order; then the base class. Every child's tree
+// is freed before the next child, and an object's observer runs once its tree is gone. The walk
+// keeps its own stack, so a chain of nested objects of any depth is freed without recursion.
 ContractObject::~ContractObject()
 {
-    // Most derived class first; within a class, arrays of objects (each element in index order),
-    // then object fields, each in field order; then the base class.
+    struct Frame {
+        std::unique_ptr<ContractObject> object;  // empty for this object
+        std::vector<std::unique_ptr<ContractObject>> children;
+        std::size_t next = 0;
+    };
+    std::vector<Frame> stack;
+    stack.push_back({nullptr, takeChildren(), 0});
+    while (!stack.empty()) {
+        Frame &top = stack.back();
+        if (top.next < top.children.size()) {
+            std::unique_ptr<ContractObject> child = std::move(top.children[top.next++]);
+            if (child) {
+                auto grandChildren = child->takeChildren();
+                stack.push_back({std::move(child), std::move(grandChildren), 0});
+            }
+            continue;
+        }
+        std::unique_ptr<ContractObject> done = std::move(top.object);
+        stack.pop_back();
+        done.reset();  // holds no children any more: its destructor only reports itself
+    }
+    if (destroyObserver())
+        destroyObserver()(*this);
+}
+
+std::vector<std::unique_ptr<ContractObject>> ContractObject::takeChildren()
+{
+    std::vector<std::unique_ptr<ContractObject>> out;
     std::size_t end = slots_.size();
     for (const ClassType *c = cls_; c; c = c->base) {
         const std::size_t begin = end - c->ownProperties.size();
@@ -77,20 +107,19 @@ ContractObject::~ContractObject()
             if (!s.info->isArrayOfObjects())
                 continue;
             for (auto &element : s.value.objects)
-                element.reset();
+                out.push_back(std::move(element));
             s.value.objects.clear();
         }
         for (std::size_t i = begin; i < end; ++i) {
             Slot &s = slots_[i];
             if (s.info->type.kind == Kind::Class)
-                s.value.object.reset();
+                out.push_back(std::move(s.value.object));
             else if (s.info->type.kind == Kind::Xml)
                 s.value.xml.reset();
         }
         end = begin;
     }
-    if (destroyObserver())
-        destroyObserver()(*this);
+    return out;
 }
 
 void ContractObject::setDestroyObserver(std::function<void(const ContractObject &)> observer)
@@ -123,6 +152,12 @@ void ContractObject::set(const QString &property, const QVariant &value)
         const auto *arr = static_cast<const ArrayType *>(t.info);
         if (arr->item.kind == Kind::Class)
             throw ContractError(QStringLiteral("%1.%2 holds objects; use setObjects").arg(cls_->name, property));
+        if (arr->item.kind == Kind::Byte && value.typeId() == QMetaType::QByteArray) {
+            s.value.scalar = value;  // a byte stream
+            s.value.items.clear();
+            s.specified = true;
+            return;
+        }
         QVariantList list = value.toList();
         if (arr->item.kind == Kind::Enum) {
             const auto *en = static_cast<const EnumType *>(arr->item.info);

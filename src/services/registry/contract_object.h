@@ -25,10 +25,12 @@ class ContractObject;
 
 // One property value (or one operation argument).
 struct ContractValue {
-    QVariant scalar;                                      // text, numbers, bool, decimal (text), dateTime, variant, enum ordinal
+    QVariant scalar;                                      // text, numbers, bool, decimal (text), dateTime, variant, enum ordinal,
+                                                          // or the bytes of a byte stream (QByteArray)
     std::unique_ptr<ContractObject> object;               // object-valued
     std::vector<std::unique_ptr<ContractObject>> objects; // array of objects (slots may be empty)
-    QVariantList items;                                   // array of simple or enumeration values
+    QVariantList items;                                   // array of simple or enumeration values (a byte stream may
+                                                          // also come as a list of byte values)
     std::shared_ptr<const QByteArray> xml;                // referenced XML document
 
     ContractValue();
@@ -82,6 +84,8 @@ private:
         bool specified = false;
     };
     Slot &slotFor(const QString &property, const char *accessor);
+    // Moves the owned objects out, in the order they are freed.
+    std::vector<std::unique_ptr<ContractObject>> takeChildren();
     const Slot &slotFor(const QString &property) const;
 
     const ClassType *cls_;

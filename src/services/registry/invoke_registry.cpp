@@ -73,6 +73,11 @@ void InvokableRegistry::RegisterDefaultSOAPAction(const InterfaceType *type, con
     e.soapActionSet = true;
 }
 
+void InvokableRegistry::RegisterServiceAddress(const InterfaceType *type, const QString &address)
+{
+    entryFor(type).address = address;
+}
+
 void InvokableRegistry::RegisterInvokeOptions(const InterfaceType *type, InvokeOption option)
 {
     entryFor(type).option = option;

@@ -36,6 +36,7 @@ struct InterfaceEntry {
     QString externalName;
     QString soapAction;
     bool soapActionSet = false;
+    QString address;  // where the service listens (the WSDL's port address)
     InvokeOption option = InvokeOption::None;
     std::vector<MethodEntry> methods;
     std::vector<ParamEntry> params;
@@ -57,6 +58,7 @@ public:
     void RegisterInterface(const InterfaceType *type, const QString &ns, const QString &wsdlEncoding,
                            const QString &documentation = QString(), const QString &externalName = QString());
     void RegisterDefaultSOAPAction(const InterfaceType *type, const QString &action);
+    void RegisterServiceAddress(const InterfaceType *type, const QString &address);
     void RegisterInvokeOptions(const InterfaceType *type, InvokeOption option);
     void RegisterMethodInfo(const InterfaceType *type, const QString &internalName, const QString &externalName,
                             const QString &attribute, int flags);

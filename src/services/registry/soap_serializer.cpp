@@ -1,10 +1,7 @@
 #include "services/registry/soap_serializer.h"
 
-#include <QDateTime>
-#include <QLocale>
+#include "services/registry/xml_values.h"
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
 #include <libxml/xmlwriter.h>
 
 namespace korva::services {
@@ -19,16 +16,22 @@ const char kXsd[] = "http://www.w3.org/2001/XMLSchema";
 const xmlChar *X(const QByteArray &b) { return reinterpret_cast<const xmlChar *>(b.constData()); }
 const xmlChar *X(const char *s) { return reinterpret_cast<const xmlChar *>(s); }
 
+// Writes elements through libxml2's text writer. Objects and arrays of objects are not written
+// by recursion: they go on a work stack that run() empties, so nesting of any depth is written
+// with constant use of the call stack. Every value is checked before it is written; a value that
+// XML or its schema type cannot carry ends the message with a ContractError naming the field.
 class Writer
 {
 public:
-    Writer(const RemotableRegistry &rem) : rem_(rem)
+    Writer(const RemotableRegistry &rem, const QString &encoding) : rem_(rem)
     {
         buf_ = xmlBufferCreate();
         w_ = xmlNewTextWriterMemory(buf_, 0);
         if (!w_)
             throw ContractError(QStringLiteral("cannot create an XML writer"));
-        xmlTextWriterStartDocument(w_, nullptr, "UTF-8", nullptr);
+        const QByteArray enc = encoding.isEmpty() ? QByteArray("UTF-8") : encoding.toLatin1();
+        if (xmlTextWriterStartDocument(w_, nullptr, enc.constData(), nullptr) < 0)
+            throw ContractError(QStringLiteral("the encoding \"%1\" cannot be written").arg(encoding));
         ns_.push_back(QString());
     }
     ~Writer()
@@ -37,6 +40,8 @@ public:
             xmlFreeTextWriter(w_);
         xmlBufferFree(buf_);
     }
+    Writer(const Writer &) = delete;
+    Writer &operator=(const Writer &) = delete;
 
     QByteArray finish()
     {
@@ -48,11 +53,13 @@ public:
 
     xmlTextWriterPtr raw() { return w_; }
     bool rpc = false;
+    std::size_t pathStart = 0;  // elements above the message's own (envelope, body) are left out of paths
 
     void startPrefixed(const char *prefix, const QString &name, const char *uri)
     {
         xmlTextWriterStartElementNS(w_, X(prefix), X(name.toUtf8()), uri ? X(uri) : nullptr);
         ns_.push_back(ns_.back());
+        names_.push_back(name);
     }
     void start(const QString &name, const QString &ns)
     {
@@ -60,11 +67,13 @@ public:
         if (ns != ns_.back())
             xmlTextWriterWriteAttribute(w_, X("xmlns"), X(ns.toUtf8()));
         ns_.push_back(ns);
+        names_.push_back(name);
     }
     void end()
     {
         xmlTextWriterEndElement(w_);
         ns_.pop_back();
+        names_.pop_back();
     }
     void nil(const QString &name, const QString &ns)
     {
@@ -75,10 +84,30 @@ public:
     void textElement(const QString &name, const QString &ns, const QString &text, const QString &xsiType = QString())
     {
         start(name, ns);
+        const QString bad = forbiddenXmlCharacter(text);
+        if (!bad.isEmpty())
+            fail(QStringLiteral("the text holds %1, a character XML does not allow").arg(bad));
         if (!xsiType.isEmpty())
             xmlTextWriterWriteAttributeNS(w_, X("xsi"), X("type"), nullptr, X(xsiType.toUtf8()));
         xmlTextWriterWriteString(w_, X(text.toUtf8()));
         end();
+    }
+
+    // The field being written, for messages: a property of a class, or an operation parameter.
+    void field(const ClassType *owner, const QString *name)
+    {
+        fieldClass_ = owner;
+        fieldName_ = name;
+    }
+
+    [[noreturn]] void fail(const QString &problem) const
+    {
+        QStringList path;
+        for (std::size_t i = pathStart; i < names_.size(); ++i)
+            path << names_[i];
+        const QString what = fieldClass_ ? QStringLiteral("%1.%2").arg(fieldClass_->name, fieldName_ ? *fieldName_ : QString())
+                                         : QStringLiteral("parameter %1").arg(fieldName_ ? *fieldName_ : QString());
+        throw ContractError(QStringLiteral("%1 (element %2): %3").arg(what, path.join(QLatin1Char('/')), problem));
     }
 
     QString nsOf(const TypeInfo *t) const
@@ -104,21 +133,11 @@ public:
         }
     }
 
-    void writeObjectContent(const ContractObject &o)
+    // Writes the elements of one object (and everything below it) without an element of its own.
+    void objectContent(const ContractObject &o)
     {
-        for (const PropertyInfo *p : o.type()->properties()) {
-            if (!o.isStored(p->name))
-                continue;
-            const ClassType *decl = o.type()->declaringClass(p->name);
-            const QString ns = (p->flags & efUnqualified) ? QString() : nsOf(decl);
-            QString item;
-            if (p->type.kind == Kind::Array) {
-                item = attributeValue(rem_.propertyAttribute(o.type(), p->name), QStringLiteral("ArrayItemName"));
-                if (item.isEmpty())
-                    item = itemNameOf(static_cast<const ArrayType *>(p->type.info));
-            }
-            writeValue(p->name, ns, p->type, o.slot(p->name), p->flags, item, false);
-        }
+        push(&o, false);
+        run();
     }
 
     void writeValue(const QString &name, const QString &ns, const TypeRef &type, const ContractValue &v, int flags,
@@ -133,8 +152,8 @@ public:
                 return;
             }
             start(name, ns);
-            writeObjectContent(*v.object);
-            end();
+            checkClass(*v.object, static_cast<const ClassType *>(type.info));
+            push(v.object.get(), true);
             return;
         case Kind::Array:
             writeArray(name, ns, static_cast<const ArrayType *>(type.info), v, flags, itemName);
@@ -153,7 +172,7 @@ public:
                 nil(name, ns);
                 return;
             }
-            textElement(name, ns, en->members.value(v.scalar.toInt()));
+            textElement(name, ns, member(en, v.scalar, name, ns));
             return;
         }
         default:
@@ -166,95 +185,182 @@ public:
             nil(name, ns);
             return;
         }
-        textElement(name, ns, scalarText(k, s), typed ? QStringLiteral("xsd:") + TypeRef{k, nullptr}.xsdName() : QString());
+        textElement(name, ns, lexical(k, s, name, ns), typed ? QStringLiteral("xsd:") + TypeRef{k, nullptr}.xsdName() : QString());
     }
 
-    static QString scalarText(Kind k, const QVariant &s)
+    // Empties the work stack: writes every object queued by writeValue and what lies below it.
+    void run()
     {
-        switch (k) {
-        case Kind::Int:
-        case Kind::Long:
-        case Kind::Short:
-        case Kind::Byte:
-            return QString::number(s.toLongLong());
-        case Kind::Boolean:
-            return s.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-        case Kind::Double:
-            return QString::number(s.toDouble(), 'g', QLocale::FloatingPointShortest);
-        case Kind::Decimal:
-            if (s.typeId() == QMetaType::Double)
-                return QString::number(s.toDouble(), 'f', QLocale::FloatingPointShortest);
-            return s.toString();
-        case Kind::DateTime:
-            if (s.typeId() == QMetaType::QDateTime)
-                return s.toDateTime().toString(Qt::ISODateWithMs);
-            if (s.typeId() == QMetaType::QDate)
-                return s.toDate().toString(Qt::ISODate) + QStringLiteral("T00:00:00");
-            return s.toString();
-        default:
-            return s.toString();
+        while (!stack_.empty())
+            step();
+    }
+
+private:
+    struct Frame {
+        const ContractObject *object = nullptr;               // writing this object's elements
+        std::vector<const PropertyInfo *> properties;
+        const std::vector<std::unique_ptr<ContractObject>> *items = nullptr;  // or these array items
+        const ClassType *itemClass = nullptr;
+        QString itemName, itemNs;
+        std::size_t next = 0;
+        bool closes = false;  // ends an element when done
+    };
+
+    void push(const ContractObject *o, bool closes)
+    {
+        Frame f;
+        f.object = o;
+        f.properties = o->type()->properties();
+        f.closes = closes;
+        stack_.push_back(std::move(f));
+    }
+
+    void step()
+    {
+        {
+            Frame &f = stack_.back();
+            if (f.object && f.next < f.properties.size()) {
+                const ContractObject &o = *f.object;
+                const PropertyInfo *p = f.properties[f.next++];
+                if (!o.isStored(p->name))
+                    return;
+                const ClassType *decl = o.type()->declaringClass(p->name);
+                const QString ns = (p->flags & efUnqualified) ? QString() : nsOf(decl);
+                QString item;
+                if (p->type.kind == Kind::Array) {
+                    item = attributeValue(rem_.propertyAttribute(o.type(), p->name), QStringLiteral("ArrayItemName"));
+                    if (item.isEmpty())
+                        item = itemNameOf(static_cast<const ArrayType *>(p->type.info));
+                }
+                field(decl, &p->name);
+                writeValue(p->name, ns, p->type, o.slot(p->name), p->flags, item, false);  // may push: f is stale now
+                return;
+            }
+            if (f.items && f.next < f.items->size()) {
+                const ContractObject *o = (*f.items)[f.next++].get();
+                const QString name = f.itemName, ns = f.itemNs;
+                const ClassType *expected = f.itemClass;
+                if (!o) {
+                    nil(name, ns);
+                    return;
+                }
+                start(name, ns);
+                checkClass(*o, expected);
+                push(o, true);
+                return;
+            }
+            const bool closes = f.closes;
+            stack_.pop_back();
+            if (closes)
+                end();
         }
+    }
+
+    // An object written where a class is declared must be of that class or one that adds no
+    // element to it: the message has no place for elements its schema type lacks.
+    void checkClass(const ContractObject &o, const ClassType *expected)
+    {
+        if (!expected || o.type() == expected)
+            return;
+        if (!o.type()->inheritsFrom(expected))
+            fail(QStringLiteral("expects %1, not %2").arg(expected->name, o.type()->name));
+        if (o.type()->properties().size() != expected->properties().size())
+            fail(QStringLiteral("expects %1; %2 adds elements that type does not have").arg(expected->name, o.type()->name));
+    }
+
+    QString lexical(Kind k, const QVariant &s, const QString &name, const QString &ns)
+    {
+        QString out, problem;
+        if (!scalarLexical(k, s, &out, &problem)) {
+            start(name, ns);  // the path names the element
+            fail(QStringLiteral("%1 (%2 expected)").arg(problem, TypeRef{k, nullptr}.xsdName()));
+        }
+        return out;
+    }
+
+    QString member(const EnumType *en, const QVariant &v, const QString &name, const QString &ns)
+    {
+        bool ok = false;
+        const int ord = v.isValid() ? v.toInt(&ok) : 0;
+        if ((v.isValid() && !ok) || ord < 0 || ord >= en->members.size()) {
+            start(name, ns);
+            fail(QStringLiteral("%1 has no member %2").arg(en->name, v.toString()));
+        }
+        return en->members.at(ord);
     }
 
     void writeArray(const QString &name, const QString &ns, const ArrayType *a, const ContractValue &v, int flags,
                     const QString &itemName)
     {
+        if (a->item.kind == Kind::Byte) {  // a byte stream: one element, base64
+            QByteArray bytes;
+            QString problem;
+            if (!byteStream(v.scalar, v.items, &bytes, &problem)) {
+                start(name, ns);
+                fail(problem);
+            }
+            if (bytes.isEmpty() && !v.scalar.isValid() && (flags & efNillable))
+                nil(name, ns);
+            else
+                textElement(name, ns, QString::fromLatin1(bytes.toBase64()));
+            return;
+        }
         const bool objects = a->item.kind == Kind::Class;
-        const int n = objects ? int(v.objects.size()) : int(v.items.size());
+        const std::size_t n = objects ? v.objects.size() : std::size_t(v.items.size());
         if (n == 0 && (flags & efNillable) && !(flags & efUnbounded)) {
             nil(name, ns);
             return;
         }
         const bool wrapped = !(flags & efUnbounded);
         const QString itemNs = wrapped ? nsOf(a) : ns;
+        if (objects) {
+            if (wrapped)
+                start(name, ns);
+            Frame f;
+            f.items = &v.objects;
+            f.itemClass = static_cast<const ClassType *>(a->item.info);
+            f.itemName = itemName;
+            f.itemNs = itemNs;
+            f.closes = wrapped;
+            stack_.push_back(std::move(f));
+            return;
+        }
         if (wrapped)
             start(name, ns);
-        for (int i = 0; i < n; ++i) {
-            if (objects) {
-                const ContractObject *o = v.objects[i].get();
-                if (!o) {
-                    nil(itemName, itemNs);
-                    continue;
-                }
-                start(itemName, itemNs);
-                writeObjectContent(*o);
-                end();
-            } else if (a->item.kind == Kind::Enum) {
-                const auto *en = static_cast<const EnumType *>(a->item.info);
-                textElement(itemName, itemNs, en->members.value(v.items[i].toInt()));
-            } else {
-                textElement(itemName, itemNs, scalarText(a->item.kind, v.items[i]));
-            }
+        for (const QVariant &item : v.items) {
+            if (a->item.kind == Kind::Enum)
+                textElement(itemName, itemNs, member(static_cast<const EnumType *>(a->item.info), item, itemName, itemNs));
+            else
+                textElement(itemName, itemNs, lexical(a->item.kind, item, itemName, itemNs));
         }
         if (wrapped)
             end();
     }
 
-    // An element reference writes the referenced document's root in place of the element.
+    // A referenced document is parsed and written again, namespaces and all; an element reference
+    // writes the document's root in place of the element.
     void writeReference(const QString &name, const QString &ns, const QByteArray &xml, bool inPlace)
     {
-        xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), nullptr, "UTF-8", XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-        if (!doc || !xmlDocGetRootElement(doc)) {
-            if (doc)
-                xmlFreeDoc(doc);
-            throw ContractError(QStringLiteral("%1: the referenced XML document does not parse").arg(name));
-        }
-        xmlBufferPtr b = xmlBufferCreate();
-        xmlNodeDump(b, doc, xmlDocGetRootElement(doc), 0, 0);
         if (!inPlace)
             start(name, ns);
-        xmlTextWriterWriteRaw(w_, xmlBufferContent(b));
+        QString problem;
+        if (!writeReferencedDocument(w_, xml, ns_.back(), &problem)) {
+            if (inPlace)
+                start(name, ns);
+            fail(QStringLiteral("referenced XML document: ") + problem);
+        }
         if (!inPlace)
             end();
-        xmlBufferFree(b);
-        xmlFreeDoc(doc);
     }
 
-private:
     const RemotableRegistry &rem_;
     xmlBufferPtr buf_ = nullptr;
     xmlTextWriterPtr w_ = nullptr;
-    std::vector<QString> ns_;
+    std::vector<QString> ns_;     // default namespace in scope, per open element
+    std::vector<QString> names_;  // open elements, for messages
+    std::vector<Frame> stack_;
+    const ClassType *fieldClass_ = nullptr;
+    const QString *fieldName_ = nullptr;
 };
 
 }  // namespace
@@ -276,46 +382,53 @@ QByteArray SoapSerializer::request(const InterfaceType *intf, const QString &ope
     if (args.size() != op->params.size())
         throw ContractError(QStringLiteral("%1.%2 takes %3 arguments, %4 given")
                                 .arg(intf->name, operation).arg(op->params.size()).arg(args.size()));
-    Writer w(rem_);
-    w.rpc = !entry->isDocument();
-    w.startPrefixed("soap", QStringLiteral("Envelope"), kSoapEnv);
-    xmlTextWriterWriteAttributeNS(w.raw(), X("xmlns"), X("xsi"), nullptr, X(kXsi));
-    xmlTextWriterWriteAttributeNS(w.raw(), X("xmlns"), X("xsd"), nullptr, X(kXsd));
-    w.startPrefixed("soap", QStringLiteral("Body"), nullptr);
-    if (w.rpc) {
-        w.startPrefixed("ns1", operation, entry->ns.toUtf8().constData());
-        xmlTextWriterWriteAttributeNS(w.raw(), X("soap"), X("encodingStyle"), nullptr, X(kSoapEnc));
-    } else {
-        w.start(operation, entry->ns);
-    }
-    const ContractValue empty;
-    for (std::size_t i = 0; i < op->params.size(); ++i) {
-        const Param &p = op->params[i];
-        if (p.mode == Param::Mode::Out)
-            continue;
-        const ParamEntry *pe = entry->param(operation, p.name);
-        int flags = pe ? pe->flags : (p.nillable ? efNillable : 0);
-        QString ns = w.rpc || (flags & efUnqualified) ? QString() : entry->ns;
-        QString item;
-        if (p.type.kind == Kind::Array) {
-            item = pe ? attributeValue(pe->attribute, QStringLiteral("ArrayItemName")) : QString();
-            if (item.isEmpty())
-                item = w.itemNameOf(static_cast<const ArrayType *>(p.type.info));
+    try {
+        Writer w(rem_, entry->encoding);
+        w.rpc = !entry->isDocument();
+        w.startPrefixed("soap", QStringLiteral("Envelope"), kSoapEnv);
+        xmlTextWriterWriteAttributeNS(w.raw(), X("xmlns"), X("xsi"), nullptr, X(kXsi));
+        xmlTextWriterWriteAttributeNS(w.raw(), X("xmlns"), X("xsd"), nullptr, X(kXsd));
+        w.startPrefixed("soap", QStringLiteral("Body"), nullptr);
+        w.pathStart = 2;
+        if (w.rpc) {
+            w.startPrefixed("ns1", operation, entry->ns.toUtf8().constData());
+            xmlTextWriterWriteAttributeNS(w.raw(), X("soap"), X("encodingStyle"), nullptr, X(kSoapEnc));
+        } else {
+            w.start(operation, entry->ns);
         }
-        w.writeValue(p.name, ns, p.type, args[i] ? *args[i] : empty, flags, item, w.rpc);
+        const ContractValue empty;
+        for (std::size_t i = 0; i < op->params.size(); ++i) {
+            const Param &p = op->params[i];
+            if (p.mode == Param::Mode::Out)
+                continue;
+            const ParamEntry *pe = entry->param(operation, p.name);
+            int flags = pe ? pe->flags : (p.nillable ? efNillable : 0);
+            QString ns = w.rpc || (flags & efUnqualified) ? QString() : entry->ns;
+            QString item;
+            if (p.type.kind == Kind::Array) {
+                item = pe ? attributeValue(pe->attribute, QStringLiteral("ArrayItemName")) : QString();
+                if (item.isEmpty())
+                    item = w.itemNameOf(static_cast<const ArrayType *>(p.type.info));
+            }
+            w.field(nullptr, &p.name);
+            w.writeValue(p.name, ns, p.type, args[i] ? *args[i] : empty, flags, item, w.rpc);
+            w.run();
+        }
+        w.end();  // operation
+        w.end();  // Body
+        w.end();  // Envelope
+        return w.finish();
+    } catch (const ContractError &e) {
+        throw ContractError(QStringLiteral("%1.%2: %3").arg(intf->name, operation, QString::fromUtf8(e.what())));
     }
-    w.end();  // operation
-    w.end();  // Body
-    w.end();  // Envelope
-    return w.finish();
 }
 
 QByteArray SoapSerializer::element(const ContractObject &object, const QString &name, const QString &ns) const
 {
-    Writer w(rem_);
+    Writer w(rem_, QString());
     w.start(name, ns);
     xmlTextWriterWriteAttributeNS(w.raw(), X("xmlns"), X("xsi"), nullptr, X(kXsi));
-    w.writeObjectContent(object);
+    w.objectContent(object);
     w.end();
     return w.finish();
 }

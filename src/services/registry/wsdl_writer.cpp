@@ -1,5 +1,7 @@
 #include "services/registry/wsdl_writer.h"
 
+#include "services/registry/namespace_settings.h"
+
 #include <QMap>
 #include <QSet>
 
@@ -18,6 +20,11 @@ const char kSoapHttp[] = "http://schemas.xmlsoap.org/soap/http";
 const char kSoapEnc[] = "http://schemas.xmlsoap.org/soap/encoding/";
 
 const xmlChar *X(const QByteArray &b) { return reinterpret_cast<const xmlChar *>(b.constData()); }
+
+bool isByteStream(const TypeRef &t)
+{
+    return t.kind == Kind::Array && static_cast<const ArrayType *>(t.info)->item.kind == Kind::Byte;
+}
 
 class Wsdl
 {
@@ -45,6 +52,7 @@ public:
         writeMessages();
         writePortType();
         writeBinding();
+        writeService();
         end();
         xmlTextWriterEndDocument(w_);
         xmlFreeTextWriter(w_);
@@ -147,7 +155,7 @@ private:
     // An array element whose items carry another name than the array type's gets its own type.
     void element(const QString &name, const TypeRef &type, int flags, const QString &itemName)
     {
-        if (type.kind != Kind::Array || (flags & efUnbounded) || itemName.isEmpty()
+        if (type.kind != Kind::Array || (flags & efUnbounded) || itemName.isEmpty() || isByteStream(type)
             || itemName == defaultItemName(static_cast<const ArrayType *>(type.info))) {
             element(name, type, flags);
             return;
@@ -170,8 +178,18 @@ private:
 
     void element(const QString &name, const TypeRef &type, int flags, bool array = false)
     {
+        if (type.kind == Kind::Xml && (flags & efReference)) {
+            // An element reference: the referenced document's root stands in its place, any
+            // element at all, and none when no document is held.
+            start(QStringLiteral("xs:any"));
+            attr("namespace", QStringLiteral("##any"));
+            attr("processContents", QStringLiteral("lax"));
+            attr("minOccurs", QStringLiteral("0"));
+            end();
+            return;
+        }
         // An unbounded array element repeats its items in place of a wrapper.
-        const TypeRef t = (flags & efUnbounded) && type.kind == Kind::Array
+        const TypeRef t = (flags & efUnbounded) && type.kind == Kind::Array && !isByteStream(type)
                               ? static_cast<const ArrayType *>(type.info)->item
                               : type;
         start(QStringLiteral("xs:element"));
@@ -222,6 +240,15 @@ private:
         }
         case TypeInfo::Category::Array: {
             const auto *a = static_cast<const ArrayType *>(t);
+            if (a->item.kind == Kind::Byte) {  // a byte stream travels as one base64 text
+                start(QStringLiteral("xs:simpleType"));
+                attr("name", xmlOf(a));
+                start(QStringLiteral("xs:restriction"));
+                attr("base", QStringLiteral("xs:base64Binary"));
+                end();
+                end();
+                break;
+            }
             const QString item = a->item.info ? xmlOf(a->item.info) : a->item.xsdName();
             start(QStringLiteral("xs:complexType"));
             attr("name", xmlOf(a));
@@ -382,6 +409,22 @@ private:
             attr("encodingStyle", QString::fromLatin1(kSoapEnc));
             attr("namespace", e_.ns);
         }
+        end();
+    }
+
+    // One port per binding, at the address the settings give the interface.
+    void writeService()
+    {
+        start(QStringLiteral("service"));
+        attr("name", e_.type->name + QStringLiteral("Service"));
+        start(QStringLiteral("port"));
+        attr("name", e_.type->name + QStringLiteral("Port"));
+        attr("binding", QStringLiteral("tns:") + e_.type->name + QStringLiteral("Binding"));
+        start(QStringLiteral("soap:address"));
+        attr("location", e_.address.isEmpty() ? NamespaceSettings::placeholderEndpoint(e_.type->unit, e_.type->name)
+                                              : e_.address);
+        end();
+        end();
         end();
     }
 
