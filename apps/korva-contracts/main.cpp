@@ -6,9 +6,14 @@
 //   korva-contracts --type NAME            (class, array, enumeration or simple type; internal or XML name)
 //   korva-contracts --boleto
 //   korva-contracts --wsdl NAME FILE
+//   korva-contracts --validate NAME FILE   (a SOAP request checked against the interface's WSDL schema)
+//
+// Settings that fail their checks (namespaces, service addresses) are reported and end the run
+// with exit code 1 before anything is shown or written.
 
 #include "integration/boleto/boleto_maps.h"
 #include "services/catalogue/loader.h"
+#include "services/registry/message_validator.h"
 #include "services/registry/wsdl_writer.h"
 
 #include <QFile>
@@ -25,7 +30,8 @@ QTextStream err(stderr);
 
 int usage()
 {
-    err << "usage: korva-contracts --interfaces | --interface NAME | --type NAME | --boleto | --wsdl NAME FILE\n";
+    err << "usage: korva-contracts --interfaces | --interface NAME | --type NAME | --boleto | --wsdl NAME FILE"
+           " | --validate NAME FILE\n";
     return 2;
 }
 
@@ -43,8 +49,6 @@ int listInterfaces()
     for (const InterfaceEntry *e : InvRegistry().entries())
         out << ++i << ". " << e->type->name << " (" << e->type->unit << ") " << e->type->guid << ' '
             << (e->isDocument() ? "document" : "rpc") << ", " << e->type->operations.size() << " operations\n";
-    if (!loadErrors().isEmpty())
-        err << "korva-contracts: some units did not load:\n" << loadErrors().join(QLatin1Char('\n')) << '\n';
     return 0;
 }
 
@@ -158,6 +162,28 @@ int writeWsdlFile(const QString &name, const QString &file)
     return 0;
 }
 
+int validateFile(const QString &name, const QString &file)
+{
+    const auto found = InvRegistry().findByName(name);
+    if (found.empty()) {
+        err << "korva-contracts: interface \"" << name << "\" not found\n";
+        return 1;
+    }
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        err << "korva-contracts: cannot read \"" << file << "\": " << f.errorString() << '\n';
+        return 1;
+    }
+    const MessageValidator validator(*found.front());
+    const QStringList errors = validator.validateRequest(f.readAll());
+    if (!errors.isEmpty()) {
+        err << file << ": not valid for " << found.front()->type->qualifiedName() << ":\n  " << errors.join(QStringLiteral("\n  ")) << '\n';
+        return 1;
+    }
+    out << file << ": valid for " << found.front()->type->qualifiedName() << '\n';
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -166,7 +192,10 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     int rc;
-    if (args.size() == 1 && args[0] == QLatin1String("--interfaces"))
+    if (!loadErrors().isEmpty()) {
+        err << "korva-contracts: the contracts did not load:\n  " << loadErrors().join(QStringLiteral("\n  ")) << '\n';
+        rc = 1;
+    } else if (args.size() == 1 && args[0] == QLatin1String("--interfaces"))
         rc = listInterfaces();
     else if (args.size() == 2 && args[0] == QLatin1String("--interface"))
         rc = showInterface(args[1]);
@@ -176,6 +205,8 @@ int main(int argc, char **argv)
         rc = showBoleto();
     else if (args.size() == 3 && args[0] == QLatin1String("--wsdl"))
         rc = writeWsdlFile(args[1], args[2]);
+    else if (args.size() == 3 && args[0] == QLatin1String("--validate"))
+        rc = validateFile(args[1], args[2]);
     else
         rc = usage();
     out.flush();

@@ -262,8 +262,12 @@ private:
     {
         if (!expected || o.type() == expected)
             return;
-        if (!o.type()->inheritsFrom(expected))
-            fail(QStringLiteral("expects %1, not %2").arg(expected->name, o.type()->name));
+        if (!o.type()->inheritsFrom(expected)) {
+            const bool sameName = expected->name == o.type()->name;  // one class name in two units
+            fail(QStringLiteral("expects %1, not %2")
+                     .arg(sameName ? expected->unit + QLatin1Char('.') + expected->name : expected->name,
+                          sameName ? o.type()->unit + QLatin1Char('.') + o.type()->name : o.type()->name));
+        }
         if (o.type()->properties().size() != expected->properties().size())
             fail(QStringLiteral("expects %1; %2 adds elements that type does not have").arg(expected->name, o.type()->name));
     }

@@ -149,7 +149,11 @@ bool scalarLexical(Kind kind, const QVariant &s, QString *out, QString *problem)
             "^-?[0-9]{4,}-(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])T([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]"
             "(\\.[0-9]+)?(Z|[+-]((0[0-9]|1[0-3]):[0-5][0-9]|14:00))?$"));
         const QString t = s.toString();
-        if (!dateTime.match(t).hasMatch()) {
+        const auto m = dateTime.match(t);
+        const bool calendarDay = m.hasMatch()
+                                 && (t.startsWith(QLatin1Char('-')) || t.indexOf(QLatin1Char('-'), 1) != 4
+                                     || QDate::isValid(t.left(4).toInt(), t.mid(5, 2).toInt(), t.mid(8, 2).toInt()));
+        if (!calendarDay) {
             *problem = QStringLiteral("\"%1\" is not a date and time (YYYY-MM-DDThh:mm:ss)").arg(t);
             return false;
         }
