@@ -180,10 +180,10 @@ private:
     {
         if (type.kind == Kind::Xml && (flags & efReference)) {
             // An element reference: the referenced document's root stands in its place, any
-            // element at all, and none when no document is held.
+            // element at all, opaque to this contract, and none when no document is held.
             start(QStringLiteral("xs:any"));
             attr("namespace", QStringLiteral("##any"));
-            attr("processContents", QStringLiteral("lax"));
+            attr("processContents", QStringLiteral("skip"));
             attr("minOccurs", QStringLiteral("0"));
             end();
             return;
@@ -195,7 +195,9 @@ private:
         start(QStringLiteral("xs:element"));
         attr("name", name);
         attr("type", qname(t));
-        if ((flags & efOptional) || array)
+        // An object or document that is not given is not sent, unless the element is nillable.
+        const bool absentable = (type.kind == Kind::Class || type.kind == Kind::Xml) && !(flags & efNillable);
+        if ((flags & efOptional) || array || absentable)
             attr("minOccurs", QStringLiteral("0"));
         if ((flags & efUnbounded) || array)
             attr("maxOccurs", QStringLiteral("unbounded"));

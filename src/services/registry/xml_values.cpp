@@ -15,6 +15,10 @@ namespace korva::services {
 
 namespace {
 
+// Total digits of an xs:decimal that the schema validators (libxml2 among them) and the peers'
+// decimal types read without loss.
+constexpr qsizetype kDecimalDigits = 24;
+
 QString codePoint(uint c)
 {
     return QStringLiteral("U+%1").arg(QString::number(c, 16).toUpper().rightJustified(4, QLatin1Char('0')));
@@ -112,19 +116,33 @@ bool scalarLexical(Kind kind, const QVariant &s, QString *out, QString *problem)
             *out = QStringLiteral("0");
             return true;
         }
+        QString t;
         if (s.typeId() == QMetaType::Double || s.typeId() == QMetaType::Float) {
             const double d = s.toDouble();
             if (!std::isfinite(d)) {
                 *problem = QStringLiteral("%1 is not a decimal number").arg(d);
                 return false;
             }
-            *out = QString::number(d, 'f', QLocale::FloatingPointShortest);
-            return true;
+            t = QString::number(d, 'f', QLocale::FloatingPointShortest);
+        } else {
+            static const QRegularExpression decimal(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
+            t = s.toString();
+            if (!decimal.match(t).hasMatch()) {
+                *problem = QStringLiteral("\"%1\" is not a decimal number").arg(t);
+                return false;
+            }
         }
-        static const QRegularExpression decimal(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
-        const QString t = s.toString();
-        if (!decimal.match(t).hasMatch()) {
-            *problem = QStringLiteral("\"%1\" is not a decimal number").arg(t);
+        // Digits of the integer part (without leading zeros) and of the fraction.
+        const qsizetype point = t.indexOf(QLatin1Char('.'));
+        QString whole = t.left(point < 0 ? t.size() : point);
+        if (whole.startsWith(QLatin1Char('+')) || whole.startsWith(QLatin1Char('-')))
+            whole.remove(0, 1);
+        while (whole.startsWith(QLatin1Char('0')))
+            whole.remove(0, 1);
+        const qsizetype digits = whole.size() + (point < 0 ? 0 : t.size() - point - 1);
+        if (digits > kDecimalDigits) {
+            *problem = QStringLiteral("\"%1\" has %2 digits; a decimal carries at most %3")
+                           .arg(t.size() > 60 ? t.left(60) + QStringLiteral("...") : t).arg(digits).arg(kDecimalDigits);
             return false;
         }
         *out = t;
