@@ -197,9 +197,11 @@ TEST(ContractObject, UnqualifiedAndUnboundedElements)
     req->setObjects(QStringLiteral("fields"), std::move(fields));
     const auto els = parse(write(*req));
     EXPECT_EQ(paths(els), (QStringList{"context", "fields", "fields/key", "fields/value", "fields", "fields/key", "fields/value"}));
-    for (const auto &e : els)
-        if (!e.path.isEmpty())
+    for (const auto &e : els) {
+        if (!e.path.isEmpty()) {
             EXPECT_TRUE(e.ns.isEmpty()) << qPrintable(e.path);
+        }
+    }
     EXPECT_EQ(els.front().ns, loadedSettings().pamCard);
 }
 

@@ -87,8 +87,9 @@ TEST(ServiceRegistry, SixteenInterfacesInRegistrationOrderWithTheirOperationCoun
         EXPECT_TRUE(e->documentation.isEmpty());
         EXPECT_TRUE(e->externalName.isEmpty());
         EXPECT_EQ(!e->methods.empty(), rows[i].methodInfo);
-        if (rows[i].methodInfo)
+        if (rows[i].methodInfo) {
             EXPECT_EQ(int(e->methods.size()), rows[i].operations);
+        }
     }
 }
 
@@ -498,8 +499,9 @@ TEST(ServiceRegistry, EnvelopesAndPages)
             bool paging = false;
             for (const Param &p : op.params)
                 paging |= p.name == QLatin1String("inicio");
-            if (paging || op.name == QLatin1String("BuscarDetalhesValePedagio") || op.name == QLatin1String("BuscarNotasPorNumeroCarga"))
+            if (paging || op.name == QLatin1String("BuscarDetalhesValePedagio") || op.name == QLatin1String("BuscarNotasPorNumeroCarga")) {
                 EXPECT_TRUE(op.result->info->xmlName.startsWith(QLatin1String("RetornoOfPaginacaoOf"))) << qPrintable(op.name);
+            }
         }
     }
 }

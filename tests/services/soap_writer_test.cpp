@@ -148,8 +148,9 @@ TEST(SoapWriter, TextsWithCharactersXmlForbidsAreRefusedNamingTheField)
         } else {
             EXPECT_EQ(param, "(no error)");
             EXPECT_EQ(property, "(no error)");
-            if (!c.text.isNull())  // a null text is nil
+            if (!c.text.isNull()) {  // a null text is nil
                 EXPECT_EQ(textOf(xml, "numeroCarga"), c.text);
+            }
             EXPECT_EQ(textOf(nestedXml, "Documento"), c.text);
         }
     }

@@ -74,11 +74,11 @@ std::vector<const PropertyInfo *> ClassType::properties() const
     return out;
 }
 
-const PropertyInfo *ClassType::property(const QString &name) const
+const PropertyInfo *ClassType::property(const QString &propertyName) const
 {
     for (const ClassType *c = this; c; c = c->base)
         for (const auto &p : c->ownProperties)
-            if (p.name == name)
+            if (p.name == propertyName)
                 return &p;
     return nullptr;
 }
@@ -100,10 +100,10 @@ bool ClassType::inheritsFrom(const ClassType *other) const
     return false;
 }
 
-const Operation *InterfaceType::operation(const QString &name) const
+const Operation *InterfaceType::operation(const QString &operationName) const
 {
     for (const auto &op : operations)
-        if (op.name == name)
+        if (op.name == operationName)
             return &op;
     return nullptr;
 }
