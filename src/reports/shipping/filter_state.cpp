@@ -44,7 +44,11 @@ void cbOpClick(FilterState &s)
 {
     habilitaFiltros(s);
     if (s.op.ticked) {
-        s.layout = Layout::Analitico;
+        // Forcing the layout is a layout change like any other: the report name follows it.
+        if (s.layout != Layout::Analitico) {
+            s.layout = Layout::Analitico;
+            layoutChanged(s);
+        }
         s.layoutSelectorEnabled = false;
     } else {
         s.layoutSelectorEnabled = true;

@@ -97,7 +97,7 @@ void abreFormulario(FilterState &s, double today);
 void habilitaFiltros(FilterState &s);
 
 // Production-order lock (cbOpClick): enabling rule, then a ticked cbOp forces the analytic layout
-// and locks the selector; unticking frees the selector.
+// (the report name follows when the layout changes) and locks the selector; unticking frees it.
 void cbOpClick(FilterState &s);
 
 // Layout change: the report name follows the layout, replacing what was typed.

@@ -66,13 +66,22 @@ TEST(ShippingFilters, ProductionOrderLocksAnalyticLayout)
     FilterState s;
     s.layout = Layout::Sintetico;
     s.op.ticked = true;
+    layoutChanged(s);
     cbOpClick(s);
     EXPECT_EQ(s.layout, Layout::Analitico);
     EXPECT_FALSE(s.layoutSelectorEnabled);
+    EXPECT_EQ(s.nomeRelatorio, kNomeAnalitico);   // the name follows the forced layout
+    EXPECT_FALSE(s.quebraVisible());
     s.op.ticked = false;
     cbOpClick(s);
     EXPECT_TRUE(s.layoutSelectorEnabled);
     EXPECT_EQ(s.layout, Layout::Analitico);
+
+    // Already analytic: a name the user typed stays.
+    s.nomeRelatorio = QStringLiteral("Expedição da OP 15");
+    s.op.ticked = true;
+    cbOpClick(s);
+    EXPECT_EQ(s.nomeRelatorio, QStringLiteral("Expedição da OP 15"));
 }
 
 TEST(ShippingFilters, LayoutChoiceTable)
