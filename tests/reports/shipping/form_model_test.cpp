@@ -54,13 +54,13 @@ TEST_F(ShippingFormModelTest, OpensOnTheSessionCompanyWithItsMode)
         EXPECT_EQ(state.layout, Layout::Analitico);
         EXPECT_EQ(state.nomeRelatorio, kNomeAnalitico);
     }
-    // The list is the granted companies, ordered by the shown text "(NN) NAME".
+    // The list is the granted companies, ordered by the shown text "( NN) NAME".
     std::vector<QString> shown;
     for (const Company &c : model.companies)
         shown.push_back(c.razaoSocial);
     EXPECT_EQ(shown.size(), 4u);
     EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
-    EXPECT_TRUE(shown.front().startsWith(QStringLiteral("(01) ")));
+    EXPECT_TRUE(shown.front().startsWith(QStringLiteral("( 01) ")));   // TO_CHAR(1, '09') keeps the sign's blank
 }
 
 TEST_F(ShippingFormModelTest, SessionCompanyNotGrantedShowsTheFirstGrantedOne)
@@ -147,8 +147,9 @@ TEST(ShippingFormRows, ControlsTableAndTabOrder)
         EXPECT_EQ(!r.label.isEmpty(), r.kind == InputKind::Code) << r.check.toStdString();
         EXPECT_EQ(!r.input2.isEmpty(), r.kind == InputKind::Date || r.kind == InputKind::DateTime);
         for (const QString &n : {r.check, r.input, r.input2, r.button, r.label})
-            if (!n.isEmpty())
+            if (!n.isEmpty()) {
                 EXPECT_TRUE(names.insert(n).second) << "duplicate " << n.toStdString();
+            }
         EXPECT_EQ(filterRowByCheck(r.check), &r);
         FilterState s;
         setTicked(s, r.row, true);
