@@ -414,8 +414,9 @@ TEST_F(ShippingReportE2E, DescriptionsAndLookupsRunOnTheDatabase)
             db::Query q(QStringLiteral("Data_Base"));
             q.setSql(lookupRequest(*st, f).sql);
             EXPECT_NO_THROW(q.open()) << fieldName(f).toStdString() << " " << st->filtroDigitacaoPedido.toStdString();
-            if (q.active() && (f == CodeField::nEdit1 || f == CodeField::nEdit2 || f == CodeField::nEdit6))
+            if (q.active() && (f == CodeField::nEdit1 || f == CodeField::nEdit2 || f == CodeField::nEdit6)) {
                 EXPECT_FALSE(q.eof()) << fieldName(f).toStdString() << " " << st->filtroDigitacaoPedido.toStdString();
+            }
         }
     }
 }
