@@ -1,7 +1,7 @@
 // korva-sql: runs the product's Oracle SQL on an embedded host database through the real data layer.
 //
 //   korva-sql --db FILE --user NAME [--param NAME=VALUE[:TYPE] ...] [--csv] [--explain] ["SQL"]
-//   korva-sql --create-demo FILE [--boxes N] [--seed S] [--force]
+//   korva-sql --create-demo FILE [--boxes N] [--customers N] [--seed S] [--force]
 //
 // Without "SQL", statements are read from standard input (see splitStatements).
 
@@ -20,7 +20,7 @@ namespace {
 
 const char *kUsage =
     "usage: korva-sql --db FILE --user NAME [--param NAME=VALUE[:TYPE] ...] [--csv] [--explain] [\"SQL\"]\n"
-    "       korva-sql --create-demo FILE [--boxes N] [--seed S] [--force]\n"
+    "       korva-sql --create-demo FILE [--boxes N] [--customers N] [--seed S] [--force]\n"
     "\n"
     "Without SQL on the command line, statements are read from standard input: a line holding only\n"
     "\"/\" ends a statement; a statement other than a PL/SQL block also ends at a \";\" closing a line.\n"
@@ -84,6 +84,11 @@ int createDemo(const QStringList &args)
             o.boxes = v.toLongLong(&ok);
             if (!ok || o.boxes < 0)
                 return usage(QStringLiteral("--boxes needs a number of boxes"));
+        } else if (a == QLatin1String("--customers")) {
+            ok = next(v);
+            o.customers = v.toLongLong(&ok);
+            if (!ok || o.customers < 0)
+                return usage(QStringLiteral("--customers needs a number of customers"));
         } else if (a == QLatin1String("--seed")) {
             ok = next(v);
             o.seed = v.toULongLong(&ok);

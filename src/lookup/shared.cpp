@@ -4,8 +4,10 @@
 
 namespace lookup {
 
+QPointer<TF_PesquisaGlobal> F_PesquisaGlobal;
 QPointer<TF_PesquisaGlobal2> F_PesquisaGlobal2;
 QPointer<TF_PesquisaGlobal5> F_PesquisaGlobal5;
+QPointer<TF_PesquisaGlobal5Report> F_PesquisaGlobal5Report;
 
 namespace {
 
@@ -19,7 +21,7 @@ template <class T> T &instance(QPointer<T> &ref)
     return *ref;
 }
 
-template <class T> void free(QPointer<T> &ref)
+template <class T> void freeInstance(QPointer<T> &ref)
 {
     QPointer<T> dialog = ref;
     ref.clear();
@@ -36,14 +38,23 @@ template <class T> void free(QPointer<T> &ref)
 
 void createSharedInstances()
 {
+    instance(F_PesquisaGlobal);
     instance(F_PesquisaGlobal2);
     instance(F_PesquisaGlobal5);
+    instance(F_PesquisaGlobal5Report);
 }
 
 void freeSharedInstances()
 {
-    free(F_PesquisaGlobal2);
-    free(F_PesquisaGlobal5);
+    freeInstance(F_PesquisaGlobal);
+    freeInstance(F_PesquisaGlobal2);
+    freeInstance(F_PesquisaGlobal5);
+    freeInstance(F_PesquisaGlobal5Report);
+}
+
+TF_PesquisaGlobal &pesquisaGlobal()
+{
+    return instance(F_PesquisaGlobal);
 }
 
 TF_PesquisaGlobal2 &pesquisaGlobal2()
@@ -54,6 +65,11 @@ TF_PesquisaGlobal2 &pesquisaGlobal2()
 TF_PesquisaGlobal5 &pesquisaGlobal5()
 {
     return instance(F_PesquisaGlobal5);
+}
+
+TF_PesquisaGlobal5Report &pesquisaGlobal5Report()
+{
+    return instance(F_PesquisaGlobal5Report);
 }
 
 } // namespace lookup

@@ -8,14 +8,18 @@
 //   const db::Value code = lookup::pesquisaGlobal5().Open(sql, 1, 2, 3, lookup::pgWordSearch, {});
 //   if (!code.isNull()) ...
 
+#include "lookup/pesquisa_global.h"
+#include "lookup/pesquisa_global5_report.h"
 #include "lookup/word_search.h"
 
 #include <QPointer>
 
 namespace lookup {
 
+extern QPointer<TF_PesquisaGlobal> F_PesquisaGlobal;
 extern QPointer<TF_PesquisaGlobal2> F_PesquisaGlobal2;
 extern QPointer<TF_PesquisaGlobal5> F_PesquisaGlobal5;
+extern QPointer<TF_PesquisaGlobal5Report> F_PesquisaGlobal5Report;
 
 // Creates the instances not yet created, hidden, in start-up order; each is adopted by the
 // application object when there is one.
@@ -23,7 +27,9 @@ void createSharedInstances();
 // Frees the instances in start-up order; each reference is cleared before its dialog is destroyed.
 void freeSharedInstances();
 
+TF_PesquisaGlobal &pesquisaGlobal();
 TF_PesquisaGlobal2 &pesquisaGlobal2();
 TF_PesquisaGlobal5 &pesquisaGlobal5();
+TF_PesquisaGlobal5Report &pesquisaGlobal5Report();
 
 } // namespace lookup

@@ -30,7 +30,7 @@ bool isRowId(const QString &name)
 } // namespace
 
 WordSearchLookup::WordSearchLookup(Kind kind, QWidget *parent)
-    : LookupDialog(parent, kind == Kind::Global5), kind_(kind)
+    : LookupDialog(parent, kind != Kind::Global2), kind_(kind)
 {
     buildSearchPanel();
 
@@ -39,9 +39,9 @@ WordSearchLookup::WordSearchLookup(Kind kind, QWidget *parent)
     DBGrid1->setQuery(&Query);
     body()->addWidget(DBGrid1, 1);
     connect(DBGrid1, &ui::DataGrid::titleClicked, this, [this](int column) { OrdenaPorTitulo(column); });
-    connect(DBGrid1, &ui::DataGrid::rowDoubleClicked, this, [this](int) { B_OK->click(); });
+    connect(DBGrid1, &ui::DataGrid::rowDoubleClicked, this, [this](int row) { gridDoubleClicked(row); });
 
-    const bool global5 = kind_ == Kind::Global5;
+    const bool global5 = kind_ != Kind::Global2;
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     Localizar1 = addPopupItem(PopupMenu1, QStringLiteral("Localizar1"),
@@ -72,7 +72,7 @@ WordSearchLookup::WordSearchLookup(Kind kind, QWidget *parent)
 
 void WordSearchLookup::buildSearchPanel()
 {
-    const bool global5 = kind_ == Kind::Global5;
+    const bool global5 = kind_ != Kind::Global2;
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameShape(QFrame::StyledPanel);
@@ -148,7 +148,7 @@ CaseMode WordSearchLookup::caseMode() const
 
 QStringList WordSearchLookup::operators() const
 {
-    return kind_ == Kind::Global5 ? operatorsPesquisaGlobal5() : operatorsPesquisaGlobal2();
+    return kind_ == Kind::Global2 ? operatorsPesquisaGlobal2() : operatorsPesquisaGlobal5();
 }
 
 void WordSearchLookup::queryOpened()
@@ -182,9 +182,15 @@ void WordSearchLookup::Localizar()
         Query.setSql(withFilterLine(Query.sql(), line));
         reopen();
     }
-    if (kind_ != Kind::Global5 || Query.isEmpty())
+    if (kind_ == Kind::Global5)
+        oneRowRule();
+}
+
+void WordSearchLookup::oneRowRule()
+{
+    if (Query.isEmpty())
         return;
-    // One-row rule: step through the result until a second step has been made.
+    // Step through the result until a second step has been made.
     Query.first();
     Query.next();
     if (Query.eof()) {
@@ -194,6 +200,11 @@ void WordSearchLookup::Localizar()
     Query.first();
     DBGrid1->syncFromQuery();
     ui::silentAbort();
+}
+
+void WordSearchLookup::gridDoubleClicked(int)
+{
+    B_OK->click();
 }
 
 void WordSearchLookup::searchAndFocusGrid()

@@ -50,24 +50,31 @@ public:
     // The search: the filter line from the chosen column, operator, case mode and text; the query
     // re-opened. In TF_PesquisaGlobal5 the one-row rule follows: one row presses "&OK"; two or more
     // put the grid on the first row and end the action silently (ui::SilentAbort).
-    void Localizar();
+    virtual void Localizar();
     // Sorts by the grid column's field (ascending), keeping the filter line.
-    void OrdenaPorTitulo(int column);
+    virtual void OrdenaPorTitulo(int column);
 
 protected:
-    enum class Kind { Global5, Global2 };
+    // Report: the multi-selection lookup's search area (TF_PesquisaGlobal5's, with its operators).
+    enum class Kind { Global5, Global2, Report };
     explicit WordSearchLookup(Kind kind, QWidget *parent);
 
     db::Value openLookup(const QString &sql, int resultField, int defaultField, int defaultOperator, int style,
                          const QString &orderField);
     void showEvent(QShowEvent *event) override;
 
+    // After every opening: the grid shows the query; ROWID columns are hidden (TF_PesquisaGlobal5).
+    virtual void queryOpened();
+    virtual void gridDoubleClicked(int row);
+    // Opens the query; on failure the grid shows it closed and the error goes on.
+    void reopen();
+    // The one-row rule: one row presses "&OK"; two or more go back to the first and end silently.
+    void oneRowRule();
+    void setPanelInUse(bool on) { panelInUse_ = on; }
+
 private:
     void buildSearchPanel();
     void fillFieldList(int defaultField);
-    // After every opening: the grid shows the query; ROWID columns are hidden (TF_PesquisaGlobal5).
-    void queryOpened();
-    void reopen();
     void searchAndFocusGrid();
 
     Kind kind_;

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -91,14 +92,28 @@ protected:
     }
     void TearDown() override { ui::PluginApplication::setExceptionHandler({}); }
 
-    // Runs `step` once the modal dialog is on screen; a step that does not close it leaves it to
-    // the next one, and the last closes it with Cancela when still open.
+    // Runs `step` once the modal dialog is on screen. Every step ends the dialog (OK, Cancela or
+    // the one-row rule); one that does not is a failure, and the dialog is closed so the test ends.
     static void whenShown(QDialog *dialog, std::function<void()> step)
     {
         QTimer::singleShot(0, dialog, [dialog, step] {
-            ASSERT_TRUE(dialog->isVisible());
+            EXPECT_TRUE(dialog->isVisible());
             step();
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the dialog is still open after the step";
+                dialog->reject();
+            }
         });
+    }
+
+    // A double click as the window system delivers it: press, release, double click, release.
+    static void doubleClick(QWidget *w, QPoint pos)
+    {
+        QTest::mousePress(w, Qt::LeftButton, {}, pos);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, pos);
+        QTest::mouseDClick(w, Qt::LeftButton, {}, pos);
+        if (w->isVisible())
+            QTest::mouseRelease(w, Qt::LeftButton, {}, pos);
     }
 
     QStringList errors;

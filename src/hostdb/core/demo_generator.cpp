@@ -115,6 +115,7 @@ private:
     qint64 slaughterRecord(int company, double abateDay, bool &traced);
     qint64 productionItem(int company, double prodDay, std::optional<double> sif);
     void inconsistencies();
+    void extraCustomers();
 
     sqlite3 *db_;
     DemoOptions opt_;
@@ -211,6 +212,25 @@ void Generator::reference()
     Insert msg(db_, "INSERT INTO korva__mensagem_erro VALUES (?1,?2)");
     for (const auto &m : demo::errorMessages())
         msg(m.code, m.message);
+}
+
+// A long customer list for the lookups: customers beyond those the shipments use, drawn from a
+// stream of their own so that the shipments stay the same for the same seed and scale.
+void Generator::extraCustomers()
+{
+    if (opt_.customers <= customers_)
+        return;
+    Rng rng(opt_.seed ^ 0xC057E4E5ULL);
+    Insert cli(db_, "INSERT INTO korva_fin__cliente VALUES (?1,?2,?3,?4)");
+    for (qint64 i = customers_ + 1; i <= opt_.customers; ++i) {
+        const QString city = QString::fromUtf8(rng.pick(demo::cities()));
+        const QString name = QStringLiteral("%1 %2 %3 %4")
+                                 .arg(QString::fromUtf8(rng.pick(demo::customerKinds())),
+                                      QString::fromUtf8(rng.pick(demo::customerNames())),
+                                      QString::fromUtf8(rng.pick(demo::surnames())),
+                                      QString::fromLatin1(rng.chance(0.7) ? "Ltda" : rng.chance(0.5) ? "S/A" : "ME"));
+        cli(10000 + i, name, city.section(QLatin1Char('/'), 0, 0), city.section(QLatin1Char('/'), 1, 1));
+    }
 }
 
 void Generator::users()
@@ -449,6 +469,7 @@ DemoStats Generator::run()
     stats_.boxes = made;
     stats_.orders = order;
     stats_.manifests = manifest;
+    extraCustomers();
     return stats_;
 }
 

@@ -17,6 +17,7 @@ std::shared_ptr<db::SqliteExtension> makeExtension();
 
 struct DemoOptions {
     qint64 boxes = 20000;        // scale: number of shipped boxes
+    qint64 customers = 0;        // customer list size; 0 (or fewer than the shipments use): by scale
     quint64 seed = 1;            // same seed and scale, same database
     QString rolePassword;        // password of the role KORVA_USER; empty: a random one nobody knows
     bool overwrite = false;      // replace an existing file
