@@ -1,12 +1,13 @@
 // Lookup dialog figures on long customer lists (one "NAME VALUE UNIT" line each), for every scale:
 //   lookups_<N>_open_first_screen_ms      TF_PesquisaGlobal5::Open to the grid's first painted screen
-//   lookups_<N>_search_first_screen_ms    a "Contendo" search in upper case to its painted first screen
+//   lookups_<N>_sort_first_screen_ms      a title sort of the whole list (by name) to its painted first screen
+//   lookups_<N>_search_first_screen_ms    then a "Contendo" search in upper case to its painted first screen
 //   lookups_<N>_search_no_match_ms        the same for a text no customer holds (the whole list scanned)
-//   lookups_<N>_sort_first_screen_ms      a title sort (by the customer's name) to its painted first screen
 //   lookups_<N>_multi_open_first_screen_ms TF_PesquisaGlobal5Report::Open to its first painted screen
 //   lookups_<N>_rows_held                 rows the grid holds after all that (the first screens only)
 //   lookups_<N>_peak_rss_kb               the process's peak memory after the scale's runs
-// Times are medians over the runs. Scales run smallest first, so a peak that stays flat from one
+// Times are medians over the runs, in wall-clock time and (_cpu) in the process's CPU time, which a
+// busy machine disturbs less. Scales run smallest first, so a peak that stays flat from one
 // scale to the next shows memory that does not grow with the list.
 //
 // usage: bench_lookups [--customers N,N,...] [--runs R] [--dir DIR]
@@ -34,6 +35,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <ctime>
 #include <sys/resource.h>
 #include <vector>
 
@@ -57,6 +59,21 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+// Wall-clock and CPU milliseconds from a start.
+struct Clock {
+    QElapsedTimer wall;
+    double cpu0 = 0;
+    void start() { wall.start(); cpu0 = cpuMs(); }
+    std::pair<double, double> elapsed() const { return {wall.nsecsElapsed() / 1e6, cpuMs() - cpu0}; }
+};
+
 long peakRssKb()
 {
     rusage u{};
@@ -74,7 +91,7 @@ public:
     {
         if (event->type() != QEvent::Paint || !onPainted || grid_->queryModel()->rowCount() == 0)
             return false;
-        static_cast<QWidget *>(watched)->event(event);
+        watched->event(event);   // QObject::event is public; the widget paints here
         auto done = std::move(onPainted);
         onPainted = nullptr;
         done();
@@ -85,17 +102,22 @@ private:
 };
 
 // Runs `action` and paints the grid at once; milliseconds for both.
-double toPaintedScreen(ui::DataGrid *grid, const std::function<void()> &action)
+std::pair<double, double> toPaintedScreen(ui::DataGrid *grid, const std::function<void()> &action)
 {
-    QElapsedTimer t;
-    t.start();
+    Clock c;
+    c.start();
     action();
     grid->viewport()->repaint();
-    return t.nsecsElapsed() / 1e6;
+    return c.elapsed();
 }
 
+struct Figure {
+    std::vector<double> wall, cpu;
+    void add(std::pair<double, double> t) { wall.push_back(t.first); cpu.push_back(t.second); }
+};
+
 struct Figures {
-    std::vector<double> open, search, noMatch, sort, multiOpen;
+    Figure open, search, noMatch, sort, multiOpen;
     int rowsHeld = 0;
 };
 
@@ -103,20 +125,24 @@ void runOnce(Figures &f)
 {
     lookup::TF_PesquisaGlobal5 d;
     FirstPaint painted(d.DBGrid1);
-    QElapsedTimer clock;
+    Clock clock;
     painted.onPainted = [&] {
-        f.open.push_back(clock.nsecsElapsed() / 1e6);
-        d.rbMaiusculas->setChecked(true);
-        d.ComboBox2->setCurrentIndex(2);   // Contendo
-        d.Word_Search->setText(QStringLiteral("carnes"));
-        f.search.push_back(toPaintedScreen(d.DBGrid1, [&] { d.Localizar1->trigger(); }));
-        f.sort.push_back(toPaintedScreen(d.DBGrid1, [&] { d.OrdenaPorTitulo(1); }));
-        d.Word_Search->setText(QStringLiteral("nenhum cliente assim"));
-        f.noMatch.push_back(toPaintedScreen(d.DBGrid1, [&] { d.Localizar1->trigger(); }));
-        d.Word_Search->setText(QStringLiteral("carnes"));
-        d.Localizar1->trigger();
-        f.rowsHeld = d.DBGrid1->queryModel()->rowCount();
-        d.B_Cancela->click();
+        f.open.add(clock.elapsed());
+        // The rest runs after this paint has ended.
+        QTimer::singleShot(0, &d, [&] {
+            // The whole list sorted by name, then searched (the sort stays).
+            f.sort.add(toPaintedScreen(d.DBGrid1, [&] { d.OrdenaPorTitulo(1); }));
+            d.rbMaiusculas->setChecked(true);
+            d.ComboBox2->setCurrentIndex(2);   // Contendo
+            d.Word_Search->setText(QStringLiteral("carnes"));
+            f.search.add(toPaintedScreen(d.DBGrid1, [&] { d.Localizar1->trigger(); }));
+            d.Word_Search->setText(QStringLiteral("nenhum cliente assim"));
+            f.noMatch.add(toPaintedScreen(d.DBGrid1, [&] { d.Localizar1->trigger(); }));
+            d.Word_Search->setText(QStringLiteral("carnes"));
+            d.Localizar1->trigger();
+            f.rowsHeld = d.DBGrid1->queryModel()->rowCount();
+            d.B_Cancela->click();
+        });
     };
     clock.start();
     d.Open(kClientes, 1, 2, 3, lookup::pgWordSearch, QString());
@@ -124,13 +150,19 @@ void runOnce(Figures &f)
     lookup::TF_PesquisaGlobal5Report m;
     FirstPaint multiPainted(m.cxGrid1);
     multiPainted.onPainted = [&] {
-        f.multiOpen.push_back(clock.nsecsElapsed() / 1e6);
-        m.B_Cancela->click();
+        f.multiOpen.add(clock.elapsed());
+        QTimer::singleShot(0, &m, [&] { m.B_Cancela->click(); });
     };
     m.parametrosPesquisa.Sql = kMarcaveis;
     m.parametrosPesquisa.utilizaMultiplasSelecao = true;
     clock.start();
     m.Open();
+}
+
+void report(const QString &name, const Figure &f)
+{
+    line(name + QStringLiteral("_ms"), median(f.wall), "ms");
+    line(name + QStringLiteral("_cpu_ms"), median(f.cpu), "ms");
 }
 
 } // namespace
@@ -179,11 +211,11 @@ int main(int argc, char **argv)
         for (int r = 0; r < runs; ++r)
             runOnce(f);
         const QString prefix = QStringLiteral("lookups_%1_").arg(n);
-        line(prefix + QStringLiteral("open_first_screen_ms"), median(f.open), "ms");
-        line(prefix + QStringLiteral("search_first_screen_ms"), median(f.search), "ms");
-        line(prefix + QStringLiteral("search_no_match_ms"), median(f.noMatch), "ms");
-        line(prefix + QStringLiteral("sort_first_screen_ms"), median(f.sort), "ms");
-        line(prefix + QStringLiteral("multi_open_first_screen_ms"), median(f.multiOpen), "ms");
+        report(prefix + QStringLiteral("open_first_screen"), f.open);
+        report(prefix + QStringLiteral("search_first_screen"), f.search);
+        report(prefix + QStringLiteral("search_no_match"), f.noMatch);
+        report(prefix + QStringLiteral("sort_first_screen"), f.sort);
+        report(prefix + QStringLiteral("multi_open_first_screen"), f.multiOpen);
         line(prefix + QStringLiteral("rows_held"), f.rowsHeld, "rows");
         line(prefix + QStringLiteral("peak_rss_kb"), double(peakRssKb()), "KB");
     }
