@@ -536,6 +536,9 @@ DemoStats createDatabase(const QString &path, const DemoOptions &options)
         stats = g.run();
         exec(h.db, "COMMIT");
         createIndexes(h.db);
+        // A long customer list is searched and sorted by name in the lookups.
+        if (options.customers > 0)
+            exec(h.db, "CREATE INDEX ix_cliente_razao_social ON korva_fin__cliente(razao_social)");
         exec(h.db, "PRAGMA analysis_limit=1000; ANALYZE;");
         // Tables without a secondary index are only reached through their key. Their tiny row counts
         // in sqlite_stat1 tempt the planner to scan them as an outer loop (a scan of the 8 product
