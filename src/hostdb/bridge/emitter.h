@@ -22,7 +22,8 @@ public:
 
     // ---- internals shared by the two implementation files ----
     struct InlinePlan;
-    struct Rel {
+    // One relation of a FROM list: a table, a view or a subquery, with its columns.
+    struct Relation {
         QString sqlAlias;       // alias used in the SQLite text
         QString alias;          // Oracle alias (empty when none)
         QStringList table;      // table name parts (empty for a subquery)
@@ -34,10 +35,11 @@ public:
         std::vector<QString> colSql;          // its columns as expressions (when inlined)
     };
     struct Scope {
-        std::vector<Rel> rels;
+        std::vector<Relation> rels;
         Scope *parent = nullptr;
     };
-    struct Out {
+    // An emitted SQL expression: its text, its type and what kind of operand it is.
+    struct SqlExpr {
         QString sql;
         db::FieldType type = db::FieldType::Unknown;
         bool baseColumn = false;
@@ -52,8 +54,9 @@ public:
         int rel = -1;
         int col = -1;
     };
-    enum class Cat { S, N, D, U };
-    static Cat category(db::FieldType t);
+    // The kind of value a type holds, for Oracle's implicit conversions.
+    enum class ValueKind { Text, Number, Date, Unknown };
+    static ValueKind valueKind(db::FieldType t);
 
     // How the relations of one FROM list are joined.
     struct Cond {
@@ -76,30 +79,30 @@ private:
     QString emitStatement(const ast::Statement &s, std::vector<db::FieldType> &types);
     QueryOut emitQuery(const ast::Query &q, Scope *parent);
     QueryOut emitSelect(const ast::Select &s, Scope *parent, const std::vector<ast::OrderItem> *orderBy);
-    Rel makeTableRel(const QStringList &table, const QString &alias, int pos);
+    Relation makeTableRel(const QStringList &table, const QString &alias, int pos);
     QString uniqueAlias(const QString &base);
     JoinPlan planJoins(const ast::Select &s, Scope &scope);
     QString fromClause(JoinPlan &plan, Scope &scope, QStringList &whereParts);
     QString itemName(const ast::SelectItem &it, Scope &scope);
     // emitter_inline.cpp
-    bool tryInline(Rel &rel, int relIndex, const JoinPlan &plan, Scope &scope);
-    QString inlineJoin(const Rel &rel, const QStringList &onSql);
+    bool tryInline(Relation &rel, int relIndex, const JoinPlan &plan, Scope &scope);
+    QString inlineJoin(const Relation &rel, const QStringList &onSql);
     QString orderClause(const std::vector<ast::OrderItem> &items, Scope *scope, const std::vector<ColumnDef> &outCols);
 
 public:
     // expressions (emitter_expr.cpp)
-    Out expr(const ast::Expr &e, Scope &scope);
+    SqlExpr expr(const ast::Expr &e, Scope &scope);
     bool resolveColumn(const ast::Expr &e, Scope &scope, Resolved &r);
 
 private:
-    Out name(const ast::Expr &e, Scope &scope);
-    Out call(const ast::Expr &e, Scope &scope);
-    Out builtin(const QString &fn, const ast::Expr &e, Scope &scope, bool &handled);
-    Out decode(const ast::Expr &e, Scope &scope);
-    Out binary(const ast::Expr &e, Scope &scope);
-    Out window(const QString &head, const ast::Expr &e, Scope &scope, db::FieldType type);
-    void coercePair(Out &a, Out &b);
-    QString asText(const Out &o);
+    SqlExpr name(const ast::Expr &e, Scope &scope);
+    SqlExpr call(const ast::Expr &e, Scope &scope);
+    SqlExpr builtin(const QString &fn, const ast::Expr &e, Scope &scope, bool &handled);
+    SqlExpr decode(const ast::Expr &e, Scope &scope);
+    SqlExpr binary(const ast::Expr &e, Scope &scope);
+    SqlExpr window(const QString &head, const ast::Expr &e, Scope &scope, db::FieldType type);
+    void coercePair(SqlExpr &a, SqlExpr &b);
+    QString asText(const SqlExpr &o);
     QString param(const QString &name);
     QString routineSql(const QString &key, const QStringList &args);
     [[noreturn]] void invalidIdentifier(const ast::Expr &e);

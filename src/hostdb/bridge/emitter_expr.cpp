@@ -5,6 +5,8 @@
 
 #include "db/error.h"
 
+#include <limits>
+
 namespace hostdb::bridge {
 
 using ast::Expr;
@@ -19,17 +21,7 @@ QString sqlString(const QString &s)
     return u'\'' + q + u'\'';
 }
 
-bool isAggregate(const QString &fn)
-{
-    return fn == u"COUNT" || fn == u"SUM" || fn == u"MIN" || fn == u"MAX" || fn == u"AVG";
-}
-
-bool isRanking(const QString &fn)
-{
-    return fn == u"ROW_NUMBER" || fn == u"RANK" || fn == u"DENSE_RANK";
-}
-
-QString joinSql(const std::vector<Emitter::Out> &outs)
+QString joinSql(const std::vector<Emitter::SqlExpr> &outs)
 {
     QStringList l;
     for (const auto &o : outs)
@@ -57,21 +49,21 @@ bool literalsMatch(const Expr &a, const Expr &b)
 
 } // namespace
 
-Emitter::Cat Emitter::category(FieldType t)
+Emitter::ValueKind Emitter::valueKind(FieldType t)
 {
     switch (t) {
     case FieldType::String:
     case FieldType::Memo:
-        return Cat::S;
+        return ValueKind::Text;
     case FieldType::Integer:
     case FieldType::Float:
     case FieldType::BCD:
-        return Cat::N;
+        return ValueKind::Number;
     case FieldType::Date:
     case FieldType::DateTime:
-        return Cat::D;
+        return ValueKind::Date;
     default:
-        return Cat::U;
+        return ValueKind::Unknown;
     }
 }
 
@@ -99,12 +91,12 @@ void Emitter::invalidIdentifier(const Expr &e)
 }
 
 // A value as text, the way Oracle converts it implicitly (dates in the default format).
-QString Emitter::asText(const Out &o)
+QString Emitter::asText(const SqlExpr &o)
 {
-    switch (category(o.type)) {
-    case Cat::D:
+    switch (valueKind(o.type)) {
+    case ValueKind::Date:
         return QStringLiteral("ora_to_char_date(%1)").arg(o.sql);
-    case Cat::N:
+    case ValueKind::Number:
         return o.numberLiteral ? sqlString(fmt::numberToText(o.literal.toDouble())) : QStringLiteral("ora_text(%1)").arg(o.sql);
     default:
         return o.sql;
@@ -120,7 +112,7 @@ bool Emitter::resolveColumn(const Expr &e, Scope &scope, Resolved &r)
     for (Scope *s = &scope; s; s = s->parent) {
         int foundRel = -1, foundCol = -1;
         for (int i = 0; i < int(s->rels.size()); ++i) {
-            const Rel &rel = s->rels[size_t(i)];
+            const Relation &rel = s->rels[size_t(i)];
             if (p.size() == 2) {
                 const bool match = rel.alias.isEmpty() ? (!rel.table.isEmpty() && rel.table.last() == p[0]) : rel.alias == p[0];
                 if (!match)
@@ -153,7 +145,7 @@ bool Emitter::resolveColumn(const Expr &e, Scope &scope, Resolved &r)
     return false;
 }
 
-Emitter::Out Emitter::name(const Expr &e, Scope &scope)
+Emitter::SqlExpr Emitter::name(const Expr &e, Scope &scope)
 {
     if (e.outerMark && !allowOuterMark_)
         throw db::DatabaseError(QStringLiteral("ORA-01719: outer join operator (+) not allowed in operand of OR or IN"));
@@ -164,11 +156,11 @@ Emitter::Out Emitter::name(const Expr &e, Scope &scope)
         return {QStringLiteral("korva_sysdate()"), FieldType::DateTime};
     Resolved r;
     if (resolveColumn(e, scope, r)) {
-        const Rel &rel = r.scope->rels[size_t(r.rel)];
+        const Relation &rel = r.scope->rels[size_t(r.rel)];
         const ColumnDef &c = rel.cols[size_t(r.col)];
         if (rel.inlined)
             return {rel.colSql[size_t(r.col)], c.type};
-        Out o{quoteIdent(rel.sqlAlias) + u'.' + quoteIdent(c.name), c.type};
+        SqlExpr o{quoteIdent(rel.sqlAlias) + u'.' + quoteIdent(c.name), c.type};
         o.baseColumn = rel.base;
         return o;
     }
@@ -187,22 +179,22 @@ Emitter::Out Emitter::name(const Expr &e, Scope &scope)
     invalidIdentifier(e);
 }
 
-void Emitter::coercePair(Out &a, Out &b)
+void Emitter::coercePair(SqlExpr &a, SqlExpr &b)
 {
-    auto fix = [this](Out &s, const Out &other) {
-        const Cat co = category(other.type);
-        if (category(s.type) != Cat::S)
+    auto fix = [this](SqlExpr &s, const SqlExpr &other) {
+        const ValueKind co = valueKind(other.type);
+        if (valueKind(s.type) != ValueKind::Text)
             return;
-        if (co == Cat::N) {
+        if (co == ValueKind::Number) {
             if (s.stringLiteral && fmt::looksLikeNumber(s.literal))
                 s.sql = fmt::numberToText(fmt::toNumber(s.literal));
             else
                 s.sql = QStringLiteral("ora_to_number(%1)").arg(s.sql);
             s.type = FieldType::Float;
-        } else if (co == Cat::D) {
+        } else if (co == ValueKind::Date) {
             s.sql = QStringLiteral("ora_to_date(%1)").arg(s.sql);
             s.type = FieldType::DateTime;
-        } else if (co == Cat::U && other.param && !s.baseColumn) {
+        } else if (co == ValueKind::Unknown && other.param && !s.baseColumn) {
             s.sql = QStringLiteral("ora_coerce(%1, %2)").arg(s.sql, other.sql);
         }
     };
@@ -210,41 +202,41 @@ void Emitter::coercePair(Out &a, Out &b)
     fix(b, a);
 }
 
-Emitter::Out Emitter::expr(const Expr &e, Scope &scope)
+Emitter::SqlExpr Emitter::expr(const Expr &e, Scope &scope)
 {
     switch (e.kind) {
     case Expr::Name:
         return name(e, scope);
     case Expr::Number: {
-        Out o{e.text, FieldType::Float};
+        SqlExpr o{e.text, FieldType::Float};
         o.numberLiteral = true;
         o.literal = e.text;
         return o;
     }
     case Expr::String: {
-        Out o{sqlString(e.text), FieldType::String};
+        SqlExpr o{sqlString(e.text), FieldType::String};
         o.stringLiteral = true;
         o.literal = e.text;
         return o;
     }
     case Expr::Null: {
-        Out o{QStringLiteral("NULL"), FieldType::Unknown};
+        SqlExpr o{QStringLiteral("NULL"), FieldType::Unknown};
         o.nullLiteral = true;
         return o;
     }
     case Expr::Param: {
-        Out o{param(e.text), FieldType::Unknown};
+        SqlExpr o{param(e.text), FieldType::Unknown};
         o.param = true;
         return o;
     }
     case Expr::Call:
         return call(e, scope);
     case Expr::Unary: {
-        Out a = expr(*e.args[0], scope);
+        SqlExpr a = expr(*e.args[0], scope);
         if (e.op == u"NOT")
             return {QStringLiteral("(NOT %1)").arg(a.sql), FieldType::Unknown};
         if (e.op == u"-")
-            return {QStringLiteral("(- %1)").arg(a.sql), category(a.type) == Cat::U ? FieldType::Float : a.type};
+            return {QStringLiteral("(- %1)").arg(a.sql), valueKind(a.type) == ValueKind::Unknown ? FieldType::Float : a.type};
         return a;
     }
     case Expr::Binary:
@@ -257,14 +249,14 @@ Emitter::Out Emitter::expr(const Expr &e, Scope &scope)
         FieldType type = FieldType::Unknown;
         const size_t pairsEnd = e.args.size() - (e.hasElse ? 1 : 0);
         for (; i + 1 < pairsEnd; i += 2) {
-            const Out w = expr(*e.args[i], scope);
-            const Out t = expr(*e.args[i + 1], scope);
+            const SqlExpr w = expr(*e.args[i], scope);
+            const SqlExpr t = expr(*e.args[i + 1], scope);
             if (type == FieldType::Unknown)
                 type = t.type;
             sql += QStringLiteral(" WHEN %1 THEN %2").arg(w.sql, t.sql);
         }
         if (e.hasElse) {
-            const Out el = expr(*e.args.back(), scope);
+            const SqlExpr el = expr(*e.args.back(), scope);
             if (type == FieldType::Unknown)
                 type = el.type;
             sql += QStringLiteral(" ELSE ") + el.sql;
@@ -288,16 +280,16 @@ Emitter::Out Emitter::expr(const Expr &e, Scope &scope)
         return {QStringLiteral("EXISTS (%1)").arg(q.sql), FieldType::Unknown};
     }
     case Expr::InList: {
-        Out a = expr(*e.args[0], scope);
-        std::vector<Out> values;
+        SqlExpr a = expr(*e.args[0], scope);
+        std::vector<SqlExpr> values;
         for (size_t i = 1; i < e.args.size(); ++i)
             values.push_back(expr(*e.args[i], scope));
         // The list takes the type of the tested value (and a text value that of a typed list).
-        Out tested = a;
+        SqlExpr tested = a;
         coercePair(tested, values[0]);
         QStringList items;
-        for (Out &v : values) {
-            Out left = a;
+        for (SqlExpr &v : values) {
+            SqlExpr left = a;
             coercePair(left, v);
             items << v.sql;
         }
@@ -305,7 +297,7 @@ Emitter::Out Emitter::expr(const Expr &e, Scope &scope)
                 FieldType::Unknown};
     }
     case Expr::InQuery: {
-        Out a = expr(*e.args[0], scope);
+        SqlExpr a = expr(*e.args[0], scope);
         QueryOut q = emitQuery(*e.query, &scope);
         if (q.cols.size() != 1)
             throw db::DatabaseError(QStringLiteral("ORA-00913: too many values"));
@@ -313,32 +305,32 @@ Emitter::Out Emitter::expr(const Expr &e, Scope &scope)
                 FieldType::Unknown};
     }
     case Expr::Between: {
-        Out a = expr(*e.args[0], scope);
-        Out lo = expr(*e.args[1], scope);
-        Out hi = expr(*e.args[2], scope);
-        Out a2 = a;
+        SqlExpr a = expr(*e.args[0], scope);
+        SqlExpr lo = expr(*e.args[1], scope);
+        SqlExpr hi = expr(*e.args[2], scope);
+        SqlExpr a2 = a;
         coercePair(a, lo);
         coercePair(a2, hi);
         return {QStringLiteral("(%1 %2BETWEEN %3 AND %4)").arg(a.sql, e.negated ? QStringLiteral("NOT ") : QString(), lo.sql, hi.sql),
                 FieldType::Unknown};
     }
     case Expr::Like: {
-        const Out a = expr(*e.args[0], scope);
-        const Out p = expr(*e.args[1], scope);
+        const SqlExpr a = expr(*e.args[0], scope);
+        const SqlExpr p = expr(*e.args[1], scope);
         QString sql = QStringLiteral("(%1 %2LIKE %3").arg(asText(a), e.negated ? QStringLiteral("NOT ") : QString(), asText(p));
         if (e.args.size() > 2)
             sql += QStringLiteral(" ESCAPE ") + expr(*e.args[2], scope).sql;
         return {sql + u')', FieldType::Unknown};
     }
     case Expr::IsNull: {
-        const Out a = expr(*e.args[0], scope);
+        const SqlExpr a = expr(*e.args[0], scope);
         return {QStringLiteral("(%1 IS %2NULL)").arg(a.sql, e.negated ? QStringLiteral("NOT ") : QString()), FieldType::Unknown};
     }
     }
     unimplemented(QStringLiteral("expression"));
 }
 
-Emitter::Out Emitter::binary(const Expr &e, Scope &scope)
+Emitter::SqlExpr Emitter::binary(const Expr &e, Scope &scope)
 {
     const QString &op = e.op;
     if (op == u"||") {
@@ -357,36 +349,36 @@ Emitter::Out Emitter::binary(const Expr &e, Scope &scope)
         }
         QStringList args;
         for (const Expr *x : parts) {
-            const Out o = expr(*x, scope);
-            args << (category(o.type) == Cat::D ? asText(o) : o.sql);
+            const SqlExpr o = expr(*x, scope);
+            args << (valueKind(o.type) == ValueKind::Date ? asText(o) : o.sql);
         }
         return {QStringLiteral("ora_concat(%1)").arg(args.join(QStringLiteral(", "))), FieldType::String};
     }
-    Out a = expr(*e.args[0], scope);
-    Out b = expr(*e.args[1], scope);
+    SqlExpr a = expr(*e.args[0], scope);
+    SqlExpr b = expr(*e.args[1], scope);
     if (op == u"AND" || op == u"OR")
         return {QStringLiteral("(%1 %2 %3)").arg(a.sql, op, b.sql), FieldType::Unknown};
     if (op == u"=" || op == u"<>" || op == u"<" || op == u"<=" || op == u">" || op == u">=") {
         coercePair(a, b);
         return {QStringLiteral("(%1 %2 %3)").arg(a.sql, op, b.sql), FieldType::Unknown};
     }
-    const Cat ca = category(a.type), cb = category(b.type);
-    auto numeric = [this](const Out &o) {
-        return category(o.type) == Cat::S ? QStringLiteral("ora_to_number(%1)").arg(o.sql) : o.sql;
+    const ValueKind ca = valueKind(a.type), cb = valueKind(b.type);
+    auto numeric = [this](const SqlExpr &o) {
+        return valueKind(o.type) == ValueKind::Text ? QStringLiteral("ora_to_number(%1)").arg(o.sql) : o.sql;
     };
     if (op == u"/")
         return {QStringLiteral("ora_div(%1, %2)").arg(numeric(a), numeric(b)), FieldType::Float};
     FieldType type = FieldType::Float;
-    if (op == u"+" && (ca == Cat::D || cb == Cat::D))
+    if (op == u"+" && (ca == ValueKind::Date || cb == ValueKind::Date))
         type = FieldType::DateTime;
-    if (op == u"-" && ca == Cat::D && cb != Cat::D)
+    if (op == u"-" && ca == ValueKind::Date && cb != ValueKind::Date)
         type = FieldType::DateTime;
-    if (op == u"*" && (ca == Cat::D || cb == Cat::D))
+    if (op == u"*" && (ca == ValueKind::Date || cb == ValueKind::Date))
         throw db::DatabaseError(QStringLiteral("ORA-00932: inconsistent datatypes: expected NUMBER got DATE"));
     return {QStringLiteral("(%1 %2 %3)").arg(numeric(a), op, numeric(b)), type};
 }
 
-Emitter::Out Emitter::window(const QString &head, const Expr &e, Scope &scope, FieldType type)
+Emitter::SqlExpr Emitter::window(const QString &head, const Expr &e, Scope &scope, FieldType type)
 {
     if (!e.hasWindow)
         return {head, type};
@@ -404,12 +396,12 @@ Emitter::Out Emitter::window(const QString &head, const Expr &e, Scope &scope, F
     return {QStringLiteral("%1 OVER (%2)").arg(head, parts.join(u' ')), type};
 }
 
-Emitter::Out Emitter::call(const Expr &e, Scope &scope)
+Emitter::SqlExpr Emitter::call(const Expr &e, Scope &scope)
 {
     const QString key = e.parts.join(u'.');
     if (e.parts.size() == 1 && !e.quoted[0]) {
         bool handled = false;
-        Out o = builtin(key, e, scope, handled);
+        SqlExpr o = builtin(key, e, scope, handled);
         if (handled)
             return o;
     }
@@ -424,7 +416,7 @@ Emitter::Out Emitter::call(const Expr &e, Scope &scope)
     return {routineSql(key, args), it->second.returnType};
 }
 
-Emitter::Out Emitter::decode(const Expr &e, Scope &scope)
+Emitter::SqlExpr Emitter::decode(const Expr &e, Scope &scope)
 {
     const size_t n = e.args.size();
     if (n < 3)
@@ -443,12 +435,12 @@ Emitter::Out Emitter::decode(const Expr &e, Scope &scope)
             return expr(*e.args[n - 1], scope);
         return {QStringLiteral("NULL"), FieldType::Unknown};
     }
-    const Out subject = expr(*e.args[0], scope);
-    std::vector<Out> results;
+    const SqlExpr subject = expr(*e.args[0], scope);
+    std::vector<SqlExpr> results;
     QStringList whens;
     for (size_t i = 1; i < pairsEnd; i += 2) {
-        Out s = subject;
-        Out v = expr(*e.args[i], scope);
+        SqlExpr s = subject;
+        SqlExpr v = expr(*e.args[i], scope);
         if (v.nullLiteral) {
             whens << QStringLiteral("%1 IS NULL").arg(s.sql);
         } else {
@@ -462,10 +454,10 @@ Emitter::Out Emitter::decode(const Expr &e, Scope &scope)
         results.push_back(expr(*e.args[n - 1], scope));
     // The first result decides the type; a NULL first result means text.
     const FieldType type = results[0].nullLiteral ? FieldType::String : results[0].type;
-    for (Out &r : results) {
-        if (category(type) == Cat::S && category(r.type) != Cat::S && !r.nullLiteral)
+    for (SqlExpr &r : results) {
+        if (valueKind(type) == ValueKind::Text && valueKind(r.type) != ValueKind::Text && !r.nullLiteral)
             r.sql = asText(r);
-        else if (category(type) == Cat::N && category(r.type) == Cat::S)
+        else if (valueKind(type) == ValueKind::Number && valueKind(r.type) == ValueKind::Text)
             r.sql = QStringLiteral("ora_to_number(%1)").arg(r.sql);
     }
     QString sql = QStringLiteral("CASE");
@@ -476,162 +468,192 @@ Emitter::Out Emitter::decode(const Expr &e, Scope &scope)
     return {sql + QStringLiteral(" END"), type};
 }
 
-Emitter::Out Emitter::builtin(const QString &fn, const Expr &e, Scope &scope, bool &handled)
+Emitter::SqlExpr Emitter::builtin(const QString &fn, const Expr &e, Scope &scope, bool &handled)
 {
-    handled = true;
-    const size_t argc = e.args.size();
-    auto need = [&](size_t lo, size_t hi) {
-        if (argc < lo)
-            throw db::DatabaseError(QStringLiteral("ORA-00938: not enough arguments for function"));
-        if (argc > hi)
-            throw db::DatabaseError(QStringLiteral("ORA-00939: too many arguments for function"));
+    // How a call is checked before it is emitted: aggregates may count rows (*), take DISTINCT and
+    // an OVER clause; ranking functions need OVER; the others take none of them.
+    enum class Kind { Aggregate, Ranking, Scalar };
+    struct Builtin;
+    // Emits a call; `v` holds the arguments already emitted (empty when argsFirst is false).
+    using Emit = SqlExpr (*)(Emitter &em, const Builtin &b, const Expr &e, Scope &scope, std::vector<SqlExpr> &v);
+    struct Builtin {
+        const char *name;
+        Kind kind;
+        size_t minArgs, maxArgs;
+        bool argsFirst;
+        Emit write;
+        const char *sql = nullptr;              // the SQLite function, for plainly mapped names
+        FieldType type = FieldType::Unknown;    // and the type it gives
     };
-    auto args = [&]() {
-        std::vector<Out> v;
-        for (const auto &a : e.args)
-            v.push_back(expr(*a, scope));
-        return v;
-    };
-    if (isAggregate(fn)) {
-        if (e.star && fn != u"COUNT")
-            throw db::DatabaseError(QStringLiteral("ORA-00936: missing expression"));
-        if (!e.star)
-            need(1, 1);
-        const QString distinct = e.distinct ? QStringLiteral("DISTINCT ") : QString();
-        if (e.star)
-            return window(QStringLiteral("count(*)"), e, scope, FieldType::Float);
-        const Out a = expr(*e.args[0], scope);
-        if (fn == u"COUNT")
-            return window(QStringLiteral("count(%1%2)").arg(distinct, a.sql), e, scope, FieldType::Float);
-        if (fn == u"MIN" || fn == u"MAX")
-            return window(QStringLiteral("%1(%2%3)").arg(fn.toLower(), distinct, a.sql), e, scope,
-                          category(a.type) == Cat::U ? FieldType::Unknown : a.type);
-        const QString arg = category(a.type) == Cat::S ? QStringLiteral("ora_to_number(%1)").arg(a.sql) : a.sql;
-        return window(QStringLiteral("%1(%2%3)").arg(fn == u"SUM" ? QStringLiteral("sum") : QStringLiteral("avg"), distinct, arg),
-                      e, scope, FieldType::Float);
-    }
-    if (isRanking(fn)) {
-        need(0, 0);
-        if (!e.hasWindow)
-            throw db::DatabaseError(QStringLiteral("ORA-30484: missing OVER clause for this function"));
-        return window(fn.toLower() + QStringLiteral("()"), e, scope, FieldType::Float);
-    }
-    if (e.hasWindow)
-        unimplemented(QStringLiteral("analytic use of ") + fn);
-    if (e.distinct || e.star)
-        throw db::DatabaseError(QStringLiteral("ORA-30482: DISTINCT option not allowed for this function"));
+    constexpr size_t kMany = 1000;
 
-    if (fn == u"DECODE")
-        return decode(e, scope);
-    if (fn == u"NVL") {
-        need(2, 2);
-        auto v = args();
-        FieldType type = v[0].nullLiteral ? v[1].type : v[0].type;
-        if (category(v[0].type) == Cat::S && category(v[1].type) != Cat::S && !v[1].nullLiteral)
-            v[1].sql = asText(v[1]);
-        return {QStringLiteral("coalesce(%1, %2)").arg(v[0].sql, v[1].sql), type};
-    }
-    if (fn == u"NVL2") {
-        need(3, 3);
-        auto v = args();
-        return {QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END").arg(v[0].sql, v[1].sql, v[2].sql), v[1].type};
-    }
-    if (fn == u"COALESCE") {
-        need(2, 1000);
-        auto v = args();
-        return {QStringLiteral("coalesce(%1)").arg(joinSql(v)), v[0].type};
-    }
-    if (fn == u"NULLIF") {
-        need(2, 2);
-        auto v = args();
-        return {QStringLiteral("nullif(%1, %2)").arg(v[0].sql, v[1].sql), v[0].type};
-    }
-    if (fn == u"GREATEST" || fn == u"LEAST") {
-        need(1, 1000);
-        auto v = args();
-        if (argc == 1)
-            return v[0];
-        return {QStringLiteral("%1(%2)").arg(fn == u"GREATEST" ? QStringLiteral("max") : QStringLiteral("min"), joinSql(v)), v[0].type};
-    }
-    if (fn == u"TO_CHAR") {
-        need(1, 2);
-        auto v = args();
-        const Cat c = category(v[0].type);
-        const QString f = argc > 1 ? QStringLiteral(", ") + v[1].sql : QString();
-        if (c == Cat::D)
-            return {QStringLiteral("ora_to_char_date(%1%2)").arg(v[0].sql, f), FieldType::String};
-        if (c == Cat::N)
-            return {QStringLiteral("ora_to_char_num(%1%2)").arg(v[0].sql, f), FieldType::String};
-        return {QStringLiteral("ora_to_char(%1%2)").arg(v[0].sql, f), FieldType::String};
-    }
-    if (fn == u"TO_DATE") {
-        need(1, 2);
-        auto v = args();
-        const QString f = argc > 1 ? QStringLiteral(", ") + v[1].sql : QString();
-        return {QStringLiteral("ora_to_date(%1%2)").arg(asText(v[0]), f), FieldType::DateTime};
-    }
-    if (fn == u"TO_NUMBER") {
-        need(1, 1);
-        auto v = args();
-        return {QStringLiteral("ora_to_number(%1)").arg(v[0].sql), FieldType::Float};
-    }
-    if (fn == u"TRUNC" || fn == u"ROUND") {
-        need(1, 2);
-        auto v = args();
-        const QString extra = argc > 1 ? QStringLiteral(", ") + v[1].sql : QString();
-        const bool date = category(v[0].type) == Cat::D
-            || (category(v[0].type) == Cat::U && argc > 1 && v[1].stringLiteral);
+    static const Emit aggregate = [](Emitter &em, const Builtin &b, const Expr &x, Scope &sc, std::vector<SqlExpr> &) -> SqlExpr {
+        const QLatin1String f(b.name);
+        const QString distinct = x.distinct ? QStringLiteral("DISTINCT ") : QString();
+        if (x.star)
+            return em.window(QStringLiteral("count(*)"), x, sc, FieldType::Float);
+        const SqlExpr a = em.expr(*x.args[0], sc);
+        if (f == u"COUNT")
+            return em.window(QStringLiteral("count(%1%2)").arg(distinct, a.sql), x, sc, FieldType::Float);
+        if (f == u"MIN" || f == u"MAX")
+            return em.window(QStringLiteral("%1(%2%3)").arg(QString(f).toLower(), distinct, a.sql), x, sc,
+                             valueKind(a.type) == ValueKind::Unknown ? FieldType::Unknown : a.type);
+        const QString arg = valueKind(a.type) == ValueKind::Text ? QStringLiteral("ora_to_number(%1)").arg(a.sql) : a.sql;
+        return em.window(QStringLiteral("%1(%2%3)").arg(f == u"SUM" ? QStringLiteral("sum") : QStringLiteral("avg"), distinct, arg),
+                         x, sc, FieldType::Float);
+    };
+    static const Emit ranking = [](Emitter &em, const Builtin &b, const Expr &x, Scope &sc, std::vector<SqlExpr> &) -> SqlExpr {
+        return em.window(QString(QLatin1String(b.name)).toLower() + QStringLiteral("()"), x, sc, FieldType::Float);
+    };
+    // sql(args) as they are.
+    static const Emit plain = [](Emitter &, const Builtin &b, const Expr &, Scope &, std::vector<SqlExpr> &v) -> SqlExpr {
+        return {QStringLiteral("%1(%2)").arg(QLatin1String(b.sql), joinSql(v)), b.type};
+    };
+    // sql(args) with the first argument as text, or every one.
+    static const Emit firstAsText = [](Emitter &em, const Builtin &b, const Expr &, Scope &, std::vector<SqlExpr> &v) -> SqlExpr {
+        QStringList sqls;
+        for (size_t i = 0; i < v.size(); ++i)
+            sqls << (i == 0 ? em.asText(v[i]) : v[i].sql);
+        return {QStringLiteral("%1(%2)").arg(QLatin1String(b.sql), sqls.join(QStringLiteral(", "))), b.type};
+    };
+    static const Emit allAsText = [](Emitter &em, const Builtin &b, const Expr &, Scope &, std::vector<SqlExpr> &v) -> SqlExpr {
+        QStringList sqls;
+        for (const SqlExpr &o : v)
+            sqls << em.asText(o);
+        return {QStringLiteral("%1(%2)").arg(QLatin1String(b.sql), sqls.join(QStringLiteral(", "))), b.type};
+    };
+    static const Emit greatestOrLeast = [](Emitter &, const Builtin &b, const Expr &, Scope &, std::vector<SqlExpr> &v) -> SqlExpr {
+        return v.size() == 1 ? v[0] : SqlExpr{QStringLiteral("%1(%2)").arg(QLatin1String(b.sql), joinSql(v)), v[0].type};
+    };
+    static const Emit truncOrRound = [](Emitter &, const Builtin &b, const Expr &, Scope &, std::vector<SqlExpr> &v) -> SqlExpr {
+        const QString f = QString(QLatin1String(b.name)).toLower();
+        const QString extra = v.size() > 1 ? QStringLiteral(", ") + v[1].sql : QString();
+        const bool date = valueKind(v[0].type) == ValueKind::Date
+            || (valueKind(v[0].type) == ValueKind::Unknown && v.size() > 1 && v[1].stringLiteral);
         if (date) {
-            if (fn == u"ROUND")
+            if (f == u"round")
                 unimplemented(QStringLiteral("ROUND of a date"));
             return {QStringLiteral("ora_trunc_date(%1%2)").arg(v[0].sql, extra), FieldType::DateTime};
         }
-        return {QStringLiteral("ora_%1(%2%3)").arg(fn.toLower(), v[0].sql, extra), FieldType::Float};
+        return {QStringLiteral("ora_%1(%2%3)").arg(f, v[0].sql, extra), FieldType::Float};
+    };
+
+    using FT = FieldType;
+    static const Builtin builtins[] = {
+        {"COUNT", Kind::Aggregate, 1, 1, false, aggregate},
+        {"SUM", Kind::Aggregate, 1, 1, false, aggregate},
+        {"AVG", Kind::Aggregate, 1, 1, false, aggregate},
+        {"MIN", Kind::Aggregate, 1, 1, false, aggregate},
+        {"MAX", Kind::Aggregate, 1, 1, false, aggregate},
+        {"ROW_NUMBER", Kind::Ranking, 0, 0, false, ranking},
+        {"RANK", Kind::Ranking, 0, 0, false, ranking},
+        {"DENSE_RANK", Kind::Ranking, 0, 0, false, ranking},
+        {"DECODE", Kind::Scalar, 3, std::numeric_limits<size_t>::max(), false,
+         [](Emitter &em, const Builtin &, const Expr &x, Scope &sc, std::vector<SqlExpr> &) { return em.decode(x, sc); }},
+        {"NVL", Kind::Scalar, 2, 2, true,
+         [](Emitter &em, const Builtin &, const Expr &, Scope &, std::vector<SqlExpr> &v) -> SqlExpr {
+             const FieldType type = v[0].nullLiteral ? v[1].type : v[0].type;
+             if (valueKind(v[0].type) == ValueKind::Text && valueKind(v[1].type) != ValueKind::Text && !v[1].nullLiteral)
+                 v[1].sql = em.asText(v[1]);
+             return {QStringLiteral("coalesce(%1, %2)").arg(v[0].sql, v[1].sql), type};
+         }},
+        {"NVL2", Kind::Scalar, 3, 3, true,
+         [](Emitter &, const Builtin &, const Expr &, Scope &, std::vector<SqlExpr> &v) -> SqlExpr {
+             return {QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END").arg(v[0].sql, v[1].sql, v[2].sql), v[1].type};
+         }},
+        {"COALESCE", Kind::Scalar, 2, kMany, true,
+         [](Emitter &, const Builtin &, const Expr &, Scope &, std::vector<SqlExpr> &v) -> SqlExpr {
+             return {QStringLiteral("coalesce(%1)").arg(joinSql(v)), v[0].type};
+         }},
+        {"NULLIF", Kind::Scalar, 2, 2, true,
+         [](Emitter &, const Builtin &, const Expr &, Scope &, std::vector<SqlExpr> &v) -> SqlExpr {
+             return {QStringLiteral("nullif(%1, %2)").arg(v[0].sql, v[1].sql), v[0].type};
+         }},
+        {"GREATEST", Kind::Scalar, 1, kMany, true, greatestOrLeast, "max"},
+        {"LEAST", Kind::Scalar, 1, kMany, true, greatestOrLeast, "min"},
+        {"TO_CHAR", Kind::Scalar, 1, 2, true,
+         [](Emitter &, const Builtin &, const Expr &, Scope &, std::vector<SqlExpr> &v) -> SqlExpr {
+             const ValueKind c = valueKind(v[0].type);
+             const QString f = v.size() > 1 ? QStringLiteral(", ") + v[1].sql : QString();
+             if (c == ValueKind::Date)
+                 return {QStringLiteral("ora_to_char_date(%1%2)").arg(v[0].sql, f), FieldType::String};
+             if (c == ValueKind::Number)
+                 return {QStringLiteral("ora_to_char_num(%1%2)").arg(v[0].sql, f), FieldType::String};
+             return {QStringLiteral("ora_to_char(%1%2)").arg(v[0].sql, f), FieldType::String};
+         }},
+        {"TO_DATE", Kind::Scalar, 1, 2, true,
+         [](Emitter &em, const Builtin &, const Expr &, Scope &, std::vector<SqlExpr> &v) -> SqlExpr {
+             const QString f = v.size() > 1 ? QStringLiteral(", ") + v[1].sql : QString();
+             return {QStringLiteral("ora_to_date(%1%2)").arg(em.asText(v[0]), f), FieldType::DateTime};
+         }},
+        {"TO_NUMBER", Kind::Scalar, 1, 1, true, plain, "ora_to_number", FT::Float},
+        {"TRUNC", Kind::Scalar, 1, 2, true, truncOrRound},
+        {"ROUND", Kind::Scalar, 1, 2, true, truncOrRound},
+        {"SUBSTR", Kind::Scalar, 2, 3, true, firstAsText, "ora_substr", FT::String},
+        {"INSTR", Kind::Scalar, 2, 4, true, allAsText, "ora_instr", FT::Float},
+        {"LENGTH", Kind::Scalar, 1, 1, true, firstAsText, "ora_length", FT::Float},
+        {"LTRIM", Kind::Scalar, 1, 2, true, firstAsText, "ora_ltrim", FT::String},
+        {"RTRIM", Kind::Scalar, 1, 2, true, firstAsText, "ora_rtrim", FT::String},
+        {"TRIM", Kind::Scalar, 1, 1, true, firstAsText, "ora_trim", FT::String},
+        {"UPPER", Kind::Scalar, 1, 1, true, firstAsText, "ora_upper", FT::String},
+        {"LOWER", Kind::Scalar, 1, 1, true, firstAsText, "ora_lower", FT::String},
+        {"LPAD", Kind::Scalar, 2, 3, true, firstAsText, "ora_lpad", FT::String},
+        {"RPAD", Kind::Scalar, 2, 3, true, firstAsText, "ora_rpad", FT::String},
+        {"REPLACE", Kind::Scalar, 2, 3, true, allAsText, "ora_replace", FT::String},
+        {"CONCAT", Kind::Scalar, 2, 2, true, allAsText, "ora_concat", FT::String},
+        {"ABS", Kind::Scalar, 1, 1, true, plain, "abs", FT::Float},
+        {"FLOOR", Kind::Scalar, 1, 1, true, plain, "ora_floor", FT::Float},
+        {"CEIL", Kind::Scalar, 1, 1, true, plain, "ora_ceil", FT::Float},
+        {"SIGN", Kind::Scalar, 1, 1, true, plain, "ora_sign", FT::Float},
+        {"MOD", Kind::Scalar, 2, 2, true, plain, "ora_mod", FT::Float},
+        {"ADD_MONTHS", Kind::Scalar, 2, 2, true, plain, "ora_add_months", FT::DateTime},
+        {"LAST_DAY", Kind::Scalar, 1, 1, true, plain, "ora_last_day", FT::DateTime},
+        {"CHR", Kind::Scalar, 1, 1, true, plain, "char", FT::String},
+        {"ASCII", Kind::Scalar, 1, 1, true, plain, "unicode", FT::Float},
+    };
+
+    const Builtin *b = nullptr;
+    for (const Builtin &candidate : builtins)
+        if (fn == QLatin1String(candidate.name)) {
+            b = &candidate;
+            break;
+        }
+    handled = b != nullptr;
+    if (!b)
+        return {};
+
+    const size_t argc = e.args.size();
+    auto need = [&] {
+        if (argc < b->minArgs)
+            throw db::DatabaseError(QStringLiteral("ORA-00938: not enough arguments for function"));
+        if (argc > b->maxArgs)
+            throw db::DatabaseError(QStringLiteral("ORA-00939: too many arguments for function"));
+    };
+    switch (b->kind) {
+    case Kind::Aggregate:
+        if (e.star && fn != u"COUNT")
+            throw db::DatabaseError(QStringLiteral("ORA-00936: missing expression"));
+        if (!e.star)
+            need();
+        break;
+    case Kind::Ranking:
+        need();
+        if (!e.hasWindow)
+            throw db::DatabaseError(QStringLiteral("ORA-30484: missing OVER clause for this function"));
+        break;
+    case Kind::Scalar:
+        if (e.hasWindow)
+            unimplemented(QStringLiteral("analytic use of ") + fn);
+        if (e.distinct || e.star)
+            throw db::DatabaseError(QStringLiteral("ORA-30482: DISTINCT option not allowed for this function"));
+        need();
+        break;
     }
-    struct TextFn {
-        const char *name, *sql;
-        size_t lo, hi;
-        FieldType type;
-    };
-    static const TextFn textFns[] = {
-        {"SUBSTR", "ora_substr", 2, 3, FieldType::String},   {"INSTR", "ora_instr", 2, 4, FieldType::Float},
-        {"LENGTH", "ora_length", 1, 1, FieldType::Float},    {"LTRIM", "ora_ltrim", 1, 2, FieldType::String},
-        {"RTRIM", "ora_rtrim", 1, 2, FieldType::String},     {"TRIM", "ora_trim", 1, 1, FieldType::String},
-        {"UPPER", "ora_upper", 1, 1, FieldType::String},     {"LOWER", "ora_lower", 1, 1, FieldType::String},
-        {"LPAD", "ora_lpad", 2, 3, FieldType::String},       {"RPAD", "ora_rpad", 2, 3, FieldType::String},
-        {"REPLACE", "ora_replace", 2, 3, FieldType::String}, {"CONCAT", "ora_concat", 2, 2, FieldType::String},
-    };
-    for (const TextFn &t : textFns) {
-        if (fn != QLatin1String(t.name))
-            continue;
-        need(t.lo, t.hi);
-        auto v = args();
-        QStringList sqls;
-        for (size_t i = 0; i < v.size(); ++i)
-            sqls << ((i == 0 || fn == u"CONCAT" || fn == u"INSTR" || fn == u"REPLACE") ? asText(v[i]) : v[i].sql);
-        return {QStringLiteral("%1(%2)").arg(QLatin1String(t.sql), sqls.join(QStringLiteral(", "))), t.type};
-    }
-    struct NumFn {
-        const char *name, *sql;
-        size_t args;
-        FieldType type;
-    };
-    static const NumFn numFns[] = {
-        {"ABS", "abs", 1, FieldType::Float},           {"FLOOR", "ora_floor", 1, FieldType::Float},
-        {"CEIL", "ora_ceil", 1, FieldType::Float},     {"SIGN", "ora_sign", 1, FieldType::Float},
-        {"MOD", "ora_mod", 2, FieldType::Float},       {"ADD_MONTHS", "ora_add_months", 2, FieldType::DateTime},
-        {"LAST_DAY", "ora_last_day", 1, FieldType::DateTime}, {"CHR", "char", 1, FieldType::String},
-        {"ASCII", "unicode", 1, FieldType::Float},
-    };
-    for (const NumFn &t : numFns) {
-        if (fn != QLatin1String(t.name))
-            continue;
-        need(t.args, t.args);
-        auto v = args();
-        return {QStringLiteral("%1(%2)").arg(QLatin1String(t.sql), joinSql(v)), t.type};
-    }
-    handled = false;
-    return {};
+    std::vector<SqlExpr> v;
+    if (b->argsFirst)
+        for (const auto &a : e.args)
+            v.push_back(expr(*a, scope));
+    return b->write(*this, *b, e, scope, v);
 }
 
 } // namespace hostdb::bridge

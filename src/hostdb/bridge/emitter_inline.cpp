@@ -36,7 +36,7 @@ bool summarises(const Expr &e)
 
 } // namespace
 
-bool Emitter::tryInline(Rel &rel, int relIndex, const JoinPlan &plan, Scope &scope)
+bool Emitter::tryInline(Relation &rel, int relIndex, const JoinPlan &plan, Scope &scope)
 {
     const ast::Query &q = *rel.sub;
     if (q.selects.size() != 1)
@@ -130,7 +130,7 @@ bool Emitter::tryInline(Rel &rel, int relIndex, const JoinPlan &plan, Scope &sco
 
     std::vector<QString> cols;
     for (const auto &it : s.items) {
-        const Out o = expr(*it.expr, ip->scope);
+        const SqlExpr o = expr(*it.expr, ip->scope);
         if (it.expr->kind == Expr::Name) {
             cols.push_back(o.sql);
         } else {
@@ -144,7 +144,7 @@ bool Emitter::tryInline(Rel &rel, int relIndex, const JoinPlan &plan, Scope &sco
     return true;
 }
 
-QString Emitter::inlineJoin(const Rel &rel, const QStringList &onSql)
+QString Emitter::inlineJoin(const Relation &rel, const QStringList &onSql)
 {
     const InlinePlan &ip = *rel.inlined;
     const int k = int(ip.chain.size());
@@ -152,7 +152,7 @@ QString Emitter::inlineJoin(const Rel &rel, const QStringList &onSql)
     QString sql;
     for (int j = 0; j < k; ++j) {
         Scope primary = ip.scope;
-        const Rel &table = primary.rels[size_t(ip.chain[size_t(j)])];
+        const Relation &table = primary.rels[size_t(ip.chain[size_t(j)])];
         QStringList on;
         if (j == 0)
             on << onSql;
@@ -169,7 +169,7 @@ QString Emitter::inlineJoin(const Rel &rel, const QStringList &onSql)
             QSet<int> rest;
             QStringList from;
             for (int m = j + 1; m < k; ++m) {
-                Rel &r = later.rels[size_t(ip.chain[size_t(m)])];
+                Relation &r = later.rels[size_t(ip.chain[size_t(m)])];
                 r.sqlAlias = uniqueAlias(r.sqlAlias);
                 rest.insert(ip.chain[size_t(m)]);
                 from << r.sqlSource + QStringLiteral(" AS ") + quoteIdent(r.sqlAlias);

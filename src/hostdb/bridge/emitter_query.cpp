@@ -90,13 +90,13 @@ QString Emitter::uniqueAlias(const QString &base)
     return a;
 }
 
-Emitter::Rel Emitter::makeTableRel(const QStringList &table, const QString &alias, int)
+Emitter::Relation Emitter::makeTableRel(const QStringList &table, const QString &alias, int)
 {
     const QString key = table.join(u'.');
     auto it = cat_.relations.find(key);
     if (it == cat_.relations.end())
         throw db::DatabaseError(QStringLiteral("ORA-00942: table or view does not exist"));
-    Rel r;
+    Relation r;
     r.alias = alias;
     r.table = table;
     r.sqlSource = sqlTableName(table);
@@ -275,7 +275,7 @@ QString Emitter::fromClause(JoinPlan &plan, Scope &scope, QStringList &wherePart
         return d;
     };
     auto relSql = [&](int i) {
-        const Rel &r = scope.rels[size_t(i)];
+        const Relation &r = scope.rels[size_t(i)];
         return r.sqlSource + QStringLiteral(" AS ") + quoteIdent(r.sqlAlias);
     };
     QStringList inner;
@@ -313,7 +313,7 @@ QString Emitter::fromClause(JoinPlan &plan, Scope &scope, QStringList &wherePart
             if (c.outer == pick)
                 on << expr(*c.e, scope).sql;
         allowOuterMark_ = false;
-        const Rel &rel = scope.rels[size_t(pick)];
+        const Relation &rel = scope.rels[size_t(pick)];
         if (rel.inlined)
             sql += inlineJoin(rel, on);
         else
@@ -349,7 +349,7 @@ Emitter::QueryOut Emitter::emitSelect(const ast::Select &s, Scope *parent, const
     for (const auto &f : s.from) {
         if (f.sub) {
             QueryOut sub = emitQuery(*f.sub, nullptr);
-            Rel r;
+            Relation r;
             r.alias = f.alias;
             r.sqlSource = u'(' + sub.sql + u')';
             r.cols = sub.cols;
@@ -373,7 +373,7 @@ Emitter::QueryOut Emitter::emitSelect(const ast::Select &s, Scope *parent, const
     for (const auto &it : s.items) {
         if (it.star) {
             bool any = false;
-            for (const Rel &r : scope.rels) {
+            for (const Relation &r : scope.rels) {
                 if (!it.starQualifier.isEmpty()) {
                     const QStringList &q = it.starQualifier;
                     const bool match = r.alias.isEmpty() ? (!r.table.isEmpty() && (q == r.table || (q.size() == 1 && q[0] == r.table.last())))
@@ -395,7 +395,7 @@ Emitter::QueryOut Emitter::emitSelect(const ast::Select &s, Scope *parent, const
             }
             continue;
         }
-        const Out o = expr(*it.expr, scope);
+        const SqlExpr o = expr(*it.expr, scope);
         const QString name = itemName(it, scope);
         items << o.sql + QStringLiteral(" AS ") + quoteIdent(name);
         out.cols.push_back({name, o.type});
@@ -462,7 +462,7 @@ QString Emitter::emitStatement(const ast::Statement &s, std::vector<FieldType> &
     case K::Insert: {
         Scope scope;
         scope.rels.push_back(makeTableRel(s.table, s.alias, 0));
-        const Rel &rel = scope.rels[0];
+        const Relation &rel = scope.rels[0];
         const QString target = rel.sqlSource + QStringLiteral(" AS ") + quoteIdent(rel.sqlAlias);
         auto checkColumn = [&](const QString &col) {
             for (const auto &c : rel.cols)
