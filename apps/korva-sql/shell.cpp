@@ -1,5 +1,6 @@
 #include "shell.h"
 
+#include "db/calendar.h"
 #include "db/format.h"
 
 #include <QRegularExpression>
@@ -143,20 +144,13 @@ std::optional<ParamArg> parseParam(const QString &arg, QString &error)
         p.type = db::FieldType::Float;
         p.value = db::Value::floating(v);
     } else {
-        static const QRegularExpression dateRe(
-            QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
-        const auto d = dateRe.match(value);
-        const QDate date = d.hasMatch() ? QDate(d.captured(3).toInt(), d.captured(2).toInt(), d.captured(1).toInt())
-                                        : QDate();
-        const QTime time = d.hasMatch() && !d.captured(4).isEmpty()
-                               ? QTime(d.captured(4).toInt(), d.captured(5).toInt(), d.captured(6).toInt())
-                               : QTime(0, 0);
-        if (!date.isValid() || !time.isValid()) {
+        const std::optional<double> days = db::parseDayMonthYear(value);
+        if (!days) {
             error = QStringLiteral("Parameter %1: '%2' is not a date (DD/MM/YYYY [HH:MI[:SS]])").arg(p.name, value);
             return std::nullopt;
         }
         p.type = type == QLatin1String("date") ? db::FieldType::Date : db::FieldType::DateTime;
-        p.value = db::Value::dateTime(db::toDays(QDateTime(date, time)));
+        p.value = db::Value::dateTime(*days);
     }
     return p;
 }

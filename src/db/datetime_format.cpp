@@ -1,9 +1,11 @@
 // Date-time patterns in the host's notation, and date text parsing.
+#include "db/calendar.h"
 #include "db/format.h"
 #include "db/value.h"
 
 #include <QDate>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTime>
 #include <cmath>
 
@@ -11,60 +13,20 @@ namespace db {
 
 namespace {
 
-// A date-time value broken into its calendar fields (proleptic Gregorian, no year 0 as QDate),
-// by arithmetic alone: the value is a wall-clock reading, so no time-zone rules apply.
-struct Civil {
-    qint64 julianDay;
-    int year, month, day;
-    int msecs;   // since midnight
-    int hour() const { return msecs / 3600000; }
-    int minute() const { return msecs / 60000 % 60; }
-    int second() const { return msecs / 1000 % 60; }
-    int msec() const { return msecs % 1000; }
-    int dayOfWeek() const { return static_cast<int>(((julianDay % 7) + 7) % 7) + 1; }   // Monday = 1
-    QDate date() const { return QDate::fromJulianDay(julianDay); }
+// A date-time value broken into its calendar fields, the time in milliseconds.
+struct Civil : CivilTime {
+    int hour() const { return int(unitsOfDay / 3600000); }
+    int minute() const { return int(unitsOfDay / 60000 % 60); }
+    int second() const { return int(unitsOfDay / 1000 % 60); }
+    int msec() const { return int(unitsOfDay % 1000); }
 };
 
-constexpr qint64 kEpochJulianDay = 2415019;   // 1899-12-30
-constexpr qint64 kMsPerDayInt = 86400000;
-// QDate's range, so that values it could not hold still format as nothing.
-constexpr qint64 kMinJulianDay = -784350574879;
-constexpr qint64 kMaxJulianDay = 784354017364;
-
-// Days since 1899-12-30 -> calendar fields, rounded to the millisecond. Before the epoch the
-// integral part is the day and the fraction still counts forward; a time that rounds up to 24:00
-// is midnight of the following day.
-std::optional<Civil> civilFromDays(double days)
+std::optional<Civil> civilOf(double days)
 {
-    if (!std::isfinite(days) || std::fabs(days) > 1e15)
+    const std::optional<CivilTime> c = db::civilFromDays(days, kMsPerDay);
+    if (!c)
         return std::nullopt;
-    const double whole = std::trunc(days);
-    qint64 day = static_cast<qint64>(whole);
-    qint64 ms = std::llround(std::fabs(days - whole) * 86400000.0);
-    if (ms >= kMsPerDayInt) {
-        ms -= kMsPerDayInt;
-        day += days < 0 ? -1 : 1;
-    }
-    const qint64 jd = kEpochJulianDay + day;
-    if (jd < kMinJulianDay || jd > kMaxJulianDay)
-        return std::nullopt;
-    // Days since 0000-03-01 (astronomical year 0), in 400-year eras of 146097 days.
-    const qint64 n = day + 693899;
-    const qint64 era = (n >= 0 ? n : n - 146096) / 146097;
-    const qint64 doe = n - era * 146097;                                        // [0, 146096]
-    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;  // [0, 399]
-    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);                 // [0, 365]
-    const qint64 mp = (5 * doy + 2) / 153;                                      // March = 0
-    Civil c;
-    c.julianDay = jd;
-    c.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    c.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    qint64 y = yoe + era * 400 + (c.month <= 2 ? 1 : 0);
-    if (y <= 0)
-        --y;   // no year 0, as QDate
-    c.year = static_cast<int>(y);
-    c.msecs = static_cast<int>(ms);
-    return c;
+    return Civil{*c};
 }
 
 // Appends v with at least `width` digits (zero-filled).
@@ -194,7 +156,7 @@ void render(const QString &p, const Civil &dt, const FormatSettings &fs, QString
         }
         case 'C': {
             render(fs.shortDateFormat, dt, fs, out, depth + 1);
-            if (time.msecs != 0) {
+            if (time.unitsOfDay != 0) {
                 out += QLatin1Char(' ');
                 render(QStringLiteral("hh:nn:ss"), dt, fs, out, depth + 1);
             }
@@ -280,7 +242,7 @@ std::optional<QTime> parseTime(const QString &t)
 
 QString formatDateTime(const QString &pattern, double days)
 {
-    const auto dt = civilFromDays(days);
+    const auto dt = civilOf(days);
     if (!dt)
         return QString();
     QString out;
@@ -368,17 +330,31 @@ std::optional<double> strToDateTime(const QString &text, const FormatSettings &f
 
 QString dateTimeToStr(double days, const FormatSettings &fs)
 {
-    const auto dt = civilFromDays(days);
+    const auto dt = civilOf(days);
     if (!dt)
         return QString();
     QString out;
     out.reserve(20);
     render(fs.shortDateFormat, *dt, fs, out, 0);
-    if (dt->msecs != 0) {
+    if (dt->unitsOfDay != 0) {
         out += QLatin1Char(' ');
         render(QStringLiteral("hh:nn:ss"), *dt, fs, out, 0);
     }
     return out;
+}
+
+std::optional<double> parseDayMonthYear(const QString &text, bool allowTime)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{4})(?:[ T]+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch() || (!allowTime && !m.captured(4).isEmpty()))
+        return std::nullopt;
+    const QDate d(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    const QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (!d.isValid() || !t.isValid())
+        return std::nullopt;
+    return toDays(QDateTime(d, t));
 }
 
 } // namespace db

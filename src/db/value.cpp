@@ -1,4 +1,5 @@
 #include "db/value.h"
+#include "db/calendar.h"
 #include "db/format.h"
 
 #include <cmath>
@@ -8,8 +9,10 @@ namespace db {
 
 namespace {
 
-const QDate kEpoch(1899, 12, 30);
-constexpr double kMsPerDay = 86400000.0;
+constexpr qint64 kEpochJulianDay = 2415019;   // 1899-12-30
+// QDate's range, so that values it could not hold give nothing.
+constexpr qint64 kMinJulianDay = -784350574879;
+constexpr qint64 kMaxJulianDay = 784354017364;
 
 std::int64_t truncToInt(double v)
 {
@@ -108,32 +111,65 @@ bool Value::operator==(const Value &o) const
     return data_ == o.data_;
 }
 
+std::optional<CivilTime> civilFromDays(double days, qint64 unitsPerDay)
+{
+    if (!std::isfinite(days) || std::fabs(days) > 1e15)
+        return std::nullopt;
+    const double whole = std::trunc(days);
+    qint64 day = static_cast<qint64>(whole);
+    qint64 units = std::llround(std::fabs(days - whole) * double(unitsPerDay));
+    if (units >= unitsPerDay) {   // rounded up to 24:00: midnight, away from the epoch as the host rounds
+        units -= unitsPerDay;
+        day += days < 0 ? -1 : 1;
+    }
+    const qint64 jd = kEpochJulianDay + day;
+    if (jd < kMinJulianDay || jd > kMaxJulianDay)
+        return std::nullopt;
+    // Days since 0000-03-01 (astronomical year 0), in 400-year eras of 146097 days.
+    const qint64 n = day + 693899;
+    const qint64 era = (n >= 0 ? n : n - 146096) / 146097;
+    const qint64 doe = n - era * 146097;                                        // [0, 146096]
+    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;  // [0, 399]
+    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);                 // [0, 365]
+    const qint64 mp = (5 * doy + 2) / 153;                                      // March = 0
+    CivilTime c;
+    c.julianDay = jd;
+    c.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    c.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    qint64 y = yoe + era * 400 + (c.month <= 2 ? 1 : 0);
+    if (y <= 0)
+        --y;   // no year 0, as QDate
+    c.year = static_cast<int>(y);
+    c.unitsOfDay = units;
+    return c;
+}
+
+double daysFromCivil(const QDate &date, qint64 unitsOfDay, qint64 unitsPerDay)
+{
+    if (!date.isValid())
+        return 0;
+    const double day = static_cast<double>(date.toJulianDay() - kEpochJulianDay);
+    const double frac = double(unitsOfDay) / double(unitsPerDay);
+    return day < 0 ? day - frac : day + frac;
+}
+
 double toDays(const QDate &d)
 {
-    return static_cast<double>(kEpoch.daysTo(d));
+    return daysFromCivil(d);
 }
 
 double toDays(const QDateTime &dt)
 {
-    const double date = static_cast<double>(kEpoch.daysTo(dt.date()));
-    const double frac = dt.time().msecsSinceStartOfDay() / kMsPerDay;
-    // Before the epoch the integral part is the day and the fraction still counts forward.
-    return date < 0 ? date - frac : date + frac;
+    return daysFromCivil(dt.date(), dt.time().msecsSinceStartOfDay());
 }
 
 QDateTime fromDays(double days)
 {
-    if (!std::isfinite(days))
+    const std::optional<CivilTime> c = civilFromDays(days);
+    if (!c)
         return QDateTime();
-    double whole = std::trunc(days);
-    double frac = std::fabs(days - whole);
-    qint64 ms = std::llround(frac * kMsPerDay);
-    if (ms >= static_cast<qint64>(kMsPerDay)) {   // rounded up into the next day
-        ms -= static_cast<qint64>(kMsPerDay);
-        whole += days < 0 ? -1 : 1;
-    }
-    const QDate date = kEpoch.addDays(static_cast<qint64>(whole));
-    const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
+    const QDate date = c->date();
+    const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(c->unitsOfDay));
     QDateTime local(date, time);
     // A wall-clock reading that the local zone skips (a daylight-saving gap, at midnight in some
     // zones) is kept as it is read rather than moved by the zone rules.

@@ -62,7 +62,9 @@ DatabaseError sqliteError(sqlite3 *db)
     return DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
-FieldType typeFromDecl(const char *decl)
+} // namespace
+
+FieldType fieldTypeOfDeclaration(const char *decl)
 {
     if (!decl || !*decl)
         return FieldType::Unknown;
@@ -82,6 +84,8 @@ FieldType typeFromDecl(const char *decl)
         return FieldType::String;
     return FieldType::Unknown;
 }
+
+namespace {
 
 FieldType typeFromStorage(int storage)
 {
@@ -294,7 +298,7 @@ private:
                 if (static_cast<size_t>(i) < p_->columnTypes.size())
                     c.type = p_->columnTypes[static_cast<size_t>(i)];
                 if (c.type == FieldType::Unknown)
-                    c.type = typeFromDecl(sqlite3_column_decltype(s, i));
+                    c.type = fieldTypeOfDeclaration(sqlite3_column_decltype(s, i));
                 if (c.type == FieldType::Unknown)
                     c.type = haveRow ? typeFromStorage(sqlite3_column_type(s, i)) : FieldType::String;
                 columns_.push_back(std::move(c));

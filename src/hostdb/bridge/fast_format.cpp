@@ -1,34 +1,13 @@
 #include "hostdb/bridge/fast_format.h"
 
+#include "db/calendar.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
 
 namespace hostdb::bridge::fast {
-
-long long daysFromCivil(long long y, unsigned m, unsigned d)
-{
-    y -= m <= 2;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = unsigned(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + (long long)doe - 719468 + 25569;   // 25569 = days from 1899-12-30 to 1970-01-01
-}
-
-void civilFromDays(long long z, long long &y, unsigned &m, unsigned &d)
-{
-    z += 719468 - 25569;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = unsigned(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp < 10 ? mp + 3 : mp - 9;
-    y = (long long)yoe + era * 400 + (m <= 2);
-}
 
 namespace {
 
@@ -72,17 +51,12 @@ bool toCharDate(double days, const char *format, int formatLen, char *out, int &
 {
     if (formatLen <= 0 || formatLen > 32 || !std::isfinite(days) || std::fabs(days) > 4e6)
         return false;
-    double whole = std::floor(days);
-    long long secs = std::llround((days - whole) * 86400.0);
-    if (secs >= 86400) {
-        secs -= 86400;
-        whole += 1;
-    }
-    long long year = 0;
-    unsigned month = 0, day = 0;
-    civilFromDays((long long)whole, year, month, day);
-    if (year < 1 || year > 9999)
+    const std::optional<db::CivilTime> c = db::civilFromDays(days, db::kSecondsPerDay);
+    if (!c || c->year < 1 || c->year > 9999)
         return false;
+    const long long year = c->year;
+    const unsigned month = unsigned(c->month), day = unsigned(c->day);
+    const long long secs = c->unitsOfDay;
     const unsigned hour = unsigned(secs / 3600), minute = unsigned(secs / 60 % 60), second = unsigned(secs % 60);
 
     char *o = out;
@@ -195,7 +169,7 @@ bool toDateDefault(const char *t, int len, double &days)
     const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
     if (d > kDays[m - 1] + (m == 2 && leap))
         return false;
-    days = double(daysFromCivil(y, m, d));
+    days = db::daysFromCivil(QDate(int(y), int(m), int(d)));
     return true;
 }
 

@@ -24,8 +24,4 @@ bool toCharInteger(long long v, const char *format, int formatLen, char *out, in
 // mark and four digits, forming a valid date.
 bool toDateDefault(const char *text, int len, double &days);
 
-// Days since 1899-12-30 of a proleptic Gregorian date, and back.
-long long daysFromCivil(long long y, unsigned m, unsigned d);
-void civilFromDays(long long z, long long &y, unsigned &m, unsigned &d);
-
 } // namespace hostdb::bridge::fast

@@ -1,5 +1,7 @@
 #include "hostdb/bridge/oracle_format.h"
 
+#include "db/calendar.h"
+
 #include <QDate>
 #include <QHash>
 #include <QStringList>
@@ -120,12 +122,6 @@ const char *const kMonths[] = {"JANUARY", "FEBRUARY", "MARCH", "APRIL", "MAY", "
                                "AUGUST", "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
 const char *const kDays[] = {"SUNDAY", "MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY"};
 
-const QDate &epoch()
-{
-    static const QDate d(1899, 12, 30);
-    return d;
-}
-
 struct Parts {
     int year = 0, month = 1, day = 1, hour = 0, minute = 0, second = 0;
     QDate date;
@@ -135,15 +131,15 @@ Parts split(double days)
 {
     if (!std::isfinite(days) || std::fabs(days) > 4e6)
         fail("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
-    double whole = std::floor(days);
-    qint64 secs = qint64(std::llround((days - whole) * 86400.0));
-    if (secs >= 86400) {
-        secs -= 86400;
-        whole += 1;
-    }
+    const std::optional<db::CivilTime> c = db::civilFromDays(days, db::kSecondsPerDay);
+    if (!c)
+        fail("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
+    const qint64 secs = c->unitsOfDay;
     Parts p;
-    p.date = epoch().addDays(qint64(whole));
-    p.date.getDate(&p.year, &p.month, &p.day);
+    p.date = c->date();
+    p.year = c->year;
+    p.month = c->month;
+    p.day = c->day;
     p.hour = int(secs / 3600);
     p.minute = int(secs / 60 % 60);
     p.second = int(secs % 60);
@@ -152,7 +148,7 @@ Parts split(double days)
 
 double join(const QDate &d, int h, int mi, int s)
 {
-    return double(epoch().daysTo(d)) + (h * 3600 + mi * 60 + s) / 86400.0;
+    return db::daysFromCivil(d, h * 3600 + mi * 60 + s, db::kSecondsPerDay);
 }
 
 // Element ids: positions in dateCodes().

@@ -1,6 +1,8 @@
 // Demo host database: a meat plant's shipments, deterministic from a seed, at a scale in boxes.
 
 #include "db/error.h"
+#include "db/calendar.h"
+#include "db/value.h"
 #include "hostdb/core/demo_reference.h"
 #include "hostdb/core/hostdb.h"
 #include "hostdb/core/packages.h"
@@ -61,11 +63,10 @@ private:
     sqlite3_stmt *st_ = nullptr;
 };
 
-const QDate kEpoch(1899, 12, 30);
 const QDate kLastDay(2026, 11, 30);
 
-double days(const QDate &d) { return static_cast<double>(kEpoch.daysTo(d)); }
-QDate dateOf(double d) { return kEpoch.addDays(static_cast<qint64>(std::floor(d))); }
+double days(const QDate &d) { return db::toDays(d); }
+QDate dateOf(double d) { return db::civilFromDays(std::floor(d))->date(); }   // demo days are positive
 double round3(double v) { return std::round(v * 1000.0) / 1000.0; }
 
 struct Company {

@@ -1,5 +1,6 @@
 #include "hostdb/core/extension.h"
 
+#include "db/driver_support.h"
 #include "db/error.h"
 #include "hostdb/bridge/oracle_translator.h"
 #include "hostdb/core/hostdb.h"
@@ -45,18 +46,6 @@ std::optional<double> firstGrantedCompany(sqlite3 *db, const QString &user)
 
 } // namespace
 
-QString paramValue(const QStringList &params, const QString &name)
-{
-    for (const QString &line : params) {
-        const int eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        if (line.left(eq).trimmed().compare(name, Qt::CaseInsensitive) == 0)
-            return line.mid(eq + 1);
-    }
-    return QString();
-}
-
 std::shared_ptr<ConnectionState> openSession(sqlite3 *handle, const QStringList &params)
 {
     // A misspelt double-quoted identifier must be an error, not a string.
@@ -65,11 +54,11 @@ std::shared_ptr<ConnectionState> openSession(sqlite3 *handle, const QStringList 
     sqlite3_exec(handle, "PRAGMA cache_size=-32768; PRAGMA temp_store=MEMORY;", nullptr, nullptr, nullptr);
 
     auto state = std::make_shared<ConnectionState>();
-    state->user = paramValue(params, QStringLiteral("USER NAME")).trimmed().toUpper();
+    state->user = db::paramOf(params, QStringLiteral("USER NAME")).trimmed().toUpper();
     if (state->user.isEmpty() || !userExists(handle, state->user))
         throw db::DatabaseError(QString::fromLatin1(kLogonDenied));
 
-    QString company = paramValue(params, QStringLiteral("DEFAULT COMPANY")).trimmed();
+    QString company = db::paramOf(params, QStringLiteral("DEFAULT COMPANY")).trimmed();
     company.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double c = company.toDouble(&ok);

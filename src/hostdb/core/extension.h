@@ -33,9 +33,6 @@ private:
     std::once_flag translatorOnce_;
 };
 
-// Value of NAME in a NAME=value list (name without regard to case); empty when missing.
-QString paramValue(const QStringList &params, const QString &name);
-
 // Prepares a raw connection as a host session for user (the work of onOpen without the extension's
 // bookkeeping). Throws db::DatabaseError ORA-01017 for an unknown user.
 std::shared_ptr<ConnectionState> openSession(sqlite3 *handle, const QStringList &params);

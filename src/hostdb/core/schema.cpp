@@ -1,5 +1,6 @@
 #include "hostdb/core/schema.h"
 
+#include "db/driver_support.h"
 #include "db/error.h"
 
 #include <sqlite3.h>
@@ -200,31 +201,13 @@ const std::vector<RoutineSpec> &routines()
     return all;
 }
 
-db::FieldType fieldTypeOf(const QString &decl)
-{
-    const QString d = decl.trimmed().toUpper();
-    if (d.startsWith(QLatin1String("DATE")))
-        return db::FieldType::DateTime;
-    if (d.startsWith(QLatin1String("INTEGER")))
-        return db::FieldType::Integer;
-    if (d.startsWith(QLatin1String("NUMBER")))
-        return db::FieldType::Float;
-    if (d.startsWith(QLatin1String("VARCHAR")))
-        return db::FieldType::String;
-    if (d.startsWith(QLatin1String("BLOB")))
-        return db::FieldType::Blob;
-    if (d.startsWith(QLatin1String("CLOB")))
-        return db::FieldType::Memo;
-    return db::FieldType::Unknown;
-}
-
 bridge::Catalog catalog()
 {
     bridge::Catalog c;
     for (const RelationSpec &r : relations()) {
         std::vector<bridge::ColumnDef> cols;
         for (const ColumnSpec &col : r.columns)
-            cols.push_back({QString::fromLatin1(col.name), fieldTypeOf(QString::fromLatin1(col.decl))});
+            cols.push_back({QString::fromLatin1(col.name), db::fieldTypeOfDeclaration(col.decl)});
         c.relations[QString::fromLatin1(r.oracleName)] = std::move(cols);
     }
     for (const RoutineSpec &p : routines())

@@ -34,10 +34,6 @@ QString sqliteName(const QString &oracleName);
 const std::vector<RelationSpec> &relations();
 const std::vector<RoutineSpec> &routines();
 
-// Field type of a declared column type (DATE -> DateTime, NUMBER -> Float, INTEGER -> Integer,
-// VARCHAR2 -> String, BLOB -> Blob, CLOB -> Memo).
-db::FieldType fieldTypeOf(const QString &decl);
-
 // What the dialect bridge needs to know of this database.
 bridge::Catalog catalog();
 

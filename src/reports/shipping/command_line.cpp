@@ -1,5 +1,6 @@
 #include "reports/shipping/command_line.h"
 
+#include "db/calendar.h"
 #include "db/format.h"
 #include "db/value.h"
 
@@ -22,21 +23,7 @@ std::optional<qint64> code(const QString &text)
 // A date "DD/MM/YYYY" (with `withTime`, an optional " HH:MM[:SS]"); nullopt when it is not a real date.
 std::optional<double> dateValue(const QString &text, bool withTime)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2}))?)?$"));
-    const QRegularExpressionMatch m = re.match(text.trimmed());
-    if (!m.hasMatch())
-        return std::nullopt;
-    const QDate d(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
-    if (!d.isValid())
-        return std::nullopt;
-    if (!m.captured(4).isEmpty() && !withTime)
-        return std::nullopt;
-    const QTime t(m.captured(4).isEmpty() ? 0 : m.captured(4).toInt(), m.captured(5).isEmpty() ? 0 : m.captured(5).toInt(),
-                  m.captured(6).isEmpty() ? 0 : m.captured(6).toInt());
-    if (!t.isValid())
-        return std::nullopt;
-    return db::toDays(QDateTime(d, t));
+    return db::parseDayMonthYear(text, withTime);
 }
 
 } // namespace

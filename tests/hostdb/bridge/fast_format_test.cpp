@@ -1,6 +1,7 @@
 // The allocation-free conversions must agree with the general ones wherever they answer.
 #include "hostdb/bridge/fast_format.h"
 #include "hostdb/bridge/oracle_format.h"
+#include "db/format.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,23 @@ TEST(FastFormat, ToCharDateAgreesWithGeneralPath)
     // Outside what the fast path handles: years before 1 and non-finite values.
     EXPECT_FALSE(fast::toCharDate(-700000.0, "DD/MM/YYYY", 10, out, len));
     EXPECT_FALSE(fast::toCharDate(std::numeric_limits<double>::infinity(), "DD/MM/YYYY", 10, out, len));
+}
+
+TEST(FastFormat, DaysBeforeTheEpochReadAsTheDataLayerWritesThem)
+{
+    // The integral part is the day and the fraction counts forward (-1.25 is 29/12/1899 06:00), on
+    // both paths of the bridge as in the data layer.
+    for (double days : {-1.25, -0.75, -1.0 - 86399.9999 / 86400.0, -36522.5, -693000.25}) {
+        const QString expected = db::formatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), days);
+        EXPECT_EQ(fmt::toCharDate(days, QStringLiteral("DD/MM/YYYY HH24:MI:SS")), expected) << days;
+        char out[fast::kMaxDateText];
+        int len = 0;
+        ASSERT_TRUE(fast::toCharDate(days, "DD/MM/YYYY HH24:MI:SS", 21, out, len)) << days;
+        EXPECT_EQ(QString::fromLatin1(out, len), expected) << days;
+    }
+    EXPECT_EQ(fmt::toCharDate(-1.25, QStringLiteral("DD/MM/YYYY HH24:MI")), QStringLiteral("29/12/1899 06:00"));
+    EXPECT_DOUBLE_EQ(fmt::toDate(QStringLiteral("29/12/1899 06:00"), QStringLiteral("DD/MM/YYYY HH24:MI")), -1.25);
+    EXPECT_DOUBLE_EQ(fmt::truncDate(-1.25, QString()), -1.0);
 }
 
 TEST(FastFormat, ToDateDefaultAgreesWithGeneralPath)
