@@ -17,3 +17,24 @@ function(korva_add_bench name)
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS})
 endfunction()
+
+# korva_base_layer(TARGET): marks a library of the layers under the product (db, the host database,
+# report, i18n, ui). A base layer may link only other base layers (korva_check_layers), so that it
+# never uses product code.
+function(korva_base_layer name)
+  set_property(GLOBAL APPEND PROPERTY KORVA_BASE_LIBRARIES ${name})
+endfunction()
+
+# Fails the configuration when a base layer links a product library.
+function(korva_check_layers)
+  get_property(_base GLOBAL PROPERTY KORVA_BASE_LIBRARIES)
+  foreach(_lib ${_base})
+    get_target_property(_links ${_lib} LINK_LIBRARIES)
+    foreach(_dep ${_links})
+      if(_dep MATCHES "^korva_" AND NOT _dep IN_LIST _base)
+        message(FATAL_ERROR "${_lib} is a base layer and links ${_dep}, a product library: "
+                            "db/, hostdb/, report/, i18n/ and ui/ never use product code")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
