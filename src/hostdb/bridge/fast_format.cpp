@@ -51,12 +51,12 @@ bool toCharDate(double days, const char *format, int formatLen, char *out, int &
 {
     if (formatLen <= 0 || formatLen > 32 || !std::isfinite(days) || std::fabs(days) > 4e6)
         return false;
-    const std::optional<db::CivilTime> c = db::civilFromDays(days, db::kSecondsPerDay);
-    if (!c || c->year < 1 || c->year > 9999)
+    const std::optional<db::CivilTime> civil = db::civilFromDays(days, db::kSecondsPerDay);
+    if (!civil || civil->year < 1 || civil->year > 9999)
         return false;
-    const long long year = c->year;
-    const unsigned month = unsigned(c->month), day = unsigned(c->day);
-    const long long secs = c->unitsOfDay;
+    const long long year = civil->year;
+    const unsigned month = unsigned(civil->month), day = unsigned(civil->day);
+    const long long secs = civil->unitsOfDay;
     const unsigned hour = unsigned(secs / 3600), minute = unsigned(secs / 60 % 60), second = unsigned(secs % 60);
 
     char *o = out;
