@@ -30,12 +30,16 @@ TDataModule_Library::TDataModule_Library(DataModuleOptions options, QObject *par
 {
     setObjectName(QStringLiteral("DataModule_Library"));
     siLangDispatcher_Main.setObjectName(QStringLiteral("siLangDispatcher_Main"));
-    ownLogin_ = options.ownLogin ? *options.ownLogin : OwnLoginSettings::load();
+    ownLogin_ = options.ownLogin;
+    ownLoginPath_ = options.ownLoginPath.isEmpty() ? OwnLoginSettings::defaultPath() : options.ownLoginPath;
     executableDir_ = options.executableDir.isEmpty() ? runningExecutableDir() : options.executableDir;
 
-    Database1.setDriverName(ownLogin_.driver.toUpper());
+    const OwnLoginSettings design = ownLogin_ ? *ownLogin_ : OwnLoginSettings();
+    designParams_ = design.connectionParams();
+    Database1.setDriverName(design.driver.toUpper());
     Database1.setLoginPrompt(false);
-    Database1.setParams(ownLogin_.connectionParams());
+    Database1.setParams(designParams_);
+    Database1.setBeforeConnect([this](db::Database &sender) { Database1BeforeConnect(sender); });
     Database1.setAfterConnect([this](db::Database &sender) { Database1AfterConnect(sender); });
 
     DataModuleCreate();
@@ -46,6 +50,24 @@ TDataModule_Library::~TDataModule_Library()
     if (DataModule_Library == this)
         DataModule_Library = nullptr;
     Database1.setAfterConnect({});
+    Database1.setBeforeConnect({});
+}
+
+const OwnLoginSettings &TDataModule_Library::ownLogin()
+{
+    if (!ownLogin_)
+        ownLogin_ = OwnLoginSettings::load(ownLoginPath_);
+    return *ownLogin_;
+}
+
+void TDataModule_Library::Database1BeforeConnect(db::Database &sender)
+{
+    // Parameters the host handed over are used as they are.
+    if (ownLogin_ || sender.params() != designParams_)
+        return;
+    const OwnLoginSettings &s = ownLogin();
+    sender.setDriverName(s.driver.toUpper());
+    sender.setParams(s.connectionParams());
 }
 
 QString TDataModule_Library::localizerPath() const
@@ -67,13 +89,15 @@ void TDataModule_Library::Database1AfterConnect(db::Database &sender)
 {
     db::Query q(sender.alias(), &sender.session());
     // The statement takes no bound values: both texts are checked before they enter it.
-    q.setSql(roleStatement(ownLogin_.roleName, ownLogin_.rolePassword));
+    const OwnLoginSettings &settings = ownLogin();
+    q.setSql(roleStatement(settings.roleName, settings.rolePassword));
     try {
         q.execSql();
     } catch (const db::DatabaseError &e) {
         // The driver may quote the statement back; the password never leaves this function.
         QString msg = e.message();
-        msg.replace(ownLogin_.rolePassword, QStringLiteral("********"));
+        if (!settings.rolePassword.isEmpty())
+            msg.replace(settings.rolePassword, QStringLiteral("********"));
         throw db::DatabaseError(msg);
     }
 

@@ -17,15 +17,18 @@ struct DataModuleOptions {
     // Folder of the host executable, where "traducaodevexpress.ini" is looked for; empty: the
     // running executable's folder.
     QString executableDir;
-    // Own-login settings; empty: OwnLoginSettings::load() from the user's configuration folder.
+    // Own-login settings; empty: read from ownLoginPath when an own login is actually needed.
     std::optional<OwnLoginSettings> ownLogin;
+    // Settings file of the own login; empty: OwnLoginSettings::defaultPath().
+    QString ownLoginPath;
 };
 
 class TDataModule_Library : public QObject {
     Q_OBJECT
 public:
     // Sets up Database1 and runs DataModuleCreate. Throws i18n::LocalizerError when the localizer
-    // file exists but cannot be read or parsed, ConfigError when the settings file cannot.
+    // file exists but cannot be read or parsed. The own-login settings are not read here: the
+    // first own login reads them (and a settings file it cannot use is that login's error).
     explicit TDataModule_Library(DataModuleOptions options = {}, QObject *parent = nullptr);
     ~TDataModule_Library() override;
 
@@ -39,13 +42,20 @@ public:
     void Database1AfterConnect(db::Database &sender);
     void SetEmpresa(double codigo_empresa);
 
-    const OwnLoginSettings &ownLogin() const { return ownLogin_; }
+    // The own-login settings, read on first use; ConfigError when they cannot be read.
+    const OwnLoginSettings &ownLogin();
+    bool ownLoginRead() const { return ownLogin_.has_value(); }
     QString localizerPath() const;
 
     static const char *const LocalizerFileName;   // "traducaodevexpress.ini"
 
 private:
-    OwnLoginSettings ownLogin_;
+    // Before an own login: the design-time parameters get the account of the settings.
+    void Database1BeforeConnect(db::Database &sender);
+
+    std::optional<OwnLoginSettings> ownLogin_;
+    QString ownLoginPath_;
+    QStringList designParams_;
     QString executableDir_;
 };
 

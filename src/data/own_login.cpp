@@ -74,12 +74,6 @@ OwnLoginSettings OwnLoginSettings::load(const QString &path)
             throw ConfigError(QStringLiteral("Não foi possível ler a configuração do acesso próprio \"%1\": %2")
                                   .arg(path, f.errorString()));
         parse(f.readAll(), path, s);
-    } else if (!path.isEmpty()) {
-        // A template for the user to fill in; failing to write it changes nothing.
-        try {
-            OwnLoginSettings().save(path);
-        } catch (const ConfigError &) {
-        }
     }
     for (const Key &k : kKeys) {
         if (qEnvironmentVariableIsSet(k.env))
@@ -169,7 +163,8 @@ QString roleStatement(const QString &roleName, const QString &rolePassword)
         throw ConfigError(QStringLiteral("A senha configurada para o papel de banco de dados %1 não tem a forma "
                                          "esperada (29 letras maiúsculas e algarismos).")
                               .arg(roleName));
-    return QStringLiteral("SET ROLE %1 IDENTIFIED BY %2").arg(roleName, rolePassword);
+    // Quoted: the server takes an unquoted password only when it begins with a letter.
+    return QStringLiteral("SET ROLE %1 IDENTIFIED BY \"%2\"").arg(roleName, rolePassword);
 }
 
 double defaultCompany(const QString &value, const db::FormatSettings &fs)

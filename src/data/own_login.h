@@ -32,8 +32,8 @@ struct OwnLoginSettings {
 
     // <user configuration folder>/korva/expedicao.conf
     static QString defaultPath();
-    // Reads `path` (when it is missing, writes a template there, readable by the owner only),
-    // then applies the environment: KORVA_DB_DRIVER, KORVA_DB_SERVER, KORVA_DB_USER,
+    // Reads `path` (a missing file gives the defaults; nothing is written), then applies the
+    // environment: KORVA_DB_DRIVER, KORVA_DB_SERVER, KORVA_DB_USER,
     // KORVA_DB_PASSWORD, KORVA_DB_ROLE, KORVA_DB_ROLE_PASSWORD. Throws ConfigError when the file
     // exists but cannot be read or has a malformed line.
     static OwnLoginSettings load(const QString &path = defaultPath());
@@ -46,7 +46,8 @@ struct OwnLoginSettings {
 
 // The statement that enables the role. Both texts enter it unbound (the statement takes no
 // parameters), so the role name must be a plain identifier and the password 29 upper-case letters
-// and digits; ConfigError otherwise.
+// and digits (ConfigError otherwise); the password is quoted, so one that begins with a digit is
+// accepted by the server.
 QString roleStatement(const QString &roleName, const QString &rolePassword);
 
 // DEFAULT COMPANY as a number with the locale's decimal separator; 1 when empty or not a number.

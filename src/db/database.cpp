@@ -79,6 +79,8 @@ void Database::open()
         return;
     if (!session_)
         throw DatabaseError(QStringLiteral("Database '%1' has no session").arg(alias_));
+    if (beforeConnect_)
+        beforeConnect_(*this);
     own_ = openConnection(driver_, params_, *session_);
     // A failing handler leaves the login in place; the error reaches whoever caused the login.
     if (afterConnect_)

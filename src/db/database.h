@@ -57,6 +57,9 @@ public:
     ConnectionHandle handle() const;   // current handle or nullptr
 
     void setAfterConnect(std::function<void(Database &)> handler) { afterConnect_ = std::move(handler); }
+    // Runs before a login of its own, while the parameters can still change (it may set them); an
+    // exception from it ends the login before any connection is opened.
+    void setBeforeConnect(std::function<void(Database &)> handler) { beforeConnect_ = std::move(handler); }
 
     // Datasets register while open so that close()/detach() can close them.
     void addDataset(Query *q);
@@ -75,6 +78,7 @@ private:
     std::unique_ptr<Connection> own_;
     ConnectionHandle borrowed_ = nullptr;
     std::function<void(Database &)> afterConnect_;
+    std::function<void(Database &)> beforeConnect_;
     std::vector<Query *> datasets_;
 };
 

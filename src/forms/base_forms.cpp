@@ -199,13 +199,38 @@ TF_Single_Form5::TF_Single_Form5(QWidget *parent) : TF_Global_Form5(parent)
     Sair1->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(Sair1, &QAction::triggered, this, [this] { ui::guard(Sair1, [&] { Sair1Click(Sair1); }); });
     ui::setPopupMenu(this, PopupMenu3);
-
-    ui::guard(this, [&] { FormCreate(this); });
 }
 
 TF_Single_Form5::~TF_Single_Form5()
 {
+    // Reached without beforeDestruction(): only this class's own steps can still run.
+    if (!destroyed_) {
+        destroyed_ = true;
+        ui::guard(this, [&] { TF_Single_Form5::FormDestroy(this); });
+    }
+}
+
+void TF_Single_Form5::afterConstruction()
+{
+    if (created_)
+        return;
+    created_ = true;
+    ui::guard(this, [&] { FormCreate(this); });
+}
+
+void TF_Single_Form5::beforeDestruction()
+{
+    if (destroyed_)
+        return;
+    destroyed_ = true;
     ui::guard(this, [&] { FormDestroy(this); });
+}
+
+bool TF_Single_Form5::event(QEvent *event)
+{
+    if (event->type() == QEvent::DeferredDelete)
+        beforeDestruction();
+    return TF_Global_Form5::event(event);
 }
 
 void TF_Single_Form5::B_SairClick(QObject *)
@@ -258,6 +283,7 @@ bool TF_Single_Form5::previewKey(QWidget *, QKeyEvent *event)
 
 void TF_Single_Form5::showEvent(QShowEvent *event)
 {
+    afterConstruction();
     TF_Global_Form5::showEvent(event);
     ui::guard(this, [&] { FormShow(this); });
 }

@@ -5,9 +5,17 @@
 //   TF_Consult_Form5 - a consultation form with a search button and sorting of a data grid by titles.
 // Controls carry their design names as Qt object names. Descendants place their own controls in
 // clientArea() and their own buttons in ToolBar1.
+//
+// Creation and destruction steps: a virtual called from a constructor or destructor never reaches
+// the descendant's override, so FormCreate and FormDestroy run outside them. Create a form with
+// forms::create<T>(...) (FormCreate of the most derived class runs once the object is complete) and
+// destroy it with forms::destroy(), a FormPtr, deleteLater() or through the plug-in's application
+// object; each of these runs FormDestroy of the most derived class before the destructors.
 
 #include <QDialog>
 #include <QPointer>
+#include <memory>
+#include <utility>
 
 class QAction;
 class QFrame;
@@ -75,9 +83,20 @@ public:
     virtual void FormShow(QObject *sender);
     virtual void FormDestroy(QObject *sender);
 
+    // Run FormCreate / FormDestroy of the most derived class, each at most once (an exception goes
+    // to the application's exception handler). A form shown without afterConstruction() having run
+    // runs it first.
+    Q_INVOKABLE void afterConstruction();
+    Q_INVOKABLE void beforeDestruction();
+
 protected:
     bool previewKey(QWidget *focus, QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    bool created_ = false;
+    bool destroyed_ = false;
 };
 
 class TF_Consult_Form5 : public TF_Single_Form5 {
@@ -102,5 +121,32 @@ public:
 private:
     QPointer<QPrintDialog> printDialog_;
 };
+
+// Creates a form and runs its creation steps.
+template <class T, class... Args> T *create(Args &&...args)
+{
+    T *form = new T(std::forward<Args>(args)...);
+    form->afterConstruction();
+    return form;
+}
+
+// Runs the form's destruction steps, then destroys it.
+inline void destroy(TF_Single_Form5 *form)
+{
+    if (!form)
+        return;
+    form->beforeDestruction();
+    delete form;
+}
+
+struct FormDeleter {
+    void operator()(TF_Single_Form5 *form) const { destroy(form); }
+};
+template <class T> using FormPtr = std::unique_ptr<T, FormDeleter>;
+
+template <class T, class... Args> FormPtr<T> makeForm(Args &&...args)
+{
+    return FormPtr<T>(create<T>(std::forward<Args>(args)...));
+}
 
 } // namespace forms

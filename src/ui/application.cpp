@@ -5,6 +5,7 @@
 #include "ui/interaction.h"
 
 #include <QApplication>
+#include <QMetaObject>
 #include <QWidget>
 #include <stdexcept>
 
@@ -32,6 +33,16 @@ void showPlainError(const QString &text) noexcept
     }
 }
 
+// Objects that have destruction steps of their own (the base forms) run them before they are deleted.
+void destroyObject(QObject *object)
+{
+    if (!object)
+        return;
+    if (object->metaObject()->indexOfMethod("beforeDestruction()") >= 0)
+        QMetaObject::invokeMethod(object, "beforeDestruction", Qt::DirectConnection);
+    delete object;
+}
+
 } // namespace
 
 PluginApplication::PluginApplication()
@@ -45,7 +56,7 @@ PluginApplication::~PluginApplication()
 {
     while (!owned_.isEmpty()) {
         QPointer<QObject> p = owned_.takeLast();
-        delete p.data();
+        destroyObject(p.data());
     }
     delete appWindow_.data();
     if (g_instance == this)
@@ -70,7 +81,7 @@ void PluginApplication::release(QObject *object)
     for (qsizetype i = 0; i < owned_.size(); ++i) {
         if (owned_[i].data() == object) {
             owned_.removeAt(i);
-            delete object;
+            destroyObject(object);
             return;
         }
     }

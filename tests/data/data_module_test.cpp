@@ -103,6 +103,53 @@ TEST(DataModule, OwnLoginRunsTheAfterConnectSteps)
     EXPECT_EQ(EmpresaAtual(), db::Value::integer(2));
 }
 
+TEST(DataModule, OwnLoginSettingsAreReadOnlyWhenAnOwnLoginNeedsThem)
+{
+    fixture::HostDatabase hdb;
+    DataModuleOptions o;
+    o.executableDir = hdb.dir.path();
+    {
+        // A malformed settings file does not stop the creation; the first own login reports it.
+        o.ownLoginPath = hdb.dir.filePath("bad.conf");
+        writeFile(o.ownLoginPath, "[OwnLogin]\nRolePassword\n");
+        TDataModule_Library dm(o);
+        EXPECT_FALSE(dm.ownLoginRead());
+        try {
+            UsuarioBanco();
+            ADD_FAILURE() << "logged in";
+        } catch (const ConfigError &e) {
+            EXPECT_TRUE(e.message().contains("linha 2")) << e.message().toStdString();
+        }
+        EXPECT_FALSE(dm.Database1.connected());
+        // The host's connection needs no settings.
+        fixture::Host host(hdb);
+        dm.Database1.setParams({});
+        dm.Database1.attach(host.handle());
+        EXPECT_EQ(UsuarioBanco(), "HOST");
+    }
+    {
+        // Loading writes no file.
+        o.ownLoginPath = hdb.dir.filePath("cfg/expedicao.conf");
+        TDataModule_Library dm(o);
+        EXPECT_FALSE(QFile::exists(o.ownLoginPath));
+        EXPECT_FALSE(QFile::exists(hdb.dir.filePath("cfg")));
+    }
+    {
+        // A role password that begins with a digit is accepted by the server.
+        const QString digitFirst = QStringLiteral("0") + kRolePassword.mid(1);
+        const QString path = hdb.dir.filePath("digit.db");
+        hostdb::createEmptyDatabase(path, digitFirst);
+        fixture::sqlite(path, "INSERT INTO korva__usuario(username, nome) VALUES ('VENDAS', 'Vendas');");
+        o.ownLoginPath = hdb.dir.filePath("digit.conf");
+        writeFile(o.ownLoginPath, "[OwnLogin]\nDriver=SQLITE\nServerName=" + path.toUtf8()
+                                      + "\nUserName=VENDAS\nRolePassword=" + digitFirst.toUtf8() + "\n");
+        TDataModule_Library dm(o);
+        EXPECT_EQ(UsuarioBanco(), "VENDAS");
+        EXPECT_TRUE(dm.ownLoginRead());
+        EXPECT_EQ(currentCompany(), 1);   // the after-connect steps ran to the end
+    }
+}
+
 TEST(DataModule, DefaultCompanyFollowsTheLocaleDecimalSeparator)
 {
     fixture::HostDatabase hdb;

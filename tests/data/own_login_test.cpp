@@ -47,7 +47,10 @@ struct EnvGuard {
 TEST(RoleStatement, PasswordAndNameAreCheckedBeforeTheyEnterTheStatement)
 {
     EXPECT_EQ(roleStatement("KORVA_USER", kGoodPassword),
-              "SET ROLE KORVA_USER IDENTIFIED BY " + kGoodPassword);
+              "SET ROLE KORVA_USER IDENTIFIED BY \"" + kGoodPassword + "\"");
+    // A password that begins with a digit is quoted like any other.
+    EXPECT_EQ(roleStatement("KORVA_USER", "0" + kGoodPassword.mid(1)),
+              "SET ROLE KORVA_USER IDENTIFIED BY \"0" + kGoodPassword.mid(1) + "\"");
 
     struct Case {
         QString role, password, fragment;
@@ -103,7 +106,7 @@ TEST(DefaultCompany, ReadWithTheLocaleDecimalSeparator)
     EXPECT_EQ(defaultCompany("1,25"), 1.25);
 }
 
-TEST(OwnLoginSettings, MissingFileGetsAnOwnerOnlyTemplate)
+TEST(OwnLoginSettings, MissingFileGivesTheDefaultsAndWritesNothing)
 {
     EnvGuard env;
     QTemporaryDir dir;
@@ -112,16 +115,8 @@ TEST(OwnLoginSettings, MissingFileGetsAnOwnerOnlyTemplate)
     EXPECT_EQ(s.driver, "SQLITE");
     EXPECT_EQ(s.roleName, "KORVA_USER");
     EXPECT_TRUE(s.rolePassword.isEmpty());
-    ASSERT_TRUE(QFile::exists(path));
-    EXPECT_EQ(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
-              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    EXPECT_EQ(QFile::permissions(dir.filePath("korva")) &
-                  (QFileDevice::ReadOther | QFileDevice::ReadGroup | QFileDevice::ExeOther | QFileDevice::ExeGroup),
-              QFileDevice::Permissions{});
-    // The template reads back as the defaults.
-    const OwnLoginSettings again = OwnLoginSettings::load(path);
-    EXPECT_EQ(again.roleName, "KORVA_USER");
-    EXPECT_EQ(again.driver, "SQLITE");
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(QFile::exists(dir.filePath("korva")));
 }
 
 TEST(OwnLoginSettings, FileThenEnvironment)

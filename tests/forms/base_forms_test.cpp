@@ -332,3 +332,72 @@ TEST(TitleSort, RewritesTheOrderByPart)
     const QStringList once = orderByTitle({"SELECT * FROM T"}, "A");
     EXPECT_EQ(orderByTitle(once, "B").size(), 4) << "a second click still adds only three lines in all";
 }
+
+namespace {
+
+// A descendant with creation and destruction steps of its own.
+class StepsForm : public TF_Single_Form5 {
+public:
+    explicit StepsForm(QStringList &log) : log_(log) {}
+    void FormCreate(QObject *sender) override
+    {
+        TF_Single_Form5::FormCreate(sender);
+        log_ << QStringLiteral("create");
+    }
+    void FormDestroy(QObject *sender) override
+    {
+        log_ << QStringLiteral("destroy");
+        TF_Single_Form5::FormDestroy(sender);
+    }
+
+private:
+    QStringList &log_;
+};
+
+} // namespace
+
+TEST(BaseForms, DescendantsCreationAndDestructionStepsRun)
+{
+    formsTestApp();
+    const QStringList both{QStringLiteral("create"), QStringLiteral("destroy")};
+    {
+        QStringList log;
+        StepsForm *f = create<StepsForm>(log);
+        EXPECT_EQ(log, QStringList{QStringLiteral("create")});
+        destroy(f);
+        EXPECT_EQ(log, both);
+    }
+    {
+        QStringList log;
+        { auto f = makeForm<StepsForm>(log); }
+        EXPECT_EQ(log, both);
+    }
+    {
+        QStringList log;
+        StepsForm *f = create<StepsForm>(log);
+        f->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(log, both);
+    }
+    {
+        // Released by the plug-in's application object, or destroyed with it.
+        QStringList log1, log2;
+        auto app = std::make_unique<ui::PluginApplication>();
+        StepsForm *f1 = app->own(create<StepsForm>(log1));
+        app->own(create<StepsForm>(log2));
+        app->release(f1);
+        EXPECT_EQ(log1, both);
+        EXPECT_EQ(log2, QStringList{QStringLiteral("create")});
+        app.reset();
+        EXPECT_EQ(log2, both);
+    }
+    {
+        // Shown without having been created through create(): the steps run before it shows.
+        QStringList log;
+        auto *f = new StepsForm(log);
+        f->show();
+        EXPECT_EQ(log, QStringList{QStringLiteral("create")});
+        destroy(f);
+        EXPECT_EQ(log, both);
+    }
+}

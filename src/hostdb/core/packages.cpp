@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cmath>
 
 namespace hostdb {
@@ -78,9 +79,11 @@ void fnUser(sqlite3_context *ctx, int, sqlite3_value **)
     sqlite3_result_text(ctx, u.constData(), u.size(), SQLITE_TRANSIENT);
 }
 
+std::atomic<qint64> g_clockOffset{0};
+
 void fnSysdate(sqlite3_context *ctx, int, sqlite3_value **)
 {
-    QDateTime now = QDateTime::currentDateTime();
+    QDateTime now = QDateTime::currentDateTime().addSecs(g_clockOffset.load());
     now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
     sqlite3_result_double(ctx, db::toDays(now));
 }
@@ -277,6 +280,16 @@ QByteArray pbkdf2(const QByteArray &password, const QByteArray &salt, int iterat
 constexpr int kIterations = 20000;
 
 } // namespace
+
+void setClockOffset(qint64 seconds)
+{
+    g_clockOffset.store(seconds);
+}
+
+qint64 clockOffset()
+{
+    return g_clockOffset.load();
+}
 
 void registerPackages(sqlite3 *db, std::shared_ptr<ConnectionState> state)
 {

@@ -36,6 +36,12 @@ struct ConnectionState {
 // the given state (kept alive by the connection until it closes).
 void registerPackages(sqlite3 *db, std::shared_ptr<ConnectionState> state);
 
+// The server clock of the embedded host database (SYSDATE) is the machine's clock moved by this
+// many seconds. Only a program that links the host database can set it (tests, the demo host); no
+// SQL reaches it, and a server database keeps its own clock.
+void setClockOffset(qint64 seconds);
+qint64 clockOffset();
+
 // Role passwords are kept as salted PBKDF2-HMAC-SHA256 digests: "pbkdf2-sha256$<iter>$<salt>$<hash>".
 QString hashRolePassword(const QString &password, const QByteArray &salt = QByteArray());
 bool verifyRolePassword(const QString &password, const QString &stored);

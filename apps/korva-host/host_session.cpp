@@ -1,0 +1,208 @@
+#include "host_session.h"
+
+#include "db/error.h"
+#include "db/query.h"
+#include "hostdb/core/hostdb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <cstdio>
+
+namespace host {
+
+namespace {
+
+bool intOption(const QString &text, int low, int high, int &out)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok || v < low || v > high)
+        return false;
+    out = v;
+    return true;
+}
+
+QString readPassword(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw db::DatabaseError(QStringLiteral("--password-file: não foi possível ler %1: %2").arg(path, f.errorString()));
+    return QString::fromUtf8(f.readLine()).trimmed();
+}
+
+} // namespace
+
+QString usage()
+{
+    return QStringLiteral(
+        "Uso: korva-host [--db ARQUIVO | --dsn DSN] --user NOME [--password-file ARQUIVO]\n"
+        "                [--language 1|2|3] [--company N] [--plugin CAMINHO] [--screenshots PASTA]\n"
+        "\n"
+        "Abre uma conexão com o banco, grava os parâmetros de sessão (korva.korva_session), carrega o\n"
+        "relatório de expedição (libkorva_expedicao.so), entrega a conexão com DBSync e oferece o\n"
+        "relatório no menu, modal e não modal. Ao sair chama LibExit e descarrega a biblioteca.\n"
+        "\n"
+        "  --db ARQUIVO           banco de dados embutido (padrão: o banco de demonstração, criado no\n"
+        "                         primeiro uso em $KORVA_DEMO_DB ou na pasta de dados do usuário)\n"
+        "  --dsn DSN              banco de dados do servidor, por ODBC\n"
+        "  --user NOME            usuário da conexão (padrão: DEMO)\n"
+        "  --password-file ARQ    senha da conexão ODBC (primeira linha do arquivo)\n"
+        "  --language 1|2|3       idioma dos formulários: 1 português, 2 espanhol, 3 inglês (padrão 1)\n"
+        "  --company N            empresa padrão da sessão (padrão 1)\n"
+        "  --plugin CAMINHO       a biblioteca (padrão: libkorva_expedicao.so ao lado do executável)\n"
+        "  --screenshots PASTA    desenha cada janela do relatório em PASTA/*.png e termina\n"
+        "  --clock-offset SEG     só no banco embutido: desloca o relógio do servidor (demonstração)\n");
+}
+
+bool parseOptions(const QStringList &args, HostOptions &o, QString &error)
+{
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        auto value = [&](QString &out) {
+            if (i + 1 >= args.size()) {
+                error = QStringLiteral("%1: falta o valor").arg(a);
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        QString v;
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            o.help = true;
+        } else if (a == QLatin1String("--db")) {
+            if (!value(o.db))
+                return false;
+        } else if (a == QLatin1String("--dsn")) {
+            if (!value(o.dsn))
+                return false;
+        } else if (a == QLatin1String("--user")) {
+            if (!value(o.user))
+                return false;
+        } else if (a == QLatin1String("--password-file")) {
+            if (!value(o.passwordFile))
+                return false;
+        } else if (a == QLatin1String("--plugin")) {
+            if (!value(o.plugin))
+                return false;
+        } else if (a == QLatin1String("--screenshots")) {
+            if (!value(o.screenshots))
+                return false;
+        } else if (a == QLatin1String("--language")) {
+            if (!value(v))
+                return false;
+            if (!intOption(v, 1, 3, o.language)) {
+                error = QStringLiteral("--language: use 1, 2 ou 3 (não \"%1\")").arg(v);
+                return false;
+            }
+        } else if (a == QLatin1String("--company")) {
+            if (!value(v))
+                return false;
+            if (!intOption(v, 0, 999999, o.company)) {
+                error = QStringLiteral("--company: número de empresa inválido: \"%1\"").arg(v);
+                return false;
+            }
+        } else if (a == QLatin1String("--clock-offset")) {
+            if (!value(v))
+                return false;
+            bool ok = false;
+            const qint64 s = v.toLongLong(&ok);
+            if (!ok || s < -10LL * 365 * 86400 || s > 10LL * 365 * 86400) {
+                error = QStringLiteral("--clock-offset: segundos inválidos: \"%1\"").arg(v);
+                return false;
+            }
+            o.clockOffset = s;
+        } else {
+            error = QStringLiteral("opção desconhecida: %1").arg(a);
+            return false;
+        }
+    }
+    if (!o.db.isEmpty() && !o.dsn.isEmpty()) {
+        error = QStringLiteral("use --db ou --dsn, não os dois");
+        return false;
+    }
+    if (!o.dsn.isEmpty() && o.clockOffset) {
+        error = QStringLiteral("--clock-offset vale só para o banco embutido");
+        return false;
+    }
+    if (o.user.isEmpty())
+        o.user = QStringLiteral("DEMO");
+    return true;
+}
+
+QString defaultDemoDatabase()
+{
+    const QString env = qEnvironmentVariable("KORVA_DEMO_DB");
+    if (!env.isEmpty())
+        return env;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/korva/demo.db");
+}
+
+void ensureDemoDatabase(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        return;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    std::fprintf(stderr, "criando o banco de demonstração em %s ...\n", qPrintable(path));
+    hostdb::DemoOptions d;
+    d.rolePassword = qEnvironmentVariable("KORVA_ROLE_PASSWORD");
+    hostdb::createDatabase(path, d);
+}
+
+QStringList connectionParams(const HostOptions &o)
+{
+    if (!o.dsn.isEmpty())
+        return {QStringLiteral("ODBC DSN=") + o.dsn, QStringLiteral("USER NAME=") + o.user};
+    return {QStringLiteral("SERVER NAME=") + o.db, QStringLiteral("USER NAME=") + o.user};
+}
+
+QList<std::pair<QString, QString>> handOverRows(const HostOptions &o)
+{
+    QList<std::pair<QString, QString>> rows;
+    for (const QString &line : connectionParams(o)) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        rows.append({line.left(eq), line.mid(eq + 1)});
+    }
+    rows.append({QStringLiteral("LANGUAGE"), QString::number(o.language)});
+    rows.append({QStringLiteral("DEFAULT COMPANY"), QString::number(o.company)});
+    return rows;
+}
+
+HostSession::HostSession(const HostOptions &options)
+    : options_(options), database_(QStringLiteral("KORVA_HOST"))
+{
+}
+
+void HostSession::open()
+{
+    QStringList params = connectionParams(options_);
+    if (!options_.dsn.isEmpty()) {
+        database_.setDriverName(QStringLiteral("ODBC"));
+        if (!options_.passwordFile.isEmpty())
+            params << QStringLiteral("PASSWORD=") + readPassword(options_.passwordFile);
+    } else {
+        database_.setDriverName(QStringLiteral("SQLITE"));
+        if (!QFileInfo::exists(options_.db))
+            throw db::DatabaseError(QStringLiteral("Banco de dados não encontrado: %1").arg(options_.db));
+    }
+    params << QStringLiteral("DEFAULT COMPANY=") + QString::number(options_.company);
+    database_.setParams(params);
+    database_.open();
+    writeHandOverRows();
+}
+
+void HostSession::writeHandOverRows()
+{
+    db::Query q(database_.alias(), &database_.session());
+    q.setSql(QStringLiteral("insert into korva.korva_session (name, c_value, n_value) values (:n, :c, :o)"));
+    double order = 0;
+    for (const auto &[name, value] : handOverRows(options_)) {
+        q.paramByName(QStringLiteral("n")).setAsString(QStringLiteral("*BDE*") + name);
+        q.paramByName(QStringLiteral("c")).setAsString(value);
+        q.paramByName(QStringLiteral("o")).setAsFloat(++order);
+        q.execSql();
+    }
+}
+
+} // namespace host

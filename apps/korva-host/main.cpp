@@ -1,0 +1,127 @@
+// korva-host: a small desktop host for the shipping report plug-in. It does the host's side of the
+// protocol: its own connection, the hand-over rows, dlopen and the three exports, LibExit and
+// dlclose on exit.
+
+#include "host_session.h"
+#include "main_window.h"
+#include "plugin_loader.h"
+#include "screenshots.h"
+
+#include "data/data_module.h"
+#include "db/error.h"
+#include "hostdb/core/hostdb.h"
+#include "hostdb/core/packages.h"
+#include "plugin/session_handover.h"
+#include "ui/application.h"
+#include "ui/interaction.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+void err(const QString &s)
+{
+    const QByteArray u = (s + QLatin1Char('\n')).toUtf8();
+    std::fwrite(u.constData(), 1, size_t(u.size()), stderr);
+}
+
+int fail(const QString &message, bool window)
+{
+    err(QStringLiteral("korva-host: ") + message);
+    if (window)
+        QMessageBox::critical(nullptr, QStringLiteral("Korva ERP"), message);
+    return 1;
+}
+
+// The windows of the plug-in on the host's connection, drawn into a folder.
+int screenshots(host::HostSession &session, const QString &dir)
+{
+    ui::ScriptedInteraction script;
+    ui::InteractionScope scope(script);
+    ui::PluginApplication app;
+    data::DataModuleOptions o;
+    auto *dm = app.own(new data::TDataModule_Library(o));
+    data::DataModule_Library = dm;
+    plugin::TakeOverHostSession(*dm, session.handle());
+    QStringList errors;
+    const QStringList written = host::drawScreenshots(dir, errors);
+    for (const QString &f : written)
+        std::printf("%s\n", qPrintable(f));
+    for (const auto &m : script.messages)
+        errors << QStringLiteral("message: ") + m.text;
+    for (const QString &e : errors)
+        err(QStringLiteral("korva-host: ") + e);
+    data::DataModule_Library = nullptr;
+    return errors.isEmpty() ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    host::HostOptions options;
+    QString error;
+    if (!host::parseOptions(args, options, error)) {
+        err(QStringLiteral("korva-host: ") + error + QStringLiteral("\n\n") + host::usage());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(qPrintable(host::usage()), stdout);
+        return 0;
+    }
+    const bool shots = !options.screenshots.isEmpty();
+    if (shots)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("korva-host"));
+
+    hostdb::install();
+    if (options.dsn.isEmpty()) {
+        if (options.db.isEmpty()) {
+            options.db = host::defaultDemoDatabase();
+            try {
+                host::ensureDemoDatabase(options.db);
+            } catch (const db::DatabaseError &e) {
+                return fail(e.message(), !shots);
+            }
+        }
+        if (options.clockOffset)
+            hostdb::setClockOffset(*options.clockOffset);
+    }
+
+    host::HostSession session(options);
+    try {
+        session.open();
+    } catch (const std::exception &e) {
+        return fail(QStringLiteral("Não foi possível conectar ao banco de dados: %1").arg(ui::PluginApplication::messageOf(e)),
+                    !shots);
+    }
+    if (shots)
+        return screenshots(session, options.screenshots);
+
+    const QString pluginPath = options.plugin.isEmpty()
+                                   ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libkorva_expedicao.so"))
+                                   : options.plugin;
+    host::PluginLoader plugin;
+    if (!plugin.load(pluginPath))
+        return fail(plugin.error(), true);
+    plugin.dbSync(session.handle());
+
+    const QString where = options.dsn.isEmpty() ? options.db : QStringLiteral("ODBC: ") + options.dsn;
+    host::HostWindow window(plugin, QStringLiteral("%1 @ %2").arg(options.user, where));
+    QObject::connect(&window, &host::HostWindow::exitRequested, &application, &QApplication::quit);
+    window.show();
+    const int rc = application.exec();
+
+    plugin.libExit();
+    if (!plugin.unload())
+        err(QStringLiteral("korva-host: ") + plugin.error());
+    return rc;
+}

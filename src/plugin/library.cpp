@@ -1,0 +1,180 @@
+#include "plugin/library.h"
+
+#include "plugin/clock_check.h"
+#include "plugin/session_handover.h"
+
+#include "data/data_module.h"
+#include "data/helpers.h"
+#include "db/format.h"
+#include "db/sqlite_extension.h"
+#include "errors/error_dialog.h"
+#include "hostdb/core/hostdb.h"
+#include "integration/boleto/boleto_maps.h"
+#include "services/catalogue/loader.h"
+#include "ui/application.h"
+#include "ui/interaction.h"
+
+#include <QDialog>
+#include <stdexcept>
+
+namespace plugin {
+
+const char *const Library::kClockMessage = "Data/hora do servidor é muito diferente do computador local.";
+
+namespace {
+
+QPointer<QWidget> g_reportForm;
+
+// Runs the steps of an object that has destruction steps of its own, then deletes it.
+void releaseOwned(ui::PluginApplication &app, QObject *object)
+{
+    if (!object)
+        return;
+    if (app.owns(object))
+        app.release(object);
+    else
+        delete object;
+}
+
+} // namespace
+
+QWidget *currentReportForm()
+{
+    return g_reportForm;
+}
+
+Library::Library(LibraryOptions options) : options_(std::move(options))
+{
+    // Own units, in a fixed order: the service contracts, then the boleto field maps.
+    korva::services::loadCatalogue();
+    korva::boleto::buildBoletoMaps();
+
+    // A host that reaches the embedded host database has installed it; without one, an own login on
+    // a SQLite file still speaks the host's dialect.
+    if (!db::sqliteExtension()) {
+        ownExtension_ = hostdb::makeExtension();
+        db::installSqliteExtension(ownExtension_);
+    }
+
+    app_ = std::make_unique<ui::PluginApplication>();
+    // The grid and editor toolkit (Qt's item views) needs no library-level start-up.
+    createSharedInstances();
+
+    // The short date format; separators stay as the user's locale gives them.
+    db::FormatSettings fs = db::FormatSettings::current();
+    fs.shortDateFormat = QStringLiteral("dd/mm/yyyy");
+    db::FormatSettings::current() = fs;
+}
+
+Library::~Library()
+{
+    if (ui::PluginApplication::instance() == app_.get())
+        ui::PluginApplication::setExceptionHandler({});
+    app_.reset();
+    g_reportForm.clear();
+    if (ownExtension_ && db::sqliteExtension() == ownExtension_)
+        db::installSqliteExtension(nullptr);
+    ownExtension_.reset();
+    korva::boleto::freeBoletoMaps();
+    korva::services::releaseCatalogue();
+}
+
+void Library::createSharedInstances()
+{
+    table_ = {
+        {"F_Erro",
+         [] {
+             auto *f = new errors::TF_Erro;
+             errors::F_Erro = f;
+             return static_cast<QObject *>(f);
+         },
+         [] { errors::F_Erro = nullptr; }},
+        {"DataModule_Library",
+         [this] {
+             data::DataModuleOptions o;
+             o.executableDir = options_.executableDir;
+             o.ownLoginPath = options_.ownLoginPath;
+             auto *m = new data::TDataModule_Library(o);
+             data::DataModule_Library = m;
+             return static_cast<QObject *>(m);
+         },
+         [] { data::DataModule_Library = nullptr; }},
+    };
+    instances_.clear();
+    for (const SharedInstance &s : table_) {
+        QObject *object = s.create();
+        app_->adopt(object);
+        instances_.emplace_back(object);
+    }
+}
+
+std::vector<QString> Library::sharedInstances() const
+{
+    std::vector<QString> names;
+    for (size_t i = 0; i < table_.size() && i < instances_.size(); ++i)
+        if (instances_[i])
+            names.push_back(QString::fromLatin1(table_[i].name));
+    return names;
+}
+
+void Library::DBSync(db::ConnectionHandle handle)
+{
+    app_->applicationWindow();
+    ui::PluginApplication::setExceptionHandler([](QObject *sender, const std::exception &e) {
+        if (errors::F_Erro)
+            errors::F_Erro->Translate(sender, e);
+        else
+            ui::interaction().error(nullptr, ui::PluginApplication::messageOf(e));
+    });
+    if (!data::DataModule_Library)
+        throw db::DatabaseError(QStringLiteral("O módulo de dados do relatório já foi liberado (LibExit)."));
+    TakeOverHostSession(*data::DataModule_Library, handle);
+}
+
+void Library::Ex_F_RExpedicaoV2(bool modal)
+{
+    if (!options_.createReportForm)
+        throw std::runtime_error("O relatório de expedição não está disponível nesta biblioteca.");
+    QDialog *form = options_.createReportForm();
+    app_->adopt(form);
+    g_reportForm = form;
+
+    const double server = data::DataServidor();
+    const double local = localClock();
+    if (!modal) {
+        form->show();
+        return;
+    }
+    struct Release {
+        ui::PluginApplication &app;
+        QDialog *form;
+        ~Release() { releaseOwned(app, form); }
+    } release{*app_, form};
+    if (!clocksAgree(server, local)) {
+        ui::MessageRequest r;
+        r.title = ui::defaultTitle(ui::MsgIcon::Warning);
+        r.text = QString::fromUtf8(kClockMessage);
+        r.icon = ui::MsgIcon::Warning;
+        r.buttons = unsigned(ui::MsgButton::Ok);
+        ui::interaction().message(app_->applicationWindow(), r);
+        return;
+    }
+    form->exec();
+}
+
+void Library::LibExit()
+{
+    for (size_t i = 0; i < table_.size() && i < instances_.size(); ++i) {
+        QObject *object = instances_[i];
+        if (!object)
+            continue;
+        table_[i].clearReference();
+        instances_[i].clear();
+        releaseOwned(*app_, object);
+    }
+    // Nothing may point at the released error dialog.
+    ui::PluginApplication::setExceptionHandler({});
+    // The grid and editor toolkit needs no library-level finalisation.
+}
+
+} // namespace plugin

@@ -1,0 +1,76 @@
+#pragma once
+// The plug-in while it is loaded: what loading creates, what the three exports do and what
+// LibExit and unloading release. One instance lives from load to unload (exports.cpp); tests may
+// run one in-process.
+
+#include "db/driver.h"
+
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QDialog;
+class QObject;
+class QWidget;
+
+namespace data { class TDataModule_Library; struct DataModuleOptions; }
+namespace db { class SqliteExtension; }
+namespace ui { class PluginApplication; }
+
+namespace plugin {
+
+// A shared instance: created at load in table order, released by LibExit in the same order (its
+// process-wide reference cleared first).
+struct SharedInstance {
+    const char *name;
+    std::function<QObject *()> create;   // creates it hidden and sets its reference
+    std::function<void()> clearReference;
+};
+
+struct LibraryOptions {
+    // Where the data module looks for the localizer file and the own-login settings (empty: the
+    // defaults of the data module).
+    QString executableDir;
+    QString ownLoginPath;
+    // Creates the shipping report form (owned by the caller, parent null).
+    std::function<QDialog *()> createReportForm;
+};
+
+class Library {
+public:
+    // Loading: contracts and boleto maps first (in this order), then the application object, the
+    // shared instances, the data module and the short date format. Throws what a step throws.
+    explicit Library(LibraryOptions options);
+    // Unloading: the application object with everything it still owns, then the maps and the
+    // contracts (in reverse order).
+    ~Library();
+    Library(const Library &) = delete;
+    Library &operator=(const Library &) = delete;
+
+    void DBSync(db::ConnectionHandle handle);
+    void Ex_F_RExpedicaoV2(bool modal);
+    void LibExit();
+
+    ui::PluginApplication &application() { return *app_; }
+    // Names of the shared instances alive, in table order.
+    std::vector<QString> sharedInstances() const;
+
+    // The warning of the clock check.
+    static const char *const kClockMessage;
+
+private:
+    void createSharedInstances();
+
+    LibraryOptions options_;
+    std::shared_ptr<db::SqliteExtension> ownExtension_;
+    std::unique_ptr<ui::PluginApplication> app_;
+    std::vector<SharedInstance> table_;
+    std::vector<QPointer<QObject>> instances_;
+};
+
+// The report form of the latest Ex_F_RExpedicaoV2 call (null when none is alive).
+QWidget *currentReportForm();
+
+} // namespace plugin

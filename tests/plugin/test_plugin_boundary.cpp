@@ -1,0 +1,262 @@
+// The real boundary: this test host loads the built libkorva_expedicao.so with dlopen, opens the
+// demo database, writes hand-over rows and calls the three exports the way the ERP does. The
+// plug-in's windows are found and answered through Qt (host and plug-in share it), from timers
+// running inside the modal loops the calls start.
+
+#include "host_session.h"
+#include "plugin_loader.h"
+
+#include "db/error.h"
+#include "db/query.h"
+#include "db/session.h"
+#include "hostdb/core/hostdb.h"
+#include "hostdb/core/packages.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kPlugin = QStringLiteral(KORVA_BINARY_DIR "/bin/libkorva_expedicao.so");
+
+QApplication *app()
+{
+    static int argc = 1;
+    static char arg0[] = "test_plugin_boundary";
+    static char *argv[] = {arg0, nullptr};
+    static QApplication *a = [] {
+        // The plug-in's own-login settings are looked for here, not in the user's folder.
+        static QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        return new QApplication(argc, argv);
+    }();
+    return a;
+}
+
+// One small demo database for the whole program.
+const QString &demoDb()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString p = dir.filePath(QStringLiteral("demo.db"));
+        hostdb::install();
+        hostdb::DemoOptions o;
+        o.boxes = 300;
+        hostdb::createDatabase(p, o);
+        return p;
+    }();
+    return path;
+}
+
+QString className(const QWidget *w)
+{
+    return QString::fromLatin1(w->metaObject()->className());
+}
+
+QList<QWidget *> visibleWindows(const QString &cls)
+{
+    QList<QWidget *> out;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && className(w) == cls)
+            out << w;
+    return out;
+}
+
+int liveWindows(const QString &cls)
+{
+    int n = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (className(w) == cls)
+            ++n;
+    return n;
+}
+
+// What the modal loops of a call showed: each modal window is recorded and answered.
+struct ModalLog {
+    QStringList classes;
+    QStringList texts;
+};
+
+// Answers every modal window that opens while `call` runs: message boxes are closed, the error
+// dialog is closed with its OK button, anything else (the report form) is closed by `onOther`.
+ModalLog whileModal(const std::function<void()> &call, std::function<void(QWidget *)> onOther = {})
+{
+    ModalLog log;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w)
+            return;
+        log.classes << className(w);
+        if (auto *box = qobject_cast<QMessageBox *>(w)) {
+            log.texts << box->text();
+            box->done(QMessageBox::Ok);
+        } else if (w->objectName() == QLatin1String("F_Erro")) {
+            auto *memo = w->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
+            log.texts << (memo ? memo->toPlainText() : QString());
+            w->findChild<QToolButton *>(QStringLiteral("SpeedButton1"))->click();
+        } else if (onOther) {
+            onOther(w);
+        } else {
+            log.texts << w->windowTitle();
+            w->close();
+        }
+    });
+    timer.start();
+    call();
+    timer.stop();
+    return log;
+}
+
+struct Boundary : ::testing::Test {
+    host::HostOptions options;
+    std::unique_ptr<host::HostSession> session;
+    host::PluginLoader plugin;
+
+    void SetUp() override
+    {
+        app();
+        options.db = demoDb();
+        options.user = QStringLiteral("DEMO");
+        options.language = 1;
+        hostdb::setClockOffset(0);
+        session = std::make_unique<host::HostSession>(options);
+        session->open();
+        ASSERT_TRUE(plugin.load(kPlugin)) << plugin.error().toStdString();
+    }
+    void TearDown() override
+    {
+        plugin.libExit();
+        EXPECT_TRUE(plugin.unload()) << plugin.error().toStdString();
+        hostdb::setClockOffset(0);
+        exec(QStringLiteral("delete korva.korva_session"));
+    }
+    void exec(const QString &sql)
+    {
+        db::Query q(session->database().alias(), &session->database().session());
+        q.setSql(sql);
+        q.execSql();
+    }
+    void addRow(const QString &name, const QString &value, double order)
+    {
+        db::Query q(session->database().alias(), &session->database().session());
+        q.setSql(QStringLiteral("insert into korva.korva_session (name, c_value, n_value) values (:n, :c, :o)"));
+        q.paramByName(QStringLiteral("n")).setAsString(name);
+        q.paramByName(QStringLiteral("c")).setAsString(value);
+        q.paramByName(QStringLiteral("o")).setAsFloat(order);
+        q.execSql();
+    }
+    QStringList sessionRows()
+    {
+        db::Query q(session->database().alias(), &session->database().session());
+        q.setSql(QStringLiteral("select name || '=' || c_value R from korva.korva_session order by n_value"));
+        q.open();
+        QStringList rows;
+        for (; !q.eof(); q.next())
+            rows << q.field(0).asString();
+        return rows;
+    }
+};
+
+} // namespace
+
+TEST(PluginLibrary, ExportsTheThreeFunctionsAndNothingElse)
+{
+    QProcess nm;
+    nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), kPlugin});
+    ASSERT_TRUE(nm.waitForFinished(60000));
+    ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().toStdString();
+    QStringList names;
+    for (const QString &line : QString::fromLatin1(nm.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        names << line.section(QLatin1Char(' '), -1);
+    names.sort();
+    EXPECT_EQ(names, QStringList({"DBSync", "Ex_F_RExpedicaoV2", "LibExit"}));
+}
+
+TEST(PluginLibrary, LoadFailuresAreMessages)
+{
+    app();
+    QTemporaryDir dir;
+    host::PluginLoader loader;
+    EXPECT_FALSE(loader.load(dir.filePath("missing.so")));
+    EXPECT_TRUE(loader.error().contains(QString::fromUtf8("não encontrada"))) << loader.error().toStdString();
+
+    const QString text = dir.filePath("notaplugin.so");
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("this is not a shared library\n");
+    f.close();
+    EXPECT_FALSE(loader.load(text));
+    EXPECT_TRUE(loader.error().contains(QString::fromUtf8("Não foi possível carregar"))) << loader.error().toStdString();
+
+    EXPECT_FALSE(loader.load(dir.path()));
+    EXPECT_FALSE(loader.loaded());
+
+    // A real library without the exports.
+    EXPECT_FALSE(loader.load(QStringLiteral(KORVA_BINARY_DIR "/lib/libkorva_db.so")));
+    EXPECT_TRUE(loader.error().contains("DBSync")) << loader.error().toStdString();
+    EXPECT_FALSE(loader.loaded());
+}
+
+TEST_F(Boundary, HandOverRowsAreReadThenDeletedAndOthersKept)
+{
+    // The host wrote its rows when it opened the session.
+    EXPECT_EQ(sessionRows().size(), host::handOverRows(options).size());
+    addRow(QStringLiteral("LANGUAGE"), QStringLiteral("3"), 50);           // without the prefix: kept
+    addRow(QStringLiteral("OUTRA*BDE*"), QStringLiteral("x"), 51);
+    addRow(QStringLiteral("*BDE*NOTE"), QStringLiteral("a\r\nUSER NAME=OUTRO"), 52);   // CR LF in a value
+    const ModalLog log = whileModal([&] { plugin.dbSync(session->handle()); });
+    EXPECT_TRUE(log.classes.isEmpty()) << log.texts.join("|").toStdString();
+    EXPECT_EQ(sessionRows(), QStringList({"LANGUAGE=3", "OUTRA*BDE*=x"}));
+}
+
+TEST_F(Boundary, LanguageValuesAndEmptyTableNeverFail)
+{
+    for (const char *language : {"abc", "9", "", "2"}) {
+        SCOPED_TRACE(language);
+        addRow(QStringLiteral("*BDE*LANGUAGE"), QString::fromLatin1(language), 1);
+        const ModalLog log = whileModal([&] { plugin.dbSync(session->handle()); });
+        EXPECT_TRUE(log.classes.isEmpty()) << log.texts.join("|").toStdString();
+        EXPECT_TRUE(sessionRows().isEmpty());
+    }
+    const ModalLog log = whileModal([&] { plugin.dbSync(session->handle()); });
+    EXPECT_TRUE(log.classes.isEmpty());
+}
+
+TEST_F(Boundary, HandleOfAnotherSessionIsRefusedWithAMessage)
+{
+    db::Session other(QStringLiteral("Outra"));
+    auto conn = db::openConnection(QStringLiteral("SQLITE"), host::connectionParams(options), other);
+    const ModalLog log = whileModal([&] { plugin.dbSync(conn.get()); });
+    ASSERT_EQ(log.classes, QStringList({"errors::TF_Erro"}));
+    EXPECT_TRUE(log.texts[0].contains("does not belong to session")) << log.texts[0].toStdString();
+    // The hand-over rows were not read.
+    EXPECT_EQ(sessionRows().size(), host::handOverRows(options).size());
+    // A null handle is refused the same way.
+    const ModalLog nullLog = whileModal([&] { plugin.dbSync(nullptr); });
+    ASSERT_EQ(nullLog.classes.size(), 1);
+    EXPECT_TRUE(nullLog.texts[0].contains("Invalid database handle")) << nullLog.texts[0].toStdString();
+}
+
+TEST_F(Boundary, LibExitTwiceAndCallsAfterItDoNotCrash)
+{
+    whileModal([&] { plugin.dbSync(session->handle()); });
+    EXPECT_EQ(liveWindows("errors::TF_Erro"), 1);
+    plugin.libExit();
+    EXPECT_EQ(liveWindows("errors::TF_Erro"), 0);
+    plugin.libExit();
+    // Not meant to be called now; it reports instead of crashing.
+    const ModalLog log = whileModal([&] { plugin.dbSync(session->handle()); });
+    EXPECT_EQ(log.classes, QStringList({"QMessageBox"}));
+}
