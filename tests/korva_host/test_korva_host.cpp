@@ -1,0 +1,120 @@
+// korva-host from the outside: its options, and --screenshots drawing every registered window.
+
+#include "host_session.h"
+
+#include "hostdb/core/hostdb.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kHost = QStringLiteral(KORVA_BINARY_DIR "/bin/korva-host");
+
+struct Run {
+    int code = -1;
+    QString out, err;
+};
+
+Run runHost(const QStringList &args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(kHost, args);
+    p.waitForFinished(240000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+// A picture with something drawn on it: more than a handful of colours.
+int colours(const QImage &img)
+{
+    QSet<QRgb> seen;
+    for (int y = 0; y < img.height(); y += 2)
+        for (int x = 0; x < img.width(); x += 2)
+            seen.insert(img.pixel(x, y));
+    return int(seen.size());
+}
+
+} // namespace
+
+TEST(KorvaHost, ScreenshotsOfEveryWindow)
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath("demo.db");
+    hostdb::DemoOptions o;
+    o.boxes = 300;
+    hostdb::createDatabase(db, o);
+    const Run r = runHost({"--db", db, "--user", "DEMO", "--screenshots", dir.filePath("png")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QStringList files = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList names;
+    for (const QString &f : files) {
+        SCOPED_TRACE(f.toStdString());
+        names << f.section(QLatin1Char('/'), -1);
+        QImage img(f);
+        ASSERT_FALSE(img.isNull());
+        EXPECT_GT(img.width(), 100);
+        EXPECT_GT(img.height(), 100);
+        EXPECT_GT(colours(img), 8);
+    }
+    EXPECT_TRUE(names.contains("erro.png")) << r.out.toStdString();
+    EXPECT_TRUE(names.contains("inconsistencias-contabeis.png")) << r.out.toStdString();
+}
+
+TEST(KorvaHost, OptionsAndTheirMistakes)
+{
+    struct Case {
+        QStringList args;
+        bool ok;
+        const char *error;
+    };
+    const Case cases[] = {
+        {{"--db", "x.db", "--user", "DEMO", "--language", "3", "--company", "2"}, true, ""},
+        {{}, true, ""},
+        {{"--language", "abc"}, false, "--language"},
+        {{"--language", "9"}, false, "--language"},
+        {{"--company", "-1"}, false, "--company"},
+        {{"--db", "a.db", "--dsn", "PROD"}, false, "não os dois"},
+        {{"--dsn", "PROD", "--clock-offset", "60"}, false, "embutido"},
+        {{"--user"}, false, "falta o valor"},
+        {{"--bogus"}, false, "desconhecida"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        host::HostOptions o;
+        QString error;
+        EXPECT_EQ(host::parseOptions(c.args, o, error), c.ok);
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << error.toStdString();
+        if (c.ok)
+            EXPECT_FALSE(o.user.isEmpty());
+    }
+    host::HostOptions o;
+    o.db = "x.db";
+    o.user = "DEMO";
+    o.language = 2;
+    o.company = 4;
+    const auto rows = host::handOverRows(o);
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0], std::make_pair(QString("SERVER NAME"), QString("x.db")));
+    EXPECT_EQ(rows[1], std::make_pair(QString("USER NAME"), QString("DEMO")));
+    EXPECT_EQ(rows[2], std::make_pair(QString("LANGUAGE"), QString("2")));
+    EXPECT_EQ(rows[3], std::make_pair(QString("DEFAULT COMPANY"), QString("4")));
+}
+
+TEST(KorvaHost, MissingLibraryOrDatabaseIsAClearMessage)
+{
+    QTemporaryDir dir;
+    const Run noDb = runHost({"--db", dir.filePath("missing.db"), "--user", "DEMO", "--screenshots", dir.path()});
+    EXPECT_EQ(noDb.code, 1);
+    EXPECT_TRUE(noDb.err.contains(QString::fromUtf8("não encontrado"))) << noDb.err.toStdString();
+
+    const Run bad = runHost({"--language", "7"});
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_TRUE(bad.err.contains("--language")) << bad.err.toStdString();
+}
