@@ -8,7 +8,7 @@
 #include "data/helpers.h"
 #include "db/format.h"
 #include "ui/data_grid.h"
-#include "../data/host_fixture.h"
+#include "../../data/host_fixture.h"
 
 #include <QApplication>
 #include <QDate>
