@@ -15,12 +15,12 @@ namespace {
 
 const QString kHost = QStringLiteral(KORVA_BINARY_DIR "/bin/korva-host");
 
-struct Run {
+struct HostRun {
     int code = -1;
     QString out, err;
 };
 
-Run runHost(const QStringList &args)
+HostRun runHost(const QStringList &args)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -50,7 +50,7 @@ TEST(KorvaHost, ScreenshotsOfEveryWindow)
     hostdb::DemoOptions o;
     o.boxes = 300;
     hostdb::createDatabase(db, o);
-    const Run r = runHost({"--db", db, "--user", "DEMO", "--screenshots", dir.filePath("png")});
+    const HostRun r = runHost({"--db", db, "--user", "DEMO", "--screenshots", dir.filePath("png")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     const QStringList files = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QStringList names;
@@ -91,8 +91,9 @@ TEST(KorvaHost, OptionsAndTheirMistakes)
         QString error;
         EXPECT_EQ(host::parseOptions(c.args, o, error), c.ok);
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << error.toStdString();
-        if (c.ok)
+        if (c.ok) {
             EXPECT_FALSE(o.user.isEmpty());
+        }
     }
     host::HostOptions o;
     o.db = "x.db";
@@ -110,11 +111,11 @@ TEST(KorvaHost, OptionsAndTheirMistakes)
 TEST(KorvaHost, MissingLibraryOrDatabaseIsAClearMessage)
 {
     QTemporaryDir dir;
-    const Run noDb = runHost({"--db", dir.filePath("missing.db"), "--user", "DEMO", "--screenshots", dir.path()});
+    const HostRun noDb = runHost({"--db", dir.filePath("missing.db"), "--user", "DEMO", "--screenshots", dir.path()});
     EXPECT_EQ(noDb.code, 1);
     EXPECT_TRUE(noDb.err.contains(QString::fromUtf8("não encontrado"))) << noDb.err.toStdString();
 
-    const Run bad = runHost({"--language", "7"});
+    const HostRun bad = runHost({"--language", "7"});
     EXPECT_EQ(bad.code, 2);
     EXPECT_TRUE(bad.err.contains("--language")) << bad.err.toStdString();
 }
