@@ -190,6 +190,7 @@ public:
     void setPipeline(Pipeline *p);     // binds this report's pipelineName (or "" when unnamed)
     Pipeline *pipeline(const QString &name) const;
     Pipeline *pipeline() const { return pipeline(pipelineName); }
+    const std::map<QString, Pipeline *> &pipelines() const { return pipelines_; }
 
     // The row of this report's pipeline that the band being printed shows (for handlers): the
     // current row, or the last row read in group footers and summaries.

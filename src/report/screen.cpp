@@ -1,12 +1,17 @@
 #include "report/screen.h"
 #include "report/output.h"
+#include "report/row_cache.h"
 
 #include <QPainter>
 
 namespace report {
 
 ScreenPageSource::ScreenPageSource(Report &report, QObject *parent) : QObject(parent), report_(report) {}
-ScreenPageSource::~ScreenPageSource() = default;
+
+ScreenPageSource::~ScreenPageSource()
+{
+    uncacheRows();
+}
 
 void ScreenPageSource::setStatus(const QString &s)
 {
@@ -16,17 +21,66 @@ void ScreenPageSource::setStatus(const QString &s)
     emit statusChanged(s);
 }
 
+void ScreenPageSource::cacheRows()
+{
+    if (!cachedPipelines_.empty())
+        return;
+    // Pipelines that already move freely need no cache.
+    for (const auto &[name, p] : report_.pipelines()) {
+        if (!p || dynamic_cast<MemoryPipeline *>(p) || dynamic_cast<GeneratedPipeline *>(p)
+            || dynamic_cast<RowCachePipeline *>(p))
+            continue;
+        cachedPipelines_.push_back({name, p, std::make_unique<RowCachePipeline>(*p)});
+    }
+    for (Cached &c : cachedPipelines_)
+        report_.bindPipeline(c.name, c.cache.get());
+}
+
+void ScreenPageSource::uncacheRows()
+{
+    for (Cached &c : cachedPipelines_)
+        if (report_.pipeline(c.name) == c.cache.get())
+            report_.bindPipeline(c.name, c.original);
+    cachedPipelines_.clear();
+}
+
+qint64 ScreenPageSource::cacheMemoryBytes() const
+{
+    qint64 n = 0;
+    for (const Cached &c : cachedPipelines_)
+        n += c.cache->memoryBytes();
+    return n;
+}
+
+qint64 ScreenPageSource::cacheDiskBytes() const
+{
+    qint64 n = 0;
+    for (const Cached &c : cachedPipelines_)
+        n += c.cache->diskBytes();
+    return n;
+}
+
 void ScreenPageSource::start()
 {
+    uncacheRows();
+    cacheRows();
     gen_ = std::make_unique<Generator>(report_);
     started_ = false;
     complete_ = false;
+    failed_ = false;
     produced_ = 0;
     genNext_ = 1;
     checkpoints_.clear();
+    frontier_ = {};
     cache_.clear();
     setStatus(QStringLiteral("Gerando página 1"));
-    gen_->begin();
+    try {
+        gen_->begin();
+    } catch (...) {
+        failed_ = true;
+        setStatus(QStringLiteral("Erro ao gerar o relatório"));
+        throw;
+    }
     started_ = true;
     page(1);
 }
@@ -36,7 +90,18 @@ std::shared_ptr<const Page> ScreenPageSource::produceNext()
     const int n = genNext_;
     if ((n - 1) % kCheckpointEvery == 0 && static_cast<int>(checkpoints_.size()) == (n - 1) / kCheckpointEvery)
         checkpoints_.push_back(gen_->checkpoint());
-    auto p = std::make_shared<const Page>(gen_->nextPage());
+    std::shared_ptr<const Page> p;
+    try {
+        p = std::make_shared<const Page>(gen_->nextPage());
+    } catch (...) {
+        // The generator's state is half-way through a page: produce from a checkpoint next time.
+        genNext_ = 0;
+        if (n > produced_) {
+            failed_ = true;
+            setStatus(QStringLiteral("Erro ao gerar a página %1").arg(n));
+        }
+        throw;
+    }
     ++genNext_;
     cache_.push_front(p);
     if (cache_.size() > kCacheSize)
@@ -69,11 +134,16 @@ std::shared_ptr<const Page> ScreenPageSource::page(int n)
         if (complete_)
             return nullptr;
         if (genNext_ != produced_ + 1) {
-            gen_->restore(frontier_);
-            genNext_ = produced_ + 1;
+            if (frontier_.state) {
+                gen_->restore(frontier_);
+                genNext_ = produced_ + 1;
+            } else {
+                gen_->restore(checkpoints_.front());
+                genNext_ = 1;
+            }
         }
         std::shared_ptr<const Page> p;
-        while (produced_ < n && !gen_->done())
+        while (genNext_ <= n && !gen_->done())
             p = produceNext();
         return produced_ >= n ? p : nullptr;
     }
@@ -105,10 +175,6 @@ void ScreenPageSource::generateAll()
     while (!complete_)
         page(produced_ + 1);
 }
-
-} // namespace report
-
-namespace report {
 
 bool ScreenPageSource::generateMore(int pages)
 {

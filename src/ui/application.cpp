@@ -15,6 +15,7 @@ namespace {
 
 PluginApplication *g_instance = nullptr;
 PluginApplication::ExceptionHandler g_handler;
+quint64 g_routed = 0;
 
 // A QApplication needs argc/argv that outlive it.
 int g_argc = 1;
@@ -132,8 +133,14 @@ QString PluginApplication::messageOf(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
+quint64 PluginApplication::routedCount() noexcept
+{
+    return g_routed;
+}
+
 void PluginApplication::handleException(QObject *sender, std::exception_ptr error) noexcept
 {
+    ++g_routed;
     try {
         try {
             std::rethrow_exception(error);

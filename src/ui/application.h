@@ -51,6 +51,9 @@ public:
     // Routes an exception: SilentAbort is dropped; anything else goes to the handler, or to a
     // plain error message box while none is installed. Never throws.
     static void handleException(QObject *sender, std::exception_ptr error) noexcept;
+    // How many exceptions have been routed so far, silent aborts included (a caller can tell
+    // whether a handler it set off, such as a focus-out's exit handler, failed).
+    static quint64 routedCount() noexcept;
     // Runs fn; an exception leaving it is routed as above. True when fn finished normally.
     template <class F> static bool guard(QObject *sender, F &&fn) noexcept
     {

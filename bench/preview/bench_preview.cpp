@@ -1,0 +1,281 @@
+// bench_preview: the preview window on the analytic shipping layout, one month of every manifest
+// of company 1, on demo databases of 100,000 and 1,000,000 boxes. Each scale runs in a child
+// process of its own so that its peak memory is its own. Prints "NAME VALUE UNIT" lines:
+//   page 1 painted after the query returned its first row; the last page after Ctrl+End;
+//   back to page 1 and to a middle page; revisits of pages in random order (median, worst);
+//   a find that hits on the last page; peak memory; what the random access holds (row cache on
+//   disk and in memory, checkpoints).
+//
+//   bench_preview [--scales 100000,1000000] [--dir DIR]
+#include "data/helpers.h"
+#include "db/database.h"
+#include "db/query.h"
+#include "hostdb/core/hostdb.h"
+#include "output/page_viewer.h"
+#include "output/preview.h"
+#include "report/query_pipeline.h"
+#include "report/screen.h"
+#include "reports/shipping/layouts.h"
+#include "reports/shipping/run.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace shipping;
+
+namespace {
+
+void line(const QString &name, double value, const char *unit)
+{
+    std::printf("%s %.3f %s\n", name.toUtf8().constData(), value, unit);
+    std::fflush(stdout);
+}
+
+void openDb(const QString &file)
+{
+    hostdb::install();
+    auto *d = new db::Database(QStringLiteral("Data_Base"));
+    d->setDriverName(QStringLiteral("SQLITE"));
+    d->setParams({QStringLiteral("SERVER NAME=") + file, QStringLiteral("USER NAME=DEMO")});
+    d->open();
+}
+
+// Company 1, every manifest, boxes moved in the last 30 days of the data.
+FilterState monthOfManifests()
+{
+    FilterState s;
+    s.romaneio.ticked = false;
+    for (const Company &c : empresas())
+        if (c.code == 1)
+            s.company = c;
+    s.filtroDigitacaoPedido = carregaFiltroDigitacaoPedido(1);
+    db::Query q;
+    q.setSql(QStringLiteral("select max(ipl.data_movimentacao) ULTIMA from korva_ven.item_pedido_lote ipl"));
+    q.open();
+    const double last = std::floor(q.field(0).asDateTime()) + 1;
+    s.movimento = {true, last - 30, last};
+    s.layout = Layout::Analitico;
+    layoutChanged(s);
+    return s;
+}
+
+long peakKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (l.startsWith("VmHWM:"))
+            return l.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+double ms(const QElapsedTimer &t)
+{
+    return t.nsecsElapsed() / 1e6;
+}
+
+// Shows page n and paints it; milliseconds.
+double visit(output::TF_Preview &w, int n)
+{
+    QElapsedTimer t;
+    t.start();
+    w.gotoPage(n);
+    w.runIdle(600000);
+    w.ppViewer1->viewport()->repaint();
+    const double r = ms(t);
+    if (w.ppViewer1->currentPage() != n)
+        std::fprintf(stderr, "bench_preview: asked for page %d, shows %d\n", n, w.ppViewer1->currentPage());
+    return r;
+}
+
+int child(const QString &file)
+{
+    openDb(file);
+    FilterState s = monthOfManifests();
+    ShippingRun run;
+    QElapsedTimer total;
+    total.start();
+    const ShippingRun::Result r = run.execute(s);   // the main query open on its first row
+    const double queryMs = ms(total);
+    if (r.outcome != ShippingRun::Outcome::Ready) {
+        std::fprintf(stderr, "bench_preview: no rows\n");
+        return 1;
+    }
+    ShippingLayouts layouts(s, [] { return data::UsuarioBanco(); }, [] { return data::LogoEmpresa(); });
+    layouts.prepareRun(r.plan, {});
+    report::QueryPipeline main(run.Q_Expedicao), summary(run.Q_ResumoAbate);
+    layouts.bindPipelines(&main, &summary);
+    report::Report &rep = layouts.forLayout(r.plan.layout);
+
+    output::TF_Preview w;
+    w.resize(1280, 960);
+    QElapsedTimer t;
+    t.start();
+    w.open(rep);   // Execute without its modal loop: the same attach, show and generation
+    QApplication::setActiveWindow(&w);
+    while (!w.Executed || w.ppViewer1->currentPage() != 1)
+        QCoreApplication::processEvents();
+    w.ppViewer1->viewport()->repaint();
+    const double page1 = ms(t);
+
+    t.restart();
+    w.lastPage();   // Ctrl+End
+    w.runIdle(3600000);
+    w.ppViewer1->viewport()->repaint();
+    const double lastMs = ms(t);
+    const int pages = w.pageSource()->pageCount();
+    if (pages < 1 || w.ppViewer1->currentPage() != pages) {
+        std::fprintf(stderr, "bench_preview: the last page was not reached\n");
+        return 1;
+    }
+    const double back1 = visit(w, 1);
+    const double middle = visit(w, pages / 2);
+    std::vector<double> revisits;
+    QRandomGenerator rng(7);
+    for (int k = 0; k < 40; ++k)
+        revisits.push_back(visit(w, 1 + int(rng.bounded(pages))));
+    std::sort(revisits.begin(), revisits.end());
+
+    // A box number printed on the last page, searched from page 1.
+    visit(w, 1);
+    QString needle;
+    for (const report::Item *it : w.pageSource()->page(pages)->itemsOf(QStringLiteral("ppDBText11")))
+        needle = it->text;
+    if (needle.isEmpty())
+        for (const report::Item &it : w.pageSource()->page(pages)->items)
+            if (it.kind == report::Item::Kind::Text && it.text.size() >= 6)
+                needle = it.text;
+    w.openFind();
+    w.E_Localizar->setText(needle);
+    t.restart();
+    w.findNext();
+    w.runIdle(3600000);
+    const double findMs = ms(t);
+    const int hit = w.ppViewer1->highlightPage();
+
+    std::printf("query_ms %.3f\npage1_ms %.3f\nlast_ms %.3f\npages %d\nback1_ms %.3f\nmiddle_ms %.3f\n", queryMs, page1,
+                lastMs, pages, back1, middle);
+    std::printf("revisit_median_ms %.3f\nrevisit_max_ms %.3f\nfind_ms %.3f\nfind_page %d\n",
+                revisits[revisits.size() / 2], revisits.back(), findMs, hit);
+    std::printf("cache_disk_kb %.1f\ncache_mem_kb %.1f\ncheckpoints %d\nhwm_kb %ld\n",
+                w.pageSource()->cacheDiskBytes() / 1024.0, w.pageSource()->cacheMemoryBytes() / 1024.0,
+                w.pageSource()->checkpointCount(), peakKb());
+    w.close();
+    return 0;
+}
+
+std::map<QString, double> spawn(const QString &self, const QString &file)
+{
+    std::map<QString, double> out;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return out;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        close(fds[0]);
+        const QByteArray a0 = self.toLocal8Bit(), a2 = file.toLocal8Bit();
+        execl(a0.constData(), a0.constData(), "--child", a2.constData(), nullptr);
+        _exit(127);
+    }
+    close(fds[1]);
+    QByteArray text;
+    char buf[4096];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+        text.append(buf, int(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    for (const QByteArray &l : text.split('\n')) {
+        const QList<QByteArray> kv = l.split(' ');
+        if (kv.size() == 2)
+            out[QString::fromLatin1(kv[0])] = kv[1].toDouble();
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStringList args = app.arguments();
+    if (args.size() == 3 && args[1] == QLatin1String("--child"))
+        return child(args[2]);
+    if (args.contains(QLatin1String("--help"))) {
+        std::printf("bench_preview [--scales 100000,1000000] [--dir DIR]\n");
+        return 0;
+    }
+
+    QList<qint64> scales{100000, 1000000};
+    QString dir = QDir::current().filePath(QStringLiteral("bench-data"));
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--scales")) {
+            scales.clear();
+            for (const QString &s : args[i + 1].split(QLatin1Char(',')))
+                scales << s.toLongLong();
+        } else if (args[i] == QLatin1String("--dir")) {
+            dir = args[i + 1];
+        }
+    }
+    QDir().mkpath(dir);
+    const QString self = QCoreApplication::applicationFilePath();
+    std::map<qint64, double> peaks;
+    for (qint64 scale : scales) {
+        const QString file = QDir(dir).filePath(QStringLiteral("demo-%1.db").arg(scale));
+        const QString tag = scale >= 1000000 ? QStringLiteral("%1m").arg(scale / 1000000) : QStringLiteral("%1k").arg(scale / 1000);
+        if (!QFileInfo::exists(file)) {
+            hostdb::DemoOptions o;
+            o.boxes = scale;
+            const hostdb::DemoStats st = hostdb::createDatabase(file, o);
+            line(QStringLiteral("preview_%1_demo_build").arg(tag), st.seconds, "s");
+        }
+        spawn(self, file);   // warm-up: the file into the page cache
+        const auto r = spawn(self, file);
+        if (r.empty()) {
+            std::fprintf(stderr, "bench_preview: the case failed at scale %lld\n", scale);
+            return 1;
+        }
+        const QString n = QStringLiteral("preview_%1_analitico").arg(tag);
+        const auto v = [&](const char *k) { auto it = r.find(QString::fromLatin1(k)); return it == r.end() ? 0.0 : it->second; };
+        line(n + QStringLiteral("_pages"), v("pages"), "pages");
+        line(n + QStringLiteral("_query_first_row"), v("query_ms"), "ms");
+        line(n + QStringLiteral("_page1_painted"), v("page1_ms"), "ms");
+        line(n + QStringLiteral("_page1_within_100ms"), v("page1_ms") < 100 ? 1 : 0, "bool");
+        line(n + QStringLiteral("_last_page_after_ctrl_end"), v("last_ms"), "ms");
+        line(n + QStringLiteral("_back_to_page1"), v("back1_ms"), "ms");
+        line(n + QStringLiteral("_middle_page"), v("middle_ms"), "ms");
+        line(n + QStringLiteral("_revisit_median"), v("revisit_median_ms"), "ms");
+        line(n + QStringLiteral("_revisit_worst"), v("revisit_max_ms"), "ms");
+        line(n + QStringLiteral("_revisits_within_30ms"),
+             std::max({v("back1_ms"), v("middle_ms"), v("revisit_max_ms")}) < 30 ? 1 : 0, "bool");
+        line(n + QStringLiteral("_find_on_last_page"), v("find_ms"), "ms");
+        line(n + QStringLiteral("_find_hit_is_last_page"), v("find_page") == v("pages") ? 1 : 0, "bool");
+        line(n + QStringLiteral("_row_cache_disk"), v("cache_disk_kb") / 1024.0, "MB");
+        line(n + QStringLiteral("_row_cache_memory"), v("cache_mem_kb") / 1024.0, "MB");
+        line(n + QStringLiteral("_checkpoints"), v("checkpoints"), "count");
+        line(n + QStringLiteral("_peak_memory"), v("hwm_kb") / 1024.0, "MB");
+        peaks[scale] = v("hwm_kb") / 1024.0;
+    }
+    if (peaks.count(100000) && peaks.count(1000000) && peaks[100000] > 0) {
+        const double ratio = peaks[1000000] / peaks[100000];
+        line(QStringLiteral("preview_peak_memory_ratio_1m_to_100k"), ratio, "x");
+        line(QStringLiteral("preview_peak_memory_within_1_5x"), ratio <= 1.5 ? 1 : 0, "bool");
+    }
+    return 0;
+}

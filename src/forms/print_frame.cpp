@@ -1,0 +1,441 @@
+#include "forms/print_frame.h"
+
+#include "data/data_module.h"
+#include "db/query.h"
+#include "forms/base_forms.h"
+#include "i18n/form_translator.h"
+#include "i18n/standard_texts.h"
+#include "output/atomic_file.h"
+#include "output/export_dialog.h"
+#include "output/preview.h"
+#include "output/spreadsheet.h"
+#include "report/model.h"
+#include "report/output.h"
+#include "ui/application.h"
+#include "ui/cursor.h"
+#include "ui/data_grid.h"
+#include "ui/interaction.h"
+#include "ui/key_preview.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFileInfo>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QScreen>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace forms {
+
+namespace {
+
+QFont formFont()
+{
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSize(8);
+    return f;
+}
+
+QFrame *whitePanel(QWidget *parent, const QString &name)
+{
+    auto *f = new QFrame(parent);
+    f->setObjectName(name);
+    f->setFrameShape(QFrame::NoFrame);
+    f->setAutoFillBackground(true);
+    QPalette p = f->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    f->setPalette(p);
+    return f;
+}
+
+// The tool-bar strip: the white strip (5) at the top, ToolBar1 (30) under it, the bevel line (3)
+// at the bottom.
+class ToolBarStrip : public QFrame {
+public:
+    using QFrame::QFrame;
+    QWidget *top = nullptr;
+    QWidget *bar = nullptr;
+    QWidget *bevel = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QFrame::resizeEvent(e);
+        const int w = width();
+        if (top) top->setGeometry(0, 0, w, 5);
+        if (bar) bar->setGeometry(0, 5, w, 30);
+        if (bevel) bevel->setGeometry(0, height() - 3, w, 3);
+    }
+};
+
+struct Translation {
+    const char *object;
+    const char *property;
+    const char *pt;
+    const char *es;
+    const char *en;
+};
+
+const Translation kTexts[] = {
+    {"", "windowTitle", "Relatorio", "Reporte", "Report"},
+    {"B_Visualiza", "text", "&Visualiza", "&Ver", "&View"},
+    {"B_Imprime", "text", "&Imprime", "&Imprime", "&Print"},
+    {"B_Envia", "text", "&Envia", "&Envia", "&Send"},
+    {"B_Sair", "text", "&Sair", "&Salir", "E&xit"},
+    {"B_Visualiza", "toolTip", "Exibir o relatório em vídeo", "Vea el informe en video", "View the report on video"},
+    {"B_Imprime", "toolTip", "Imprimir o relatório", "Imprimir el informe", "Print the report"},
+    {"B_Envia", "toolTip", "Enviar E-mail", "Enviar correo", "Send E-mail"},
+    {"B_Sair", "toolTip", "Fechar a janela", "Cierre la ventana", "Close the window"},
+};
+
+bool fileExists(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+} // namespace
+
+TF_Print_Form5::TF_Print_Form5(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_Print_Form5"));
+    setWindowTitle(QStringLiteral("Relatorio"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFont(formFont());
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, Qt::black);
+    setPalette(pal);
+    resize(481, 199);
+
+    auto *strip = new ToolBarStrip(this);
+    strip->setObjectName(QStringLiteral("Panel_ToolBar"));
+    strip->setFrameShape(QFrame::NoFrame);
+    strip->setAutoFillBackground(true);
+    QPalette wp = strip->palette();
+    wp.setColor(QPalette::Window, Qt::white);
+    strip->setPalette(wp);
+    strip->setFixedHeight(37);
+    Panel_ToolBar = strip;
+    Panel_TopToolBar = whitePanel(strip, QStringLiteral("Panel_TopToolBar"));
+
+    ToolBar1 = new QToolBar(strip);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setIconSize(QSize(16, 16));
+    ToolBar1->setStyleSheet(QStringLiteral("QToolBar { background: white; border: none; spacing: 0px; }"));
+    ToolBar1->setFixedHeight(30);
+
+    Bevel_Panel = new QFrame(strip);
+    Bevel_Panel->setObjectName(QStringLiteral("Bevel_Panel"));
+    Bevel_Panel->setFrameShape(QFrame::HLine);
+    Bevel_Panel->setFrameShadow(QFrame::Sunken);
+    strip->top = Panel_TopToolBar;
+    strip->bar = ToolBar1;
+    strip->bevel = Bevel_Panel;
+
+    const auto button = [this](const char *name, const char *caption, const char *hint) {
+        QToolButton *b = TF_Global_Form5::makeSpeedButton(ToolBar1, QString::fromLatin1(name),
+                                                          QString::fromUtf8(caption), QString::fromUtf8(hint));
+        return b;
+    };
+    B_Visualiza = button("B_Visualiza", "&Visualiza", "Exibir o relatório em vídeo");
+    B_Imprime = button("B_Imprime", "&Imprime", "Imprimir o relatório");
+    B_Exportar = button("B_Exportar", "E&xportar", "Exportar");
+    B_Envia = button("B_Envia", "&Envia", "Enviar E-mail");
+    B_Sair = button("B_Sair", "&Sair", "Fechar a janela");
+    ToolBar1->addWidget(B_Visualiza);
+    ToolBar1->addWidget(B_Imprime);
+    ToolBar1->addWidget(B_Exportar)->setVisible(false);   // a widget in a tool bar hides through its action
+    ToolBar1->addWidget(B_Envia)->setVisible(false);
+    ToolBar1->addWidget(B_Sair);
+    ToolButton1 = new QWidget(ToolBar1);
+    ToolButton1->setObjectName(QStringLiteral("ToolButton1"));
+    ToolButton1->setFixedWidth(8);
+    ToolBar1->addWidget(ToolButton1);
+
+    clientArea_ = new QWidget(this);
+    clientArea_->setObjectName(QStringLiteral("ClientArea"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel_ToolBar);
+    layout->addWidget(clientArea_, 1);
+
+    visualizaBinding_ = [this](QObject *s) { B_VisualizaClick(s); };
+    imprimeBinding_ = [this](QObject *s) { B_ImprimeClick(s); };
+    connect(B_Visualiza, &QToolButton::clicked, this, [this] { clicked(B_Visualiza); });
+    connect(B_Imprime, &QToolButton::clicked, this, [this] { clicked(B_Imprime); });
+    connect(B_Sair, &QToolButton::clicked, this, [this] { ui::guard(B_Sair, [&] { B_SairClick(B_Sair); }); });
+
+    siLang_F_Print_Form5 = new i18n::FormTranslator(this, 3);
+    siLang_F_Print_Form5->setObjectName(QStringLiteral("siLang_F_Print_Form5"));
+    for (const Translation &t : kTexts)
+        siLang_F_Print_Form5->addProperty(QString::fromLatin1(t.object), t.property,
+                                          {QString::fromUtf8(t.pt), QString::fromUtf8(t.es), QString::fromUtf8(t.en)});
+    i18n::addStandardDialogTexts(*siLang_F_Print_Form5);
+    if (data::DataModule_Library)
+        siLang_F_Print_Form5->setDispatcher(&data::DataModule_Library->siLangDispatcher_Main);
+
+    new ui::KeyPreview(this, [this](QWidget *focus, QKeyEvent *e) { return previewKey(focus, e); });
+}
+
+TF_Print_Form5::~TF_Print_Form5() = default;
+
+QPrintDialog *TF_Print_Form5::PrintDialog1()
+{
+    if (!printDialog_) {
+        printDialog_ = new QPrintDialog(this);
+        printDialog_->setObjectName(QStringLiteral("PrintDialog1"));
+        printDialog_->setOption(QAbstractPrintDialog::PrintPageRange, true);
+    }
+    return printDialog_;
+}
+
+QString TF_Print_Form5::texto(const char *id) const
+{
+    return siLang_F_Print_Form5->string(QString::fromLatin1(id));
+}
+
+void TF_Print_Form5::bindClick(QToolButton *button, Handler handler)
+{
+    if (button == B_Visualiza)
+        visualizaBinding_ = std::move(handler);
+    else if (button == B_Imprime)
+        imprimeBinding_ = std::move(handler);
+}
+
+void TF_Print_Form5::ensureCreated()
+{
+    if (created_)
+        return;
+    created_ = true;
+    ui::guard(this, [&] { FormCreate(this); });
+}
+
+void TF_Print_Form5::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    ensureCreated();
+    ui::guard(this, [&] { FormShow(this); });
+}
+
+void TF_Print_Form5::clicked(QToolButton *button)
+{
+    ensureCreated();
+    ui::guard(button, [&] {
+        const Handler &h = button == B_Visualiza ? visualizaBinding_ : imprimeBinding_;
+        if (h)
+            h(button);
+    });
+}
+
+void TF_Print_Form5::FormCreate(QObject *)
+{
+    QCoreApplication::processEvents();
+    EventoVisualizaFilho = visualizaBinding_;
+    EventoImprimeFilho = imprimeBinding_;
+    visualizaBinding_ = [this](QObject *s) { VisualizaProtegido(s); };
+    imprimeBinding_ = [this](QObject *s) { ImprimeProtegido(s); };
+    BotaoClicado = false;
+}
+
+void TF_Print_Form5::FormShow(QObject *) {}
+void TF_Print_Form5::B_VisualizaClick(QObject *) {}
+void TF_Print_Form5::B_ImprimeClick(QObject *) {}
+
+void TF_Print_Form5::B_SairClick(QObject *)
+{
+    close();
+}
+
+void TF_Print_Form5::ToolButton6Click(QObject *)
+{
+    close();
+}
+
+void TF_Print_Form5::B_ConfiguraClick(QObject *)
+{
+    PrintDialog1()->exec();
+}
+
+void TF_Print_Form5::VisualizaProtegido(QObject *sender)
+{
+    protegido(sender, EventoVisualizaFilho);
+}
+
+void TF_Print_Form5::ImprimeProtegido(QObject *sender)
+{
+    protegido(sender, EventoImprimeFilho);
+}
+
+void TF_Print_Form5::protegido(QObject *sender, const Handler &handler)
+{
+    // The control with the focus finishes its edit first; its exit handler runs under its own
+    // guard, so a failure shows as a routed exception (or as the focus taken back).
+    if (QWidget *active = focusWidget()) {
+        const quint64 before = ui::PluginApplication::routedCount();
+        active->clearFocus();
+        if (ui::PluginApplication::routedCount() != before || active->hasFocus())
+            ui::silentAbort();
+    }
+    if (BotaoClicado)
+        ui::silentAbort();
+    BotaoClicado = true;
+    try {
+        if (handler)
+            handler(sender);
+    } catch (...) {
+        BotaoClicado = false;
+        throw;
+    }
+    BotaoClicado = false;
+}
+
+void TF_Print_Form5::FormKeyPress(QObject *, QChar &key)
+{
+    if (key != QChar(13))
+        return;
+    QWidget *control = focusWidget();
+    if (auto *grid = qobject_cast<ui::DataGrid *>(control)) {
+        grid->selectNextColumn();
+        return;
+    }
+    if (qobject_cast<QPlainTextEdit *>(control) || qobject_cast<QTextEdit *>(control))
+        return;
+    key = QChar();
+    focusNextChild();
+}
+
+bool TF_Print_Form5::previewKey(QWidget *, QKeyEvent *event)
+{
+    QChar key = ui::typedChar(event);
+    if (key.isNull())
+        return false;
+    FormKeyPress(this, key);
+    return key.isNull();
+}
+
+void TF_Print_Form5::AbrePlanilha(const QString &caminho)
+{
+    if (ui::interaction().openWithDesktop(caminho))
+        return;
+    ui::MessageRequest r;
+    r.title = print_texts::kAdvertencia;
+    r.text = print_texts::kSemPlanilha;
+    r.icon = ui::MsgIcon::Warning;
+    ui::interaction().message(this, r);
+}
+
+void TF_Print_Form5::exportar_pdf(report::Report &ppRelatorio, const QString &caminho)
+{
+    if (fileExists(caminho)) {
+        ui::MessageRequest q;
+        q.title = texto(i18n::ids::TitleWarning);
+        q.text = print_texts::kSobrescrever;
+        q.icon = ui::MsgIcon::Warning;
+        q.buttons = ui::MsgButton::Yes | ui::MsgButton::No;
+        if (ui::interaction().message(this, q) != ui::MsgButton::Yes)
+            return;
+    }
+    {
+        ui::HourglassCursor hourglass;
+        ppRelatorio.deviceType = report::DeviceType::PdfFile;
+        ppRelatorio.outputFileName = caminho;
+        ppRelatorio.showPrintDialog = false;
+        // Written beside the target and put in its place once complete.
+        output::writeAtomically(caminho, [&](const QString &partial) { report::writePdf(ppRelatorio, partial); });
+    }
+    ui::interaction().information(this, print_texts::kExportado, texto(i18n::ids::TitleInformation));
+}
+
+void TF_Print_Form5::exportar_excel2(db::Query &Q_Registro, const QString &caminho)
+{
+    try {
+        {
+            ui::HourglassCursor hourglass;
+            output::writeAtomically(caminho, [&](const QString &partial) { output::writeXlsxTyped(Q_Registro, partial); });
+        }
+        ui::MessageRequest q;
+        q.title = print_texts::kProcessoConcluido;
+        q.text = print_texts::kVisualizarPlanilha;
+        q.icon = ui::MsgIcon::Question;
+        q.buttons = ui::MsgButton::Yes | ui::MsgButton::No;
+        if (ui::interaction().message(this, q) == ui::MsgButton::Yes)
+            AbrePlanilha(caminho);
+    } catch (const ui::SilentAbort &) {
+        throw;
+    } catch (...) {
+        ui::interaction().information(this, print_texts::kErroGerar, texto(i18n::ids::TitleInformation));
+    }
+}
+
+void TF_Print_Form5::exportar_excel(db::Query &Q_Registro, const QString &caminho, int NumeroTotalColunas)
+{
+    if (fileExists(caminho)) {
+        ui::MessageRequest q;
+        q.title = texto(i18n::ids::TitleWarning);
+        q.text = print_texts::kSobrescrever;
+        q.icon = ui::MsgIcon::Warning;
+        q.buttons = ui::MsgButton::Yes | ui::MsgButton::No;
+        if (ui::interaction().message(this, q) != ui::MsgButton::Yes)
+            return;
+    }
+    {
+        ui::HourglassCursor hourglass;
+        output::writeAtomically(caminho, [&](const QString &partial) {
+            output::writeXlsxFromText(Q_Registro, partial, NumeroTotalColunas);
+        });
+    }
+    ui::interaction().information(this, print_texts::kExportado, texto(i18n::ids::TitleInformation));
+}
+
+namespace {
+
+// Windows for one use belong to the application object while they live (the caller's form
+// otherwise).
+template <class W> W *createWindow(QWidget *owner)
+{
+    if (ui::PluginApplication *app = ui::PluginApplication::instance())
+        return app->own(new W(nullptr));
+    return new W(owner);
+}
+
+} // namespace
+
+void TF_Print_Form5::Preview(QObject *, report::Report &Report)
+{
+    output::TF_Preview *w = createWindow<output::TF_Preview>(this);
+    F_Preview = w;
+    try {
+        w->Execute(Report);
+    } catch (...) {
+        w->deleteLater();
+        throw;
+    }
+    w->deleteLater();
+}
+
+void TF_Print_Form5::exportar_relatorio(db::Query &Q_Registro, report::Report &ppRelatorio, int NumeroTotalColunas)
+{
+    output::TF_RelatorioExportar *d = createWindow<output::TF_RelatorioExportar>(this);
+    F_RelatorioExportar = d;
+    d->Q_Registro = &Q_Registro;
+    d->ppRelatorio = &ppRelatorio;
+    d->NumeroTotalColunas = NumeroTotalColunas;
+    try {
+        d->exec();
+    } catch (...) {
+        d->deleteLater();
+        throw;
+    }
+    d->deleteLater();
+}
+
+} // namespace forms

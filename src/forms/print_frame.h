@@ -1,0 +1,129 @@
+#pragma once
+// TF_Print_Form5: the base of report-parameter forms. A tool bar with Visualiza, Imprime, two
+// hidden buttons (Exportar, Envia) and Sair above a client area where each descendant lays out its
+// filters. The frame runs the descendant's preview and print handlers under a guard (the edit in
+// progress is finished first; a click that arrives while a guarded action runs is dropped) and
+// offers a preview window and PDF / spreadsheet exports.
+//
+// Binding: B_Visualiza and B_Imprime call the handlers held in their bindings, by default the
+// virtual B_VisualizaClick / B_ImprimeClick. A descendant overrides those, or rebinds a button with
+// bindClick() in its constructor (the shipping report binds both buttons to its B_ImprimeClick).
+// The bindings are taken over by FormCreate, which runs on the first show or the first click:
+// a rebinding after that bypasses the guard.
+
+#include <QDialog>
+#include <QPointer>
+#include <functional>
+
+class QFrame;
+class QPrintDialog;
+class QToolBar;
+class QToolButton;
+
+namespace db { class Query; }
+namespace i18n { class FormTranslator; }
+namespace report { class Report; }
+namespace output { class TF_Preview; class TF_RelatorioExportar; }
+
+namespace forms {
+
+class TF_Print_Form5 : public QDialog {
+    Q_OBJECT
+public:
+    using Handler = std::function<void(QObject *sender)>;
+
+    explicit TF_Print_Form5(QWidget *parent = nullptr);
+    ~TF_Print_Form5() override;
+
+    // Where descendants put their filters.
+    QWidget *clientArea() const { return clientArea_; }
+
+    // Controls (Qt object names as the design names them).
+    QFrame *Panel_ToolBar = nullptr;
+    QFrame *Bevel_Panel = nullptr;
+    QFrame *Panel_TopToolBar = nullptr;
+    QToolBar *ToolBar1 = nullptr;
+    QToolButton *B_Visualiza = nullptr;
+    QToolButton *B_Imprime = nullptr;
+    QToolButton *B_Exportar = nullptr;
+    QToolButton *B_Envia = nullptr;
+    QToolButton *B_Sair = nullptr;
+    QWidget *ToolButton1 = nullptr;
+    i18n::FormTranslator *siLang_F_Print_Form5 = nullptr;
+    // The printer dialog (page ranges allowed), created on first use.
+    QPrintDialog *PrintDialog1();
+
+    // A guarded button action is running.
+    bool BotaoClicado = false;
+    // The handlers the layout bound to the two report buttons, saved by FormCreate.
+    Handler EventoVisualizaFilho;
+    Handler EventoImprimeFilho;
+    // The preview window of the running Preview (null otherwise).
+    QPointer<output::TF_Preview> F_Preview;
+    QPointer<output::TF_RelatorioExportar> F_RelatorioExportar;
+
+    // Layout binding of a report button's click (B_Visualiza or B_Imprime).
+    void bindClick(QToolButton *button, Handler handler);
+
+    // Handlers.
+    virtual void FormCreate(QObject *sender);
+    virtual void FormKeyPress(QObject *sender, QChar &key);
+    virtual void FormShow(QObject *sender);
+    virtual void B_VisualizaClick(QObject *sender);
+    virtual void B_ImprimeClick(QObject *sender);
+    virtual void B_SairClick(QObject *sender);
+    void B_ConfiguraClick(QObject *sender);
+    void ToolButton6Click(QObject *sender);
+
+    // Shows the report (its device already set to the screen) in a new preview window; returns
+    // when the window is closed. The window is released also when showing fails.
+    void Preview(QObject *sender, report::Report &Report);
+    // Prints the report into a PDF file (asks before overwriting an existing one).
+    void exportar_pdf(report::Report &ppRelatorio, const QString &caminho);
+    // Writes the query's rows into an XLSX workbook typed from the fields and offers to open it;
+    // reports every failure with its own message and never raises.
+    void exportar_excel2(db::Query &Q_Registro, const QString &caminho);
+    // Writes the first NumeroTotalColunas fields (all when 0) typed from their texts (asks before
+    // overwriting an existing file).
+    void exportar_excel(db::Query &Q_Registro, const QString &caminho, int NumeroTotalColunas);
+    // Opens the export dialog on these.
+    void exportar_relatorio(db::Query &Q_Registro, report::Report &ppRelatorio, int NumeroTotalColunas);
+
+    // The frame's text of a standard dialog string in the current language.
+    QString texto(const char *id) const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    // Opens a written file with the desktop's application for it; a warning when none can.
+    void AbrePlanilha(const QString &caminho);
+
+private:
+    void VisualizaProtegido(QObject *sender);
+    void ImprimeProtegido(QObject *sender);
+    void protegido(QObject *sender, const Handler &handler);
+    void clicked(QToolButton *button);
+    void ensureCreated();
+    bool previewKey(QWidget *focus, QKeyEvent *event);
+
+    QWidget *clientArea_ = nullptr;
+    Handler visualizaBinding_;
+    Handler imprimeBinding_;
+    bool created_ = false;
+    QPointer<QPrintDialog> printDialog_;
+};
+
+// Messages of the exports (exact texts).
+namespace print_texts {
+inline const QString kSobrescrever =
+    QStringLiteral("O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?");
+inline const QString kExportado = QStringLiteral("Relatório exportado com sucesso");
+inline const QString kVisualizarPlanilha = QStringLiteral("Exportação concluída! \r\nDeseja visualizar a planilha?");
+inline const QString kProcessoConcluido = QStringLiteral(".:: Processo Concluído ::.");
+inline const QString kErroGerar = QStringLiteral(
+    "Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice.");
+inline const QString kSemPlanilha = QStringLiteral(
+    "Não foi possível iniciar o Microsoft Excel ou o OpenOffice.\r\nVerifique se algum destes softwares estão instalado!");
+inline const QString kAdvertencia = QStringLiteral(".:: Advertência ::.");
+} // namespace print_texts
+
+} // namespace forms

@@ -1,0 +1,50 @@
+#include "output/screenshots.h"
+
+#include "output/export_dialog.h"
+#include "output/page_viewer.h"
+#include "output/preview.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+
+namespace output {
+
+QImage grabPreview(report::Report &report, QSize size, int page, const QString &findText)
+{
+    TF_Preview w;
+    w.resize(size);
+    w.open(report);
+    QApplication::setActiveWindow(&w);
+    QElapsedTimer t;
+    t.start();
+    while (!w.Executed && t.elapsed() < 5000)
+        QCoreApplication::processEvents();
+    if (page > 1)
+        w.gotoPage(page);
+    if (!findText.isEmpty()) {
+        w.openFind();
+        w.E_Localizar->setText(findText);
+        w.findNext();
+    }
+    w.runIdle(page > 1 || !findText.isEmpty() ? 60000 : 300);
+    QCoreApplication::processEvents();
+    const QImage img = w.grab().toImage();
+    w.close();
+    return img;
+}
+
+QImage grabExportDialog(const QString &examplePath)
+{
+    TF_RelatorioExportar d;
+    d.show();
+    QApplication::setActiveWindow(&d);
+    QCoreApplication::processEvents();
+    d.caminho->setText(examplePath);
+    QCoreApplication::processEvents();
+    const QImage img = d.grab().toImage();
+    d.close();
+    return img;
+}
+
+} // namespace output

@@ -1,0 +1,19 @@
+#pragma once
+// Pictures of the output windows as a person sees them (korva-host --screenshots, reviews).
+// Each builds the real window offscreen, lets it generate, grabs it and closes it.
+
+#include <QImage>
+#include <QSize>
+
+namespace report { class Report; }
+
+namespace output {
+
+// The preview window on `report` (device set to the screen, pipelines bound), showing `page`;
+// `findText`, when given, is searched from page 1 and shown highlighted with the find bar open.
+QImage grabPreview(report::Report &report, QSize size = QSize(1100, 820), int page = 1, const QString &findText = {});
+
+// The export dialog as it opens (format "Excel", an example path typed).
+QImage grabExportDialog(const QString &examplePath = QStringLiteral("/home/expedicao/relatorio.xlsx"));
+
+} // namespace output
