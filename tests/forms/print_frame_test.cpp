@@ -210,11 +210,11 @@ TEST_F(PrintFrameTest, PendingEditFinishesFirstAndItsFailureStopsTheClick)
     f.code->setMaxValue(10);
     f.code->setValue(20);
     f.code->setFocus();
-    f.B_Visualiza->click();
+    f.B_Imprime->click();
     EXPECT_TRUE(order.isEmpty());
     EXPECT_TRUE(f.code->hasFocus());
     f.code->setValue(5);
-    f.B_Visualiza->click();
+    f.B_Imprime->click();
     EXPECT_EQ(order, QStringList{QStringLiteral("handler")});
 }
 
@@ -349,14 +349,20 @@ TEST_F(PrintFrameTest, PreviewAndExportDialogLiveForOneUse)
 
     db::Query q;
     QPointer<output::TF_RelatorioExportar> dialog;
-    QTimer::singleShot(0, [&] {
+    // The dialog's creation lets pending events run (FormCreate): act once it is showing.
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         dialog = f.F_RelatorioExportar;
-        ASSERT_TRUE(dialog);
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
         EXPECT_EQ(dialog->Q_Registro, &q);
         EXPECT_EQ(dialog->ppRelatorio, rep.get());
         EXPECT_EQ(dialog->NumeroTotalColunas, 7);
         dialog->close();
     });
+    poll.start();
     f.exportar_relatorio(q, *rep, 7);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(dialog);

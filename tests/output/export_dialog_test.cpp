@@ -157,26 +157,41 @@ TEST_F(ExportDialogTest, WorkbookAtThePathAsTyped)
 
 TEST_F(ExportDialogTest, FoldersThatCannotBeWritten)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
+    QFile plain(dir.filePath(QStringLiteral("arquivo.txt")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
     const QString locked = dir.filePath(QStringLiteral("trancada"));
     ASSERT_TRUE(QDir().mkpath(locked));
     ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
-
-    // Workbook: its own message, nothing raised, nothing left.
-    d.caminho->setText(QDir(locked).filePath(QStringLiteral("dados.xlsx")));
-    salvar();
-    EXPECT_EQ(script.messages.back().text, forms::print_texts::kErroGerar);
-    // PDF: a clear message through the error routing; the dialog stays usable.
-    d.cxComboFormaExportar->setCurrentIndex(1);
-    d.caminho->setText(QDir(locked).filePath(QStringLiteral("rel")));
-    salvar();
-    EXPECT_TRUE(script.messages.back().text.contains(QStringLiteral("trancada"))) << script.messages.back().text.toStdString();
+    struct Case {
+        QString folder;
+        const char *message;   // part of the PDF export's error
+        bool rootWrites;
+    };
+    const Case cases[] = {
+        {dir.filePath(QStringLiteral("nao/ha")), "não existe", false},
+        {dir.filePath(QStringLiteral("arquivo.txt")), "não existe", false},
+        {locked, "trancada", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        if (c.rootWrites && ::geteuid() == 0)
+            continue;   // root writes into read-only folders
+        // Workbook: its own message, nothing raised.
+        d.cxComboFormaExportar->setCurrentIndex(0);
+        d.caminho->setText(QDir(c.folder).filePath(QStringLiteral("dados.xlsx")));
+        salvar();
+        EXPECT_EQ(script.messages.back().text, forms::print_texts::kErroGerar);
+        // PDF: a clear message through the error routing.
+        d.cxComboFormaExportar->setCurrentIndex(1);
+        d.caminho->setText(QDir(c.folder).filePath(QStringLiteral("rel")));
+        salvar();
+        EXPECT_TRUE(script.messages.back().text.contains(QString::fromUtf8(c.message)))
+            << script.messages.back().text.toStdString();
+        EXPECT_TRUE(d.isVisible());   // the dialog stays usable
+    }
+    // Nothing half-written anywhere.
     EXPECT_EQ(filesIn(locked), QStringList());
-    // Missing folder.
-    d.caminho->setText(dir.filePath(QStringLiteral("nao/ha/rel")));
-    salvar();
-    EXPECT_TRUE(script.messages.back().text.contains(QStringLiteral("não existe")));
-    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(filesIn(dir.path()), (QStringList{QStringLiteral("arquivo.txt"), QStringLiteral("t.db")}));
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

@@ -191,7 +191,8 @@ TEST_F(PreviewTest, GeneratesOncePerShowing)
 
 TEST_F(PreviewTest, PagesNotGeneratedYetAreShownWhenTheyAre)
 {
-    rep->setPipeline(&rows);
+    report::MemoryPipeline many = boxes(20000);
+    rep->setPipeline(&many);
     open(*rep);
     // Right after opening only the first pages exist; the count grows on the idle timer.
     const int early = w->pageSource()->pageCountSoFar();
@@ -321,8 +322,10 @@ TEST_F(PreviewTest, PrintsThroughTheEnginePathAndPagesStayRight)
     EXPECT_TRUE(pdfText(out).contains(QStringLiteral("Total geral")));
     // After the print read the same pipeline, the screen goes on with the right pages.
     finish();
-    for (int n : {6, 2, 40})
+    for (int n : {6, 2, 30}) {
+        ASSERT_TRUE(w->pageSource()->page(n) && straight.page(n)) << n;
         EXPECT_EQ(w->pageSource()->page(n)->texts(), straight.page(n)->texts()) << n;
+    }
     w->B_Imprime->click();
     EXPECT_EQ(prints, 2);
 }

@@ -76,7 +76,7 @@ std::unique_ptr<Report> groupedReport()
 
 TEST_F(ReportTest, RowCacheGivesBackEveryRowAndReadsTheSourceOnce)
 {
-    MemoryPipeline rows = boxes(1000);
+    MemoryPipeline rows = boxes(1000), expected = boxes(1000);
     ForwardOnly src(rows);
     RowCachePipeline cache(src);
     cache.first();
@@ -91,9 +91,9 @@ TEST_F(ReportTest, RowCacheGivesBackEveryRowAndReadsTheSourceOnce)
     for (qint64 row : {0LL, 999LL, 255LL, 256LL, 257LL, 511LL, 3LL, 998LL, 500LL, 0LL}) {
         cache.seek(row);
         ASSERT_FALSE(cache.eof()) << row;
-        rows.seek(row);
+        expected.seek(row);
         for (int f = 0; f < 5; ++f)
-            EXPECT_EQ(cache.value(f), rows.value(f)) << "row " << row << " field " << f;
+            EXPECT_EQ(cache.value(f), expected.value(f)) << "row " << row << " field " << f;
         EXPECT_EQ(cache.position(), row);
     }
     cache.seek(1000);
@@ -128,13 +128,13 @@ TEST_F(ReportTest, RowCacheReadsLazilyAndKeepsAFailure)
 
 TEST_F(ReportTest, ScreenRevisitsPagesWithoutStartingTheSourceOver)
 {
-    MemoryPipeline rows = boxes(1200);
+    MemoryPipeline rows = boxes(1600);
     auto straightReport = groupedReport();
     straightReport->setPipeline(&rows);
     const std::vector<Page> straight = allPages(*straightReport);
     ASSERT_GT(straight.size(), 30u);
 
-    MemoryPipeline rows2 = boxes(1200);
+    MemoryPipeline rows2 = boxes(1600);
     ForwardOnly src(rows2);
     auto rep = groupedReport();
     rep->setPipeline(&src);
@@ -154,7 +154,7 @@ TEST_F(ReportTest, ScreenRevisitsPagesWithoutStartingTheSourceOver)
         EXPECT_EQ(screen.pageCount(), last);
         EXPECT_FALSE(screen.page(last + 1));
         EXPECT_EQ(src.starts, 1);
-        EXPECT_EQ(src.reads, 1200);
+        EXPECT_EQ(src.reads, 1600);
         EXPECT_GT(screen.cacheDiskBytes(), 0);
     }
     EXPECT_EQ(rep->pipeline(), &src);   // the report's own pipeline again
