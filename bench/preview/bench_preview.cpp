@@ -7,16 +7,17 @@
 //   disk and in memory, checkpoints).
 //
 //   bench_preview [--scales 100000,1000000] [--dir DIR]
+//   bench_preview --screenshots DB OUTDIR
 #include "data/helpers.h"
 #include "db/database.h"
 #include "db/query.h"
 #include "hostdb/core/hostdb.h"
 #include "output/page_viewer.h"
 #include "output/preview.h"
-#include "report/query_pipeline.h"
+#include "output/screenshots.h"
+#include "forms/print_frame.h"
 #include "report/screen.h"
-#include "reports/shipping/layouts.h"
-#include "reports/shipping/run.h"
+#include "reports/shipping/job.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,14 +52,11 @@ void openDb(const QString &file)
 }
 
 // Company 1, every manifest, boxes moved in the last 30 days of the data.
-FilterState monthOfManifests()
+void monthOfManifests(ShippingJob &job)
 {
-    FilterState s;
+    FilterState &s = job.state();
     s.romaneio.ticked = false;
-    for (const Company &c : empresas())
-        if (c.code == 1)
-            s.company = c;
-    s.filtroDigitacaoPedido = carregaFiltroDigitacaoPedido(1);
+    job.selectCompany(1);
     db::Query q;
     q.setSql(QStringLiteral("select max(ipl.data_movimentacao) ULTIMA from korva_ven.item_pedido_lote ipl"));
     q.open();
@@ -66,7 +64,6 @@ FilterState monthOfManifests()
     s.movimento = {true, last - 30, last};
     s.layout = Layout::Analitico;
     layoutChanged(s);
-    return s;
 }
 
 long peakKb()
@@ -102,21 +99,17 @@ double visit(output::TF_Preview &w, int n)
 int child(const QString &file)
 {
     openDb(file);
-    FilterState s = monthOfManifests();
-    ShippingRun run;
+    ShippingJob job;
+    monthOfManifests(job);
     QElapsedTimer total;
     total.start();
-    const ShippingRun::Result r = run.execute(s);   // the main query open on its first row
+    const ShippingJob::Result &r = job.execute();   // the main query open on its first row
     const double queryMs = ms(total);
-    if (r.outcome != ShippingRun::Outcome::Ready) {
+    if (r.outcome != ShippingJob::Outcome::Ready) {
         std::fprintf(stderr, "bench_preview: no rows\n");
         return 1;
     }
-    ShippingLayouts layouts(s, [] { return data::UsuarioBanco(); }, [] { return data::LogoEmpresa(); });
-    layouts.prepareRun(r.plan, {});
-    report::QueryPipeline main(run.Q_Expedicao), summary(run.Q_ResumoAbate);
-    layouts.bindPipelines(&main, &summary);
-    report::Report &rep = layouts.forLayout(r.plan.layout);
+    report::Report &rep = job.report();
 
     output::TF_Preview w;
     w.resize(1280, 960);
@@ -175,6 +168,26 @@ int child(const QString &file)
     return 0;
 }
 
+// Pictures of the windows on the real report (for a person to look at).
+int screenshots(const QString &file, const QString &outDir)
+{
+    openDb(file);
+    ShippingJob job;
+    monthOfManifests(job);
+    if (job.execute().outcome != ShippingJob::Outcome::Ready)
+        return 1;
+    QDir().mkpath(outDir);
+    report::Report &rep = job.report();
+    output::grabPreview(rep).save(QDir(outDir).filePath(QStringLiteral("preview-page1.png")));
+    output::grabPreview(rep, QSize(1100, 820), 1, QStringLiteral("Cliente")).save(QDir(outDir).filePath(QStringLiteral("preview-find.png")));
+    output::grabExportDialog().save(QDir(outDir).filePath(QStringLiteral("export-dialog.png")));
+    forms::TF_Print_Form5 frame;
+    frame.show();
+    QCoreApplication::processEvents();
+    frame.grab().save(QDir(outDir).filePath(QStringLiteral("print-frame.png")));
+    return 0;
+}
+
 std::map<QString, double> spawn(const QString &self, const QString &file)
 {
     std::map<QString, double> out;
@@ -217,8 +230,11 @@ int main(int argc, char **argv)
     QStringList args = app.arguments();
     if (args.size() == 3 && args[1] == QLatin1String("--child"))
         return child(args[2]);
+    if (args.size() == 4 && args[1] == QLatin1String("--screenshots"))
+        return screenshots(args[2], args[3]);
     if (args.contains(QLatin1String("--help"))) {
-        std::printf("bench_preview [--scales 100000,1000000] [--dir DIR]\n");
+        std::printf("bench_preview [--scales 100000,1000000] [--dir DIR]\n"
+                    "bench_preview --screenshots DB OUTDIR   pictures of the windows on the demo database\n");
         return 0;
     }
 

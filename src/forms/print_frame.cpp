@@ -7,6 +7,7 @@
 #include "i18n/standard_texts.h"
 #include "output/atomic_file.h"
 #include "output/export_dialog.h"
+#include "output/exporter.h"
 #include "output/preview.h"
 #include "output/spreadsheet.h"
 #include "report/model.h"
@@ -97,6 +98,39 @@ const Translation kTexts[] = {
 bool fileExists(const QString &path)
 {
     return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+// What the exporters read: the frame's report and query.
+class FrameSource : public output::ExportSource {
+public:
+    FrameSource(report::Report *report, db::Query *rows) : report_(report), rows_(rows) {}
+    report::Report &report() override
+    {
+        if (!report_)
+            throw report::ReportError(QStringLiteral("Não há relatório para exportar."));
+        return *report_;
+    }
+    db::Query &rows() override
+    {
+        if (!rows_)
+            throw report::ReportError(QStringLiteral("Não há dados para exportar."));
+        return *rows_;
+    }
+
+private:
+    report::Report *report_;
+    db::Query *rows_;
+};
+
+// Writes through one exporter into a file put in place only when complete.
+void exportFile(output::ExportFormat format, FrameSource &source, const QString &path)
+{
+    const std::unique_ptr<output::Exporter> exporter = output::makeExporter(format);
+    output::writeAtomically(path, [&](const QString &partial) {
+        output::ExportTarget target;
+        target.path = partial;
+        exporter->write(source, target);
+    });
 }
 
 } // namespace
@@ -349,8 +383,8 @@ void TF_Print_Form5::exportar_pdf(report::Report &ppRelatorio, const QString &ca
         ppRelatorio.deviceType = report::DeviceType::PdfFile;
         ppRelatorio.outputFileName = caminho;
         ppRelatorio.showPrintDialog = false;
-        // Written beside the target and put in its place once complete.
-        output::writeAtomically(caminho, [&](const QString &partial) { report::writePdf(ppRelatorio, partial); });
+        FrameSource source(&ppRelatorio, nullptr);
+        exportFile(output::ExportFormat::Pdf, source, caminho);
     }
     ui::interaction().information(this, print_texts::kExportado, texto(i18n::ids::TitleInformation));
 }
@@ -360,7 +394,8 @@ void TF_Print_Form5::exportar_excel2(db::Query &Q_Registro, const QString &camin
     try {
         {
             ui::HourglassCursor hourglass;
-            output::writeAtomically(caminho, [&](const QString &partial) { output::writeXlsxTyped(Q_Registro, partial); });
+            FrameSource source(nullptr, &Q_Registro);
+            exportFile(output::ExportFormat::XlsxTyped, source, caminho);
         }
         ui::MessageRequest q;
         q.title = print_texts::kProcessoConcluido;
@@ -389,6 +424,7 @@ void TF_Print_Form5::exportar_excel(db::Query &Q_Registro, const QString &caminh
     }
     {
         ui::HourglassCursor hourglass;
+        // The exporters write every column: this rule's column count goes to the writer itself.
         output::writeAtomically(caminho, [&](const QString &partial) {
             output::writeXlsxFromText(Q_Registro, partial, NumeroTotalColunas);
         });

@@ -1,6 +1,7 @@
 #include "output/export_dialog.h"
 
 #include "forms/print_frame.h"
+#include "output/exporter.h"
 #include "report/model.h"
 #include "ui/application.h"
 #include "ui/interaction.h"
@@ -80,7 +81,7 @@ void TF_RelatorioExportar::b_arquivoClick(QObject *)
     ui::SaveFileRequest r;
     r.title = windowTitle();
     // The default extension follows the chosen format (a PDF named "relatorio" is relatorio.pdf).
-    r.defaultSuffix = pdf ? QStringLiteral("pdf") : QStringLiteral("xlsx");
+    r.defaultSuffix = makeExporter(pdf ? ExportFormat::Pdf : ExportFormat::XlsxTyped)->suffix();
     r.filter = pdf ? QStringLiteral("PDF (*.pdf);;Todos os arquivos (*)")
                    : QStringLiteral("Excel (*.xlsx);;Todos os arquivos (*)");
     const QFileInfo current(caminho->text());

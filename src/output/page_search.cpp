@@ -57,6 +57,11 @@ void PageSearch::stop()
 
 bool PageSearch::searchPage(int n, int afterItem, int beforeItem)
 {
+    // A page already produced whose texts lack the needle is not produced again.
+    if (!source_.pageMayContain(n, text_)) {
+        ++searched_;
+        return false;
+    }
     std::shared_ptr<const report::Page> p = source_.page(n);
     if (!p)
         return false;
@@ -101,8 +106,10 @@ PageSearch::State PageSearch::step(int pages)
                 }
                 break;
             }
-            const bool exists = page_ >= 1 && (page_ <= source_.pageCountSoFar() || !source_.complete());
-            if (!exists || !source_.page(page_)) {
+            // A page produced already exists; one beyond is produced to know (forward only).
+            const bool exists = page_ >= 1
+                && (page_ <= source_.pageCountSoFar() || (!source_.complete() && source_.page(page_)));
+            if (!exists) {
                 // Past either end: wrap around once.
                 if (wrapped_) {
                     state_ = State::NotFound;

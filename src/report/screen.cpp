@@ -2,6 +2,7 @@
 #include "report/output.h"
 #include "report/row_cache.h"
 
+#include <QDir>
 #include <QPainter>
 
 namespace report {
@@ -73,6 +74,9 @@ void ScreenPageSource::start()
     checkpoints_.clear();
     frontier_ = {};
     cache_.clear();
+    textFile_.reset();
+    textOffsets_.assign(1, 0);
+    textsKept_ = true;
     setStatus(QStringLiteral("Gerando página 1"));
     try {
         gen_->begin();
@@ -107,6 +111,7 @@ std::shared_ptr<const Page> ScreenPageSource::produceNext()
     if (cache_.size() > kCacheSize)
         cache_.pop_back();
     if (n > produced_) {
+        keepTexts(*p);
         produced_ = n;
         frontier_ = gen_->checkpoint();
         if (gen_->done()) {
@@ -157,6 +162,46 @@ std::shared_ptr<const Page> ScreenPageSource::page(int n)
     while (genNext_ <= n)
         p = produceNext();
     return p;
+}
+
+void ScreenPageSource::keepTexts(const Page &page)
+{
+    if (!textsKept_)
+        return;
+    if (!textFile_) {
+        textFile_ = std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("korva-texts-XXXXXX")));
+        if (!textFile_->open()) {
+            textsKept_ = false;   // searching then produces every page
+            return;
+        }
+    }
+    QString all;
+    for (const Item &it : page.items)
+        if (it.kind == Item::Kind::Text) {
+            all += it.text;
+            all += QLatin1Char('\n');
+        }
+    const qint64 bytes = all.size() * qint64(sizeof(QChar));
+    if (!textFile_->seek(textOffsets_.back())
+        || textFile_->write(reinterpret_cast<const char *>(all.constData()), bytes) != bytes) {
+        textsKept_ = false;
+        return;
+    }
+    textOffsets_.push_back(textOffsets_.back() + bytes);
+}
+
+bool ScreenPageSource::pageMayContain(int n, const QString &text) const
+{
+    if (!textsKept_ || !textFile_ || n < 1 || n >= static_cast<int>(textOffsets_.size()))
+        return true;
+    const qint64 from = textOffsets_[static_cast<size_t>(n - 1)], to = textOffsets_[static_cast<size_t>(n)];
+    if (!textFile_->seek(from))
+        return true;
+    const QByteArray raw = textFile_->read(to - from);
+    if (raw.size() != to - from)
+        return true;
+    const QStringView texts(reinterpret_cast<const QChar *>(raw.constData()), raw.size() / qsizetype(sizeof(QChar)));
+    return texts.contains(text, Qt::CaseInsensitive);
 }
 
 bool ScreenPageSource::paintPage(int n, QPainter &painter)

@@ -10,6 +10,7 @@
 #include "report/displaylist.h"
 #include "report/engine.h"
 #include <QObject>
+#include <QTemporaryFile>
 #include <list>
 #include <memory>
 
@@ -58,6 +59,11 @@ public:
     qint64 cacheDiskBytes() const;
     int checkpointCount() const { return static_cast<int>(checkpoints_.size()); }
 
+    // Whether page n may contain `text` (without regard to case): false only for a page already
+    // produced whose texts do not hold it. The texts of every page produced are kept in a spill
+    // file, so a search skips pages without producing them again.
+    bool pageMayContain(int n, const QString &text) const;
+
     static constexpr int kCheckpointEvery = 8;
     static constexpr size_t kCacheSize = 6;
 
@@ -88,6 +94,12 @@ private:
         std::unique_ptr<RowCachePipeline> cache;
     };
     std::vector<Cached> cachedPipelines_;
+    // Texts of the pages produced (items joined by line breaks, UTF-16), page n from
+    // textOffsets_[n - 1] to textOffsets_[n].
+    void keepTexts(const Page &page);
+    std::unique_ptr<QTemporaryFile> textFile_;
+    std::vector<qint64> textOffsets_;
+    bool textsKept_ = true;
 };
 
 } // namespace report

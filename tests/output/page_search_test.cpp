@@ -112,3 +112,14 @@ TEST_F(PageSearchTest, StoppedHalfWay)
     EXPECT_EQ(s.step(5), PageSearch::State::Stopped);
     EXPECT_EQ(s.pagesSearched(), 2);
 }
+
+TEST_F(PageSearchTest, PagesProducedAreSearchedInTheirKeptTexts)
+{
+    EXPECT_TRUE(screen.pageMayContain(5, QStringLiteral("500100")));   // not produced yet: unknown
+    const int p100 = pageOf(100);
+    ASSERT_TRUE(screen.complete());
+    for (int n = 1; n <= screen.pageCount(); ++n)
+        EXPECT_EQ(screen.pageMayContain(n, QStringLiteral("500100")), n == p100) << n;
+    EXPECT_TRUE(screen.pageMayContain(screen.pageCount(), QStringLiteral("total GERAL")));
+    EXPECT_FALSE(screen.pageMayContain(1, QStringLiteral("Picanha")));
+}
