@@ -117,6 +117,7 @@ TEST_F(PageSearchTest, PagesProducedAreSearchedInTheirKeptTexts)
 {
     EXPECT_TRUE(screen.pageMayContain(5, QStringLiteral("500100")));   // not produced yet: unknown
     const int p100 = pageOf(100);
+    screen.generateAll();
     ASSERT_TRUE(screen.complete());
     for (int n = 1; n <= screen.pageCount(); ++n)
         EXPECT_EQ(screen.pageMayContain(n, QStringLiteral("500100")), n == p100) << n;

@@ -32,10 +32,10 @@ protected:
     void SetUp() override { app(); }
 
     // Opens the window on `rep` and waits until it is active with page 1 shown.
-    void open(report::Report &rep)
+    void open(report::Report &shown)
     {
         w = std::make_unique<TF_Preview>();
-        w->open(rep);
+        w->open(shown);
         QApplication::setActiveWindow(w.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
         QCoreApplication::processEvents();
