@@ -371,3 +371,53 @@ TEST_F(WordSearch, SingleStyleHidesTheSearchAndTheGlobal2KeepsTheDialogOpen)
     EXPECT_TRUE(open);
     EXPECT_EQ(v.toInt(), 5);
 }
+
+// The shipping form's seven lookups, as it builds them, open on a demo database and return a code.
+#include "reports/shipping/lookups.h"
+
+TEST(ShippingLookups, EveryRequestOpensOnTheDemoDatabaseAndReturnsTheChosenCode)
+{
+    app();
+    hostdb::install();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("demo.db"));
+    hostdb::DemoOptions o;
+    o.boxes = 1500;
+    hostdb::createDatabase(path, o);
+    db::Database database(QStringLiteral("Data_Base"));
+    database.setDriverName(QStringLiteral("SQLITE"));
+    database.setParams({QStringLiteral("SERVER NAME=") + path, QStringLiteral("USER NAME=DEMO")});
+    QStringList errors;
+    ui::PluginApplication::setExceptionHandler([&](QObject *, const std::exception &e) {
+        errors << ui::PluginApplication::messageOf(e);
+    });
+    for (const QString mode : {QStringLiteral("R"), QStringLiteral("E")}) {
+        shipping::FilterState s;
+        s.company.code = 1;
+        s.filtroDigitacaoPedido = mode;
+        s.visualizarRegioes = 1;
+        using shipping::CodeField;
+        for (CodeField f : {CodeField::nEdit1, CodeField::nEdit2, CodeField::nEdit3, CodeField::nEdit4,
+                            CodeField::nEdit5, CodeField::nEdit6, CodeField::nEdit7}) {
+            SCOPED_TRACE((mode + QLatin1Char(' ') + shipping::fieldName(f)).toStdString());
+            const shipping::LookupRequest r = shipping::lookupRequest(s, f);
+            TF_PesquisaGlobal5 &d = pesquisaGlobal5();
+            d.Word_Search->clear();
+            int rows = -1;
+            db::Value first;
+            QTimer::singleShot(0, &d, [&] {
+                rows = d.DBGrid1->queryModel()->rowCount();
+                first = d.Query.active() && !d.Query.isEmpty() ? d.Query.field(r.resultField - 1).value() : db::Value();
+                d.B_OK->click();
+            });
+            const db::Value v = d.Open(r.sql, r.resultField, r.defaultField, r.defaultOperator, r.style, r.orderField);
+            EXPECT_GT(rows, 0);
+            EXPECT_FALSE(v.isNull());
+            EXPECT_EQ(v, first);
+        }
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    freeSharedInstances();
+    EXPECT_TRUE(F_PesquisaGlobal5.isNull());
+    ui::PluginApplication::setExceptionHandler({});
+}
