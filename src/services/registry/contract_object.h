@@ -74,6 +74,12 @@ public:
 
     const ContractValue &slot(const QString &property) const;
 
+    // The same by position in the element order (base class first), for walking every element.
+    std::size_t propertyCount() const { return slots_.size(); }
+    const PropertyInfo *propertyAt(std::size_t i) const { return slots_[i].info; }
+    const ContractValue &slotAt(std::size_t i) const { return slots_[i].value; }
+    bool isStoredAt(std::size_t i) const { return slots_[i].info->hasSpecified ? slots_[i].specified : true; }
+
     // Called when an object has finished freeing its tree (tests observe the order).
     static void setDestroyObserver(std::function<void(const ContractObject &)> observer);
 

@@ -198,7 +198,7 @@ public:
 private:
     struct Frame {
         const ContractObject *object = nullptr;               // writing this object's elements
-        std::vector<const PropertyInfo *> properties;
+        std::vector<const ClassType *> owners;                // declaring class of each element
         const std::vector<std::unique_ptr<ContractObject>> *items = nullptr;  // or these array items
         const ClassType *itemClass = nullptr;
         QString itemName, itemNs;
@@ -210,7 +210,12 @@ private:
     {
         Frame f;
         f.object = o;
-        f.properties = o->type()->properties();
+        std::vector<const ClassType *> chain;  // most derived first
+        for (const ClassType *c = o->type(); c; c = c->base)
+            chain.push_back(c);
+        f.owners.reserve(o->propertyCount());
+        for (auto c = chain.rbegin(); c != chain.rend(); ++c)
+            f.owners.insert(f.owners.end(), (*c)->ownProperties.size(), *c);
         f.closes = closes;
         stack_.push_back(std::move(f));
     }
@@ -219,12 +224,13 @@ private:
     {
         {
             Frame &f = stack_.back();
-            if (f.object && f.next < f.properties.size()) {
+            if (f.object && f.next < f.owners.size()) {
                 const ContractObject &o = *f.object;
-                const PropertyInfo *p = f.properties[f.next++];
-                if (!o.isStored(p->name))
+                const std::size_t i = f.next++;
+                const PropertyInfo *p = o.propertyAt(i);
+                if (!o.isStoredAt(i))
                     return;
-                const ClassType *decl = o.type()->declaringClass(p->name);
+                const ClassType *decl = f.owners[i];
                 const QString ns = (p->flags & efUnqualified) ? QString() : nsOf(decl);
                 QString item;
                 if (p->type.kind == Kind::Array) {
@@ -233,7 +239,7 @@ private:
                         item = itemNameOf(static_cast<const ArrayType *>(p->type.info));
                 }
                 field(decl, &p->name);
-                writeValue(p->name, ns, p->type, o.slot(p->name), p->flags, item, false);  // may push: f is stale now
+                writeValue(p->name, ns, p->type, o.slotAt(i), p->flags, item, false);  // may push: f is stale now
                 return;
             }
             if (f.items && f.next < f.items->size()) {

@@ -22,6 +22,7 @@ void RemotableRegistry::RegisterExternalPropName(const ClassType *cls, const QSt
                                                  const QString &attribute)
 {
     props_.push_back({cls, property, attribute, ++sequence_});
+    propsOf_[cls].push_back(&props_.back());
 }
 
 const XSEntry *RemotableRegistry::entryFor(const TypeInfo *type) const
@@ -49,10 +50,14 @@ std::vector<const XSEntry *> RemotableRegistry::findByName(const QString &name) 
 
 QString RemotableRegistry::propertyAttribute(const ClassType *cls, const QString &property) const
 {
-    for (const ClassType *c = cls; c; c = c->base)
-        for (const auto &p : props_)
-            if (p.cls == c && p.property == property)
-                return p.attribute;
+    for (const ClassType *c = cls; c; c = c->base) {
+        const auto it = propsOf_.constFind(c);
+        if (it == propsOf_.cend())
+            continue;
+        for (const PropNameEntry *p : it.value())
+            if (p->property == property)
+                return p->attribute;
+    }
     return QString();
 }
 
@@ -77,6 +82,7 @@ void RemotableRegistry::clear()
 {
     entries_.clear();
     props_.clear();
+    propsOf_.clear();
     first_.clear();
     sequence_ = 0;
 }

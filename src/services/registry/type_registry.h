@@ -62,6 +62,7 @@ private:
     std::deque<XSEntry> entries_;
     std::deque<PropNameEntry> props_;
     QHash<const TypeInfo *, const XSEntry *> first_;
+    QHash<const ClassType *, std::vector<const PropNameEntry *>> propsOf_;  // registration order per class
     int sequence_ = 0;
 };
 
