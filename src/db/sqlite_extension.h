@@ -16,6 +16,9 @@ struct TranslatedSql {
     QString sql;                          // SQLite text
     QStringList paramNames;               // upper-case names, in SQLite's parameter order (?1, ?2, ...)
     std::vector<FieldType> columnTypes;   // per result column; Unknown = take the declared type
+    // Per result column: the name of the parameter it is when it is a bare one (typed as the value
+    // bound to it, so a bound date reads back as a date); empty otherwise.
+    QStringList columnParams;
 };
 
 class SqliteExtension {
@@ -28,6 +31,8 @@ public:
     // Throws DatabaseError naming the construct when the text is outside the supported subset.
     virtual TranslatedSql translate(const QString &sql) = 0;
     virtual QString userName(sqlite3 *handle) const = 0;
+    // The message a failure of the translated SQL reports (SQLite's own by default).
+    virtual QString errorMessage(const QString &sqliteMessage) const { return sqliteMessage; }
 };
 
 // Installs the extension that every later sqlite connection uses (nullptr: plain SQLite,

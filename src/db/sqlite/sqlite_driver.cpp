@@ -24,6 +24,7 @@ struct Prepared {
     std::vector<sqlite3_stmt *> stmts;
     QStringList paramNames;
     std::vector<FieldType> columnTypes;
+    QStringList columnParams;
     std::vector<std::vector<int>> bindIndex;   // [param][statement] -> SQLite index, 0 = unused
 
     ~Prepared()
@@ -60,6 +61,13 @@ constexpr int kCacheLimit = 128;
 DatabaseError sqliteError(sqlite3 *db)
 {
     return DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+// SQLite's message for the last failure, as the extension reports it.
+DatabaseError coreError(const Core &core)
+{
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(core.db));
+    return DatabaseError(core.ext ? core.ext->errorMessage(msg) : msg);
 }
 
 } // namespace
@@ -131,6 +139,9 @@ public:
             throw DatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
         if (started_)
             reset();
+        if (boundTypes_.size() < static_cast<size_t>(p_->paramNames.size()))
+            boundTypes_.resize(static_cast<size_t>(p_->paramNames.size()), Value::Type::Null);
+        boundTypes_[static_cast<size_t>(k)] = v.type();
         for (size_t s = 0; s < p_->stmts.size(); ++s) {
             const int idx = p_->bindIndex[static_cast<size_t>(k)][s];
             if (idx > 0)
@@ -150,7 +161,7 @@ public:
                 while ((rc = sqlite3_step(p_->stmts[i])) == SQLITE_ROW) {
                 }
                 if (rc != SQLITE_DONE) {
-                    const DatabaseError e = sqliteError(db);
+                    const DatabaseError e = coreError(*core_);
                     sqlite3_reset(p_->stmts[i]);
                     throw e;
                 }
@@ -174,7 +185,7 @@ public:
             rowsAffected_ = sqlite3_stmt_readonly(last) ? 0 : sqlite3_changes64(db);
             return false;
         }
-        const DatabaseError e = sqliteError(db);
+        const DatabaseError e = coreError(*core_);
         sqlite3_reset(last);
         throw e;
     }
@@ -297,6 +308,13 @@ private:
                 c.name = QString::fromUtf8(sqlite3_column_name(s, i));
                 if (static_cast<size_t>(i) < p_->columnTypes.size())
                     c.type = p_->columnTypes[static_cast<size_t>(i)];
+                if (c.type == FieldType::Unknown && i < p_->columnParams.size()) {
+                    // A bare parameter: a bound date-time comes back as one.
+                    const int k = static_cast<int>(p_->paramNames.indexOf(p_->columnParams[i].toUpper()));
+                    if (k >= 0 && static_cast<size_t>(k) < boundTypes_.size()
+                        && boundTypes_[static_cast<size_t>(k)] == Value::Type::DateTime)
+                        c.type = FieldType::DateTime;
+                }
                 if (c.type == FieldType::Unknown)
                     c.type = fieldTypeOfDeclaration(sqlite3_column_decltype(s, i));
                 if (c.type == FieldType::Unknown)
@@ -311,6 +329,7 @@ private:
     QString key_;
     std::unique_ptr<Prepared> p_;
     std::vector<ColumnInfo> columns_;
+    std::vector<Value::Type> boundTypes_;   // per parameter, the type of the value bound last
     bool columnsReady_ = false;
     bool started_ = false;
     bool done_ = false;
@@ -360,6 +379,7 @@ private:
             text = t.sql;
             p->paramNames = t.paramNames;
             p->columnTypes = std::move(t.columnTypes);
+            p->columnParams = std::move(t.columnParams);
         } else {
             const auto markers = findParamMarkers(sql);
             text = replaceParamMarkers(sql, markers, true);
@@ -378,7 +398,7 @@ private:
                                               SQLITE_PREPARE_PERSISTENT, &s, &tail);
             if (rc != SQLITE_OK) {
                 sqlite3_finalize(s);
-                throw sqliteError(core_->db);   // p finalizes what was prepared so far
+                throw coreError(*core_);   // p finalizes what was prepared so far
             }
             if (s)
                 p->stmts.push_back(s);

@@ -95,7 +95,8 @@ Emitter::Relation Emitter::makeTableRel(const QStringList &table, const QString 
     const QString key = table.join(u'.');
     auto it = cat_.relations.find(key);
     if (it == cat_.relations.end())
-        throw db::DatabaseError(QStringLiteral("ORA-00942: table or view does not exist"));
+        throw db::DatabaseError(QStringLiteral("ORA-00942: table or view \"%1\" does not exist")
+                                    .arg(table.join(QStringLiteral("\".\""))));
     Relation r;
     r.alias = alias;
     r.table = table;
@@ -521,6 +522,15 @@ db::TranslatedSql Emitter::run(const std::vector<ast::Statement> &statements)
     }
     if (texts.isEmpty())
         texts << QStringLiteral("SELECT NULL WHERE 0");
+    // Bare parameters among the result columns (their type is known only once a value is bound).
+    if (!statements.empty() && statements.back().kind == ast::Statement::Select) {
+        const ast::Query &q = *statements.back().query;
+        const auto &items = q.selects.front()->items;
+        if (items.size() == out.columnTypes.size()) {
+            for (const auto &item : items)
+                out.columnParams << (item.expr && item.expr->kind == Expr::Param ? item.expr->text : QString());
+        }
+    }
     out.sql = texts.join(QStringLiteral(";\n"));
     out.paramNames = params_;
     return out;

@@ -31,6 +31,11 @@ const QSet<QString> &reserved()
     return words;
 }
 
+// Deepest nesting of expressions and subqueries the parser accepts. Every later pass (emitter,
+// destructors) walks the tree recursively, so the limit keeps them all on the stack. SQLite's own
+// parser refuses less than 100 levels of its SQL, so a deeper statement could never run anyway.
+constexpr int kMaxNesting = 100;
+
 class Parser {
 public:
     Parser(const QString &sql, std::vector<Token> tokens) : sql_(sql), t_(std::move(tokens)) {}
@@ -51,6 +56,32 @@ public:
     }
 
 private:
+    // One level deeper for the life of the object (an operand, a subquery, a chained operator).
+    class Nest {
+    public:
+        // `levels`: 1 to go one level deeper at once, 0 for a chain that deepens at each operator.
+        explicit Nest(Parser &p, int levels = 1) : p_(p)
+        {
+            for (int i = 0; i < levels; ++i)
+                deeper();
+        }
+        ~Nest() { p_.depth_ -= levels_; }
+        Nest(const Nest &) = delete;
+        Nest &operator=(const Nest &) = delete;
+        void deeper()
+        {
+            ++levels_;
+            if (++p_.depth_ > kMaxNesting)
+                error(QStringLiteral("ORA-03001: unimplemented feature: expressions or subqueries nested more "
+                                     "than %1 levels deep (near position %2)")
+                          .arg(kMaxNesting)
+                          .arg(p_.peek().pos + 1));
+        }
+    private:
+        Parser &p_;
+        int levels_ = 0;
+    };
+
     const Token &peek(int ahead = 0) const
     {
         const size_t i = std::min(p_ + size_t(ahead), t_.size() - 1);
@@ -200,6 +231,7 @@ private:
 
     QueryPtr parseQuery()
     {
+        Nest nest(*this);
         auto q = std::make_shared<Query>();
         q->selects.push_back(parseSelectCore());
         for (;;) {
@@ -384,28 +416,39 @@ private:
     }
 
 public:
-    ExprPtr parseExpr() { return parseOr(); }
+    ExprPtr parseExpr()
+    {
+        Nest nest(*this);
+        return parseOr();
+    }
 
 private:
     ExprPtr parseOr()
     {
+        Nest chain(*this, 0);
         ExprPtr e = parseAnd();
-        while (acceptWord("OR"))
+        while (acceptWord("OR")) {
+            chain.deeper();
             e = binary(QStringLiteral("OR"), e, parseAnd());
+        }
         return e;
     }
 
     ExprPtr parseAnd()
     {
+        Nest chain(*this, 0);
         ExprPtr e = parseNot();
-        while (acceptWord("AND"))
+        while (acceptWord("AND")) {
+            chain.deeper();
             e = binary(QStringLiteral("AND"), e, parseNot());
+        }
         return e;
     }
 
     ExprPtr parseNot()
     {
         if (peek().isWord("NOT")) {
+            Nest nest(*this);
             const int pos = next().pos;
             auto e = make(Expr::Unary, pos);
             e->op = QStringLiteral("NOT");
@@ -484,8 +527,11 @@ private:
 
     ExprPtr parseAdditive()
     {
+        Nest chain(*this, 0);
         ExprPtr e = parseMultiplicative();
         for (;;) {
+            if (peek().isOp("+") || peek().isOp("-") || peek().isOp("||"))
+                chain.deeper();
             if (acceptOp("+"))
                 e = binary(QStringLiteral("+"), e, parseMultiplicative());
             else if (acceptOp("-"))
@@ -499,8 +545,11 @@ private:
 
     ExprPtr parseMultiplicative()
     {
+        Nest chain(*this, 0);
         ExprPtr e = parseUnary();
         for (;;) {
+            if (peek().isOp("*") || peek().isOp("/"))
+                chain.deeper();
             if (acceptOp("*"))
                 e = binary(QStringLiteral("*"), e, parseUnary());
             else if (acceptOp("/"))
@@ -513,6 +562,7 @@ private:
     ExprPtr parseUnary()
     {
         if (peek().isOp("-") || peek().isOp("+")) {
+            Nest nest(*this);
             const Token &tk = next();
             auto e = make(Expr::Unary, tk.pos);
             e->op = tk.text;
@@ -684,6 +734,7 @@ private:
     const QString &sql_;
     std::vector<Token> t_;
     size_t p_ = 0;
+    int depth_ = 0;
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "hostdb/bridge/fast_format.h"
 #include "hostdb/bridge/oracle_format.h"
 #include "hostdb/bridge/oracle_translator.h"
+#include "hostdb/bridge/sum_functions.h"
 
 #include <sqlite3.h>
 
@@ -600,6 +601,7 @@ void registerOracleFunctions(sqlite3 *db)
         for (int n = d.minArgs; n <= d.maxArgs; ++n)
             sqlite3_create_function_v2(db, d.name, n, flags, nullptr, d.fn, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ora_concat", -1, flags, nullptr, concat, nullptr, nullptr, nullptr);
+    registerSumFunctions(db);
     // Oracle's LIKE tells upper from lower case.
     sqlite3_exec(db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
 }

@@ -502,6 +502,12 @@ QString prepareTarget(const QString &path, bool overwrite)
     return tmp;
 }
 
+// The finished file keeps a write-ahead log, so that readers never block writers.
+void useWriteAheadLog(sqlite3 *db)
+{
+    exec(db, "PRAGMA locking_mode=NORMAL; PRAGMA journal_mode=WAL;");
+}
+
 void finish(const QString &tmp, const QString &path)
 {
     QFile::remove(path);
@@ -546,6 +552,7 @@ DemoStats createDatabase(const QString &path, const DemoOptions &options)
         // lines repeated the synthetic report's whole join eight times); without a row SQLite
         // assumes a large table and looks them up by key.
         exec(h.db, "DELETE FROM sqlite_stat1 WHERE idx IS NULL");
+        useWriteAheadLog(h.db);
     } catch (...) {
         QFile::remove(tmp);
         throw;
@@ -569,6 +576,7 @@ void createEmptyDatabase(const QString &path, const QString &rolePassword)
             msg(m.code, m.message);
         exec(h.db, "COMMIT");
         createIndexes(h.db);
+        useWriteAheadLog(h.db);
     } catch (...) {
         QFile::remove(tmp);
         throw;

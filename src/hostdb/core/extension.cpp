@@ -29,6 +29,23 @@ bool userExists(sqlite3 *db, const QString &user)
     return found;
 }
 
+// Readers must never block a writer (a report reading for minutes while a host writes its hand-over
+// rows): a file built before write-ahead logging was the default is switched to it on first open.
+// The switch needs a moment alone with the file; when another connection holds it (or the file is
+// read-only) the file stays as it is and the next open tries again.
+void useWriteAheadLog(sqlite3 *db)
+{
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr) != SQLITE_OK)
+        return;
+    const bool wal = sqlite3_step(st) == SQLITE_ROW
+        && sqlite3_stricmp(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), "wal") == 0;
+    sqlite3_finalize(st);
+    const char *file = sqlite3_db_filename(db, "main");
+    if (!wal && file && *file && !sqlite3_db_readonly(db, "main"))
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+}
+
 std::optional<double> firstGrantedCompany(sqlite3 *db, const QString &user)
 {
     sqlite3_stmt *st = nullptr;
@@ -57,6 +74,7 @@ std::shared_ptr<ConnectionState> openSession(sqlite3 *handle, const QStringList 
     state->user = db::paramOf(params, QStringLiteral("USER NAME")).trimmed().toUpper();
     if (state->user.isEmpty() || !userExists(handle, state->user))
         throw db::DatabaseError(QString::fromLatin1(kLogonDenied));
+    useWriteAheadLog(handle);   // a host database, and a user of it: the file may be changed
 
     QString company = db::paramOf(params, QStringLiteral("DEFAULT COMPANY")).trimmed();
     company.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -101,6 +119,21 @@ QString HostExtension::userName(sqlite3 *handle) const
     std::lock_guard lock(mutex_);
     auto it = states_.find(handle);
     return it == states_.end() ? QString() : it->second->user;
+}
+
+QString HostExtension::errorMessage(const QString &sqliteMessage) const
+{
+    static const QLatin1String noTable("no such table: ");
+    // SQLite's parser has a shallower stack than the bridge's limit for some constructs.
+    if (sqliteMessage == QLatin1String("parser stack overflow")
+        || sqliteMessage.startsWith(QLatin1String("Expression tree is too large")))
+        return QStringLiteral("ORA-03001: unimplemented feature: a statement nested this deep (%1)").arg(sqliteMessage);
+    if (!sqliteMessage.startsWith(noTable))
+        return sqliteMessage;
+    QStringList parts = sqliteMessage.mid(noTable.size()).trimmed().split(QStringLiteral("__"));
+    for (QString &part : parts)
+        part = QLatin1Char('"') + part.toUpper() + QLatin1Char('"');
+    return QStringLiteral("ORA-00942: table or view %1 does not exist").arg(parts.join(QLatin1Char('.')));
 }
 
 std::shared_ptr<ConnectionState> HostExtension::state(sqlite3 *handle) const

@@ -20,6 +20,8 @@ public:
     void onClose(sqlite3 *handle) override;
     db::TranslatedSql translate(const QString &sql) override;
     QString userName(sqlite3 *handle) const override;
+    // A host table missing from the file is Oracle's ORA-00942 with the Oracle name.
+    QString errorMessage(const QString &sqliteMessage) const override;
 
     // Package state of an open connection (nullptr when unknown).
     std::shared_ptr<ConnectionState> state(sqlite3 *handle) const;

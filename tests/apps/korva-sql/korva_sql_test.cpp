@@ -104,6 +104,64 @@ TEST_F(KorvaSqlTest, ScriptOnStandardInputRunsOnOneSession)
     EXPECT_EQ(r.out, QStringLiteral("EMPRESA\n42\nUSER\nDEMO\n"));
 }
 
+// Numbers and dates as the host's own SQL client shows them.
+TEST_F(KorvaSqlTest, NumbersAndDatesAsOraclePrintsThem)
+{
+    {
+        // 100,000 weights with three decimals; the host's server adds them exactly (43300). Added one
+        // after another as doubles they give 43300.0000000063.
+        hostdb::test::RawDb raw(db);
+        raw.exec(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+            "INSERT INTO korva_ven__item_pedido_lote(id_item_pedido_lote, peso) "
+            "SELECT i, round(0.1 + (i % 7) * 0.111, 3) FROM n"));
+    }
+    struct Case {
+        const char *what;
+        QStringList args;
+        QString out;
+    } cases[] = {
+        {"a sum of weights", {QStringLiteral("select sum(peso) s, avg(peso) a from korva_ven.item_pedido_lote")},
+         QStringLiteral("S,A\n43300,0.433\n")},
+        {"a running sum",
+         {QStringLiteral("select max(s) s from (select sum(peso) over (order by id_item_pedido_lote) s "
+                         "from korva_ven.item_pedido_lote)")},
+         QStringLiteral("S\n43300\n")},
+        {"a bound date", {QStringLiteral("--param"), QStringLiteral("D=09/12/2025:date"), QStringLiteral("select :d d from dual")},
+         QStringLiteral("D\n09/12/2025 00:00:00\n")},
+        {"a bound date-time",
+         {QStringLiteral("--param"), QStringLiteral("D=05/03/2026 14:30:00:datetime"), QStringLiteral("select :D d, 1 n from dual")},
+         QStringLiteral("D,N\n05/03/2026 14:30:00,1\n")},
+        {"a bound number stays one", {QStringLiteral("--param"), QStringLiteral("N=2.5:float"), QStringLiteral("select :n n from dual")},
+         QStringLiteral("N\n2.5\n")},
+    };
+    for (const Case &c : cases) {
+        const Result r = run(base() << QStringLiteral("--csv") << c.args);
+        EXPECT_EQ(r.code, 0) << c.what << ": " << r.err.toStdString();
+        EXPECT_EQ(r.out, c.out) << c.what;
+    }
+    hostdb::test::RawDb raw(db);
+    raw.exec(QStringLiteral("DELETE FROM korva_ven__item_pedido_lote"));
+}
+
+// A host table the file lacks (an older file) is Oracle's error with the Oracle name.
+TEST_F(KorvaSqlTest, ATableMissingFromTheFileIsOra00942)
+{
+    QTemporaryDir own;
+    const QString file = own.filePath(QStringLiteral("old.db"));
+    hostdb::createEmptyDatabase(file, QStringLiteral("ROLEPW"));
+    {
+        hostdb::test::RawDb raw(file);
+        raw.exec(QStringLiteral("INSERT INTO korva__usuario VALUES ('DEMO','Demo'); DROP TABLE korva_ven__romaneio;"));
+    }
+    const Result r = run({QStringLiteral("--db"), file, QStringLiteral("--user"), QStringLiteral("DEMO"),
+                          QStringLiteral("select count(*) from korva_ven.romaneio")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err.trimmed(), QStringLiteral("ORA-00942: table or view \"KORVA_VEN\".\"ROMANEIO\" does not exist"));
+    const Result unknown = run(base() << QStringLiteral("select 1 from korva_fis.nao_existe"));
+    EXPECT_EQ(unknown.err.trimmed(), QStringLiteral("ORA-00942: table or view \"KORVA_FIS\".\"NAO_EXISTE\" does not exist"));
+}
+
 TEST_F(KorvaSqlTest, ErrorsExitWithTheDatabasesMessage)
 {
     struct Case {
@@ -112,6 +170,13 @@ TEST_F(KorvaSqlTest, ErrorsExitWithTheDatabasesMessage)
     } cases[] = {
         {base() << QStringLiteral("select nada from korva_fis.empresa"), QStringLiteral("ORA-00904")},
         {base() << QStringLiteral("select 1 from korva_fis.nao_existe"), QStringLiteral("ORA-00942")},
+        // Deeper than SQLite's parser takes, within the bridge's limit.
+        {base() << QStringLiteral("select ") + QStringLiteral("nvl(").repeated(60) + QStringLiteral("1") + QStringLiteral(", 0)").repeated(60)
+                       + QStringLiteral(" from dual"),
+         QStringLiteral("ORA-03001: unimplemented feature: a statement nested this deep")},
+        {base() << QStringLiteral("select ") + QStringLiteral("(").repeated(10000) + QStringLiteral("1") + QStringLiteral(")").repeated(10000)
+                       + QStringLiteral(" from dual"),
+         QStringLiteral("ORA-03001: unimplemented feature: expressions or subqueries nested more than 100 levels deep")},
         {base(QStringLiteral("INTRUSO")) << QStringLiteral("select 1 from dual"), QStringLiteral("ORA-01017")},
         {{QStringLiteral("--db"), dir->filePath(QStringLiteral("missing.db")), QStringLiteral("--user"), QStringLiteral("DEMO"),
           QStringLiteral("select 1 from dual")},

@@ -427,7 +427,7 @@ TEST_F(Semantics, ConstructsOutsideTheSubsetAndBadNamesAreRejected)
         {"SELECT IDX FROM S.PEDIDO", "ORA-00904: \"IDX\": invalid identifier"},
         {"SELECT X.ID FROM S.PEDIDO P", "ORA-00904: \"X\".\"ID\": invalid identifier"},
         {"SELECT S.NADA(1) FROM DUAL", "ORA-00904: \"S\".\"NADA\": invalid identifier"},
-        {"SELECT ID FROM S.NADA", "ORA-00942: table or view does not exist"},
+        {"SELECT ID FROM S.NADA", "ORA-00942: table or view \"S\".\"NADA\" does not exist"},
         {"SELECT ID FROM S.PEDIDO P, S.ITEM I", "ORA-00918: column ambiguously defined"},
         {"SELECT P.ID FROM S.PEDIDO P, S.ROMANEIO R WHERE P.ROMANEIO = R.ID(+) OR R.ID = 1",
          "ORA-01719: outer join operator (+) not allowed in operand of OR or IN"},
@@ -450,6 +450,46 @@ TEST_F(Semantics, ConstructsOutsideTheSubsetAndBadNamesAreRejected)
             msg = e.message();
         }
         EXPECT_TRUE(msg.startsWith(QString::fromUtf8(c.message))) << msg.toStdString();
+    }
+}
+
+// Nesting beyond the parser's limit is refused with a message; every later pass walks the tree on the
+// stack, so 10,000 levels must never reach them.
+TEST_F(Semantics, DeepNestingIsRefusedNotOverflowed)
+{
+    auto repeat = [](const char *piece, int n) { return QString::fromLatin1(piece).repeated(n); };
+    const QString tooDeep = QStringLiteral("ORA-03001: unimplemented feature: expressions or subqueries nested more than 100 levels deep");
+    struct Case {
+        const char *what;
+        QString sql;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"10,000 parentheses", QStringLiteral("SELECT ") + repeat("(", 10000) + "1" + repeat(")", 10000) + " FROM DUAL", true},
+        {"50 parentheses", QStringLiteral("SELECT ") + repeat("(", 50) + "1" + repeat(")", 50) + " X FROM DUAL", false},
+        {"101 parentheses", QStringLiteral("SELECT ") + repeat("(", 101) + "1" + repeat(")", 101) + " X FROM DUAL", true},
+        {"100,000 additions", QStringLiteral("SELECT 1") + repeat("+1", 100000) + " FROM DUAL", true},
+        {"50 additions", QStringLiteral("SELECT 1") + repeat("+1", 50) + " X FROM DUAL", false},
+        {"10,000 minus signs", QStringLiteral("SELECT ") + repeat("- ", 10000) + "1 FROM DUAL", true},
+        {"10,000 NOTs", QStringLiteral("SELECT 1 FROM DUAL WHERE ") + repeat("NOT ", 10000) + "1 = 1", true},
+        {"10,000 ANDs", QStringLiteral("SELECT 1 FROM DUAL WHERE 1 = 1") + repeat(" AND 1 = 1", 10000), true},
+        {"10,000 nested subqueries", repeat("SELECT * FROM (", 10000) + "SELECT 1 X FROM DUAL" + repeat(")", 10000), true},
+        {"10,000 nested calls", QStringLiteral("SELECT ") + repeat("NVL(", 10000) + "1" + repeat(", 0)", 10000) + " FROM DUAL", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString msg;
+        try {
+            const auto t = tr.translate(c.sql);
+            if (!c.refused)
+                EXPECT_EQ(db.run(t).size(), 1u);
+        } catch (const db::DatabaseError &e) {
+            msg = e.message();
+        }
+        if (c.refused)
+            EXPECT_TRUE(msg.startsWith(tooDeep)) << msg.toStdString();
+        else
+            EXPECT_EQ(msg, QString()) << msg.toStdString();
     }
 }
 
