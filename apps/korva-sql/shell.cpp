@@ -76,6 +76,8 @@ QStringList splitStatements(const QString &script)
         if (!isBlock(text) && line.trimmed().endsWith(QLatin1Char(';'))) {
             QString &last = current.last();
             last = last.left(last.lastIndexOf(QLatin1Char(';')));
+            if (last.trimmed() == QLatin1String("/"))   // "/;": the terminator, not part of the text
+                current.removeLast();
             flush();
         }
     }

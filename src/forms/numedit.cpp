@@ -237,8 +237,11 @@ void TNumEdit::focusInEvent(QFocusEvent *e)
 {
     entered_ = true;
     QLineEdit::focusInEvent(e);
-    if (!isRealFocusChange(e->reason()))
+    // The window coming back to the front returns the focus to a control that never left; the
+    // focus a window gives as it first activates enters the control like any other.
+    if (!isRealFocusChange(e->reason()) && inside_)
         return;
+    inside_ = true;
     selectOnPress_ = e->reason() == Qt::MouseFocusReason;
     ui::guard(this, [&] {
         setText(FormataValor(Value()));
@@ -255,6 +258,7 @@ void TNumEdit::focusOutEvent(QFocusEvent *e)
     QLineEdit::focusOutEvent(e);
     if (!entered || !isRealFocusChange(e->reason()))
         return;
+    inside_ = false;
     ui::guard(this, [&] {
         const bool canKeepFocus = isVisible() && isEnabled() && window()->isVisible();
         if (canKeepFocus && !ValidaFaixa()) {
@@ -263,6 +267,7 @@ void TNumEdit::focusOutEvent(QFocusEvent *e)
             else
                 ui::interaction().beep();
             refocusing_ = true;
+            inside_ = true;
             setFocus(Qt::OtherFocusReason);
             refocusing_ = false;
             selectAll();

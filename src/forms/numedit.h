@@ -77,6 +77,9 @@ private:
     // focus-out sends a focus-out to the control that was about to get the focus without a
     // focus-in first: that one was never entered and is neither checked nor exited.
     bool entered_ = false;
+    // The enter steps ran and no real focus change has taken the control out since: a window
+    // deactivated and activated again gives the focus back without entering anew.
+    bool inside_ = false;
 };
 
 // X of text of width `textWidth` drawn in [left, right] with margin `margin`, by alignment.

@@ -1,6 +1,7 @@
 #include "forms/numedit_logic.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -91,27 +92,25 @@ QString formataValor(double value, int decimals, QChar separator)
     if (std::isinf(value))
         value = value > 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
     decimals = std::clamp(decimals, 0, 255);
-    QString s;
     const double magnitude = std::fabs(value);
-    if (magnitude >= 1e18) {
-        s = QString::number(value, 'E', 17);
-    } else {
-        // 18 significant digits at most: further places are zeros.
-        int places = decimals;
-        if (magnitude >= 1e-300) {
-            const int exponent = int(std::floor(std::log10(magnitude)));
-            places = std::min(decimals, std::max(0, 17 - exponent));
-        }
-        s = QString::number(value, 'f', places);
-        if (places < decimals)
-            s += (places == 0 ? QStringLiteral(".") : QString()) + QString(decimals - places, QLatin1Char('0'));
-        bool allZero = true;
-        for (QChar c : s)
-            if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
-                allZero = false;
-        if (allZero && s.startsWith(QLatin1Char('-')))
-            s.remove(0, 1);
+    // kMaxDigits significant digits at most: further places are zeros. Whole numbers beyond them
+    // are written with every digit the double holds, so that they read back as the same value.
+    int places = decimals;
+    if (magnitude >= 1e-300) {
+        // The exponent of the value rounded to kMaxDigits digits (log10 rounds 99999999999999.9 up).
+        const QString e = QString::number(magnitude, 'e', kMaxDigits - 1);
+        const int exponent = e.mid(e.indexOf(QLatin1Char('e')) + 1).toInt();
+        places = std::min(decimals, std::max(0, kMaxDigits - 1 - exponent));
     }
+    QString s = QString::number(value, 'f', places);
+    if (places < decimals)
+        s += (places == 0 ? QStringLiteral(".") : QString()) + QString(decimals - places, QLatin1Char('0'));
+    bool allZero = true;
+    for (QChar c : s)
+        if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
+            allZero = false;
+    if (allZero && s.startsWith(QLatin1Char('-')))
+        s.remove(0, 1);
     s.replace(QLatin1Char('.'), separator);
     return s;
 }
@@ -172,6 +171,33 @@ bool textoBemFormado(const QString &text, const Options &o)
             return false;
     }
     return true;
+}
+
+bool cabeNaLargura(const QString &text, QChar separator)
+{
+    int whole = 0;          // digits before the separator, leading zeros left out
+    int significant = 0;    // from the first non-zero digit to the last one
+    int pendingZeros = 0;   // zeros after the last non-zero digit
+    bool separatorSeen = false;
+    for (QChar c : text) {
+        if (c == separator) {
+            separatorSeen = true;
+            continue;
+        }
+        if (!isDigit(c))
+            continue;
+        const bool zero = c == QLatin1Char('0');
+        if (!separatorSeen && (whole > 0 || !zero))
+            ++whole;
+        if (zero) {
+            if (significant > 0)
+                ++pendingZeros;
+        } else {
+            significant += pendingZeros + 1;
+            pendingZeros = 0;
+        }
+    }
+    return whole <= kMaxDigits && significant <= kMaxDigits;
 }
 
 void filtraTecla(EditState &s, QChar &key, bool &beep, const Options &o)
@@ -248,6 +274,7 @@ KeyOutcome processKey(const EditState &state, QChar key, const Options &o, const
     EditState s = state;
     s.selStart = std::clamp(s.selStart, 0, int(s.text.length()));
     s.selLength = std::clamp(s.selLength, 0, int(s.text.length()) - s.selStart);
+    const EditState before = s;
     bool beep = false;
     if (!key.isNull())
         filtraTecla(s, key, beep, o);
@@ -284,6 +311,12 @@ KeyOutcome processKey(const EditState &state, QChar key, const Options &o, const
             beep = true;
     } else {
         replaceSelection(s, QString(key));
+    }
+    // A number the edit could not write back as typed is never held.
+    if (s.text != before.text && !cabeNaLargura(s.text, o.separator)) {
+        s = before;
+        out.copied = QString();
+        beep = true;
     }
     out.state = s;
     out.beep = beep;

@@ -34,8 +34,13 @@ struct KeyOutcome {
     QString copied;      // text for the clipboard (Ctrl+C, Ctrl+X with a selection); null when none
 };
 
+// Digits a typed number may have: a double holds every decimal of at most 15 significant digits
+// exactly enough to write it back unchanged.
+inline constexpr int kMaxDigits = 15;
+
 // Fixed notation with exactly `decimals` places, rounded, no thousands separators, "-" for
-// negatives; at most 18 significant digits; 10^18 and above in scientific notation.
+// negatives; at most kMaxDigits significant digits, further places are zeros. Values of 10^15 and
+// above are written in full (never in scientific notation, which would not read back).
 QString formataValor(double value, int decimals, QChar separator);
 // The value of a text: digits and the first separator count, everything else is skipped; a
 // leading "-" makes it negative. Never fails.
@@ -47,6 +52,9 @@ bool dentroDaFaixa(double value, double minValue, double maxValue);
 // Text the control can hold: optional "-", digits, at most one separator with at most
 // `decimals` digits after it (none when decimals is 0).
 bool textoBemFormado(const QString &text, const Options &o);
+// Whether a text's number is narrow enough to read back as typed: at most kMaxDigits digits before
+// the separator and at most kMaxDigits significant digits in all.
+bool cabeNaLargura(const QString &text, QChar separator);
 
 // The steps of the pipeline. `key` is changed in place; the null character means swallowed.
 void filtraTecla(EditState &s, QChar &key, bool &beep, const Options &o);
@@ -55,7 +63,8 @@ void saltaDecimais(EditState &s, QChar &key, const Options &o);
 void limitaDecimais(EditState &s, QChar &key, bool &beep, const Options &o);
 
 // The whole pipeline for one typed character, including what the edit does with the key that
-// survives (insert over the selection, Backspace, copy, cut, paste of `clipboard`).
+// survives (insert over the selection, Backspace, copy, cut, paste of `clipboard`). A key or paste
+// that would leave a number wider than cabeNaLargura allows is refused with a beep.
 KeyOutcome processKey(const EditState &state, QChar key, const Options &o, const QString &clipboard = {});
 
 } // namespace forms::numedit

@@ -166,7 +166,15 @@ TEST(NumEditConversions, ValueToText)
         {-12.5, 2, ',', "-12,50"},          {-0.001, 2, ',', "0,00"},
         {3, 0, ',', "3"},                   {12.345678, 4, '.', "12.3457"},
         {1e17, 2, ',', "100000000000000000,00"},
-        {1e18, 2, ',', "1,00000000000000000E+18"},
+        // 10^18 and above in full: scientific notation would read back as about 1.
+        {1e18, 2, ',', "1000000000000000000,00"},
+        {-1.5e19, 0, ',', "-15000000000000000000"},
+        // At most 15 significant digits: no binary noise in the places after them.
+        {0.1, 20, ',', "0,10000000000000000000"},
+        {54159.052, 10, '.', "54159.0520000000"},
+        {123456789012.345678, 6, ',', "123456789012,346000"},
+        // 15 digits just below a power of ten keep their last place (found by fuzzing).
+        {99999999999999.9, 3, '.', "99999999999999.900"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(formataValor(c.value, c.decimals, c.sep), QString::fromUtf8(c.text)) << c.value;
@@ -188,4 +196,82 @@ TEST(NumEditConversions, DisplayedTextAndRange)
     };
     for (const Range &r : ranges)
         EXPECT_EQ(dentroDaFaixa(r.v, r.min, r.max), r.ok) << r.v << " in " << r.min << ".." << r.max;
+}
+
+// The edit never holds a number that focusing would write back as another one.
+TEST(NumEditWidth, TypedNumbersReadBackAsTyped)
+{
+    const QString fifteen = QStringLiteral("123456789012345");
+    struct Case {
+        const char *what;
+        Options options;
+        QString text;
+        int caret;
+        char16_t key;
+        QString clipboard;
+        bool refused;
+    } cases[] = {
+        {"15 digits take no 16th", withDecimals(kComma, 0), fifteen, 15, u'6', {}, true},
+        {"14 digits take a 15th", withDecimals(kComma, 0), fifteen.left(14), 14, u'5', {}, false},
+        {"no 16th digit in the decimals", withDecimals(kComma, 4), QStringLiteral("123456789012,345"), 16, u'6', {}, true},
+        {"zeros in front do not count", withDecimals(kComma, 4), QStringLiteral("0,000"), 5, u'1', {}, false},
+        {"a 19-digit paste", kComma, QString(), 0, CV, QStringLiteral("1234567890123456789"), true},
+        {"a 16-digit whole part", withDecimals(kComma, 2), QStringLiteral("100000000000000"), 15, u'0', {}, true},
+        {"cutting the separator out of 1,0...0", withDecimals(kComma, 18),
+         QStringLiteral("1,") + QString(17, QLatin1Char('0')), 1, BS, {}, false},
+    };
+    for (const Case &c : cases) {
+        EditState s{c.text, c.caret, 0};
+        const KeyOutcome out = processKey(s, QChar(c.key), c.options, c.clipboard);
+        EXPECT_EQ(out.beep, c.refused) << c.what;
+        if (c.refused)
+            EXPECT_EQ(out.state.text, c.text) << c.what;
+        EXPECT_TRUE(cabeNaLargura(out.state.text, c.options.separator)) << c.what;
+    }
+    // A whole part of 16 digits after the separator is taken out is refused too.
+    const Options o = withDecimals(kComma, 18);
+    EditState s{QStringLiteral("1,") + QString(17, QLatin1Char('0')), 1, 1};
+    const KeyOutcome cut = processKey(s, QChar(CX), o);
+    EXPECT_TRUE(cut.beep);
+    EXPECT_EQ(cut.state.text, s.text);
+    EXPECT_TRUE(cut.copied.isNull());
+}
+
+TEST(NumEditWidth, EveryNumberThatFitsIsWrittenBackDigitForDigit)
+{
+    std::mt19937 rng(7);
+    for (int i = 0; i < 20000; ++i) {
+        const int decimals = int(rng() % 8);
+        const int digits = 1 + int(rng() % kMaxDigits);
+        QString text;
+        for (int d = 0; d < digits; ++d)
+            text += QChar(u'0' + char16_t(rng() % 10));
+        const int point = std::max(0, int(text.size()) - int(rng() % (decimals + 1)));
+        if (point < text.size() && decimals > 0)
+            text.insert(point, QLatin1Char(','));
+        if (rng() % 2)
+            text.prepend(QLatin1Char('-'));
+        ASSERT_TRUE(cabeNaLargura(text, QLatin1Char(','))) << text.toStdString();
+        const double v = textoParaValor(text, QLatin1Char(','));
+        const QString back = formataValor(v, decimals, QLatin1Char(','));
+        ASSERT_EQ(textoParaValor(back, QLatin1Char(',')), v) << text.toStdString();
+        // Same digits: only zeros in front and places after the typed ones may differ.
+        QString want = text;
+        if (want.startsWith(QLatin1Char('-')))
+            want.remove(0, 1);
+        if (!want.contains(QLatin1Char(',')) && decimals > 0)
+            want += QLatin1Char(',');
+        const int have = want.contains(QLatin1Char(',')) ? int(want.size() - want.indexOf(QLatin1Char(',')) - 1) : 0;
+        want += QString(decimals - have, QLatin1Char('0'));
+        while (want.size() > 1 && want.startsWith(QLatin1Char('0')) && want.at(1) != QLatin1Char(','))
+            want.remove(0, 1);
+        if (want.startsWith(QLatin1Char(',')))
+            want.prepend(QLatin1Char('0'));
+        if (v < 0)
+            want.prepend(QLatin1Char('-'));
+        ASSERT_EQ(back, want) << text.toStdString();
+    }
+    // Values written from outside in full read back as the same value.
+    for (double v : {1e18, 1.2345678901234567e18, -9.87654321e25, 1.5e300})
+        EXPECT_EQ(textoParaValor(formataValor(v, 2, QLatin1Char(',')), QLatin1Char(',')), v) << v;
 }

@@ -32,6 +32,7 @@ protected:
         other = new QLineEdit(&window);
         layout->addWidget(edit);
         layout->addWidget(other);
+        other->setFocus();   // the window activates into the other field: the edit starts unentered
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -316,4 +317,48 @@ TEST_F(NumEditWindow, UnfocusedTextIsPaintedOnTheAlignedSide)
     EXPECT_EQ(forms::numEditTextX(Qt::AlignRight, 0, 99, 20, 2), 76);
     EXPECT_EQ(forms::numEditTextX(Qt::AlignLeft, 0, 99, 20, 2), 2);
     EXPECT_EQ(forms::numEditTextX(Qt::AlignHCenter, 0, 99, 20, 2), 39);
+}
+
+// A window whose first focus is a numeric edit enters it as it first activates; activating the
+// window again later gives the focus back without entering anew.
+TEST(NumEditActivation, FirstActivationRunsTheEnterSteps)
+{
+    formsTestApp();
+    db::FormatSettings::Scope locale{db::FormatSettings::comma()};
+    ui::ScriptedInteraction seam;
+    ui::InteractionScope seamScope{seam};
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *edit = new TNumEdit(&window);
+    edit->setMinimumWidth(200);
+    auto *other = new QLineEdit(&window);
+    layout->addWidget(edit);
+    layout->addWidget(other);
+    int entered = 0;
+    edit->OnEnter = [&](TNumEdit *) { ++entered; };
+    edit->setText(QStringLiteral("7"));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(edit->hasFocus());
+    EXPECT_EQ(entered, 1);
+    EXPECT_EQ(edit->text(), QStringLiteral("7,00"));
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("7,00"));
+
+    // Another window takes the front and gives it back: the edit never left.
+    QWidget second;
+    second.show();
+    second.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&second));
+    edit->setCursorPosition(1);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(edit->hasFocus());
+    EXPECT_EQ(entered, 1);
+    EXPECT_FALSE(edit->hasSelectedText());
+
+    // A real move out and back in enters again.
+    other->setFocus(Qt::TabFocusReason);
+    edit->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(entered, 2);
 }

@@ -27,6 +27,8 @@ TEST(KorvaSqlShell, SplitsScriptsLikeTheHostsSqlClient)
         {"-- a note;\nselect 1 from dual;\n", {"select 1 from dual"}},
         {"select 1 from dual\n/\n-- a\n/* b\n c */\n/\n", {"select 1 from dual"}},
         {"-- header\nselect 1 from dual;\n", {"-- header\nselect 1 from dual"}},
+        // A terminator line with a semicolon is no line of the statement (found by fuzzing).
+        {"select 'a;b' from dual\n/;\n", {"select 'a;b' from dual"}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(splitStatements(QString::fromUtf8(c.script)), c.statements) << c.script;
