@@ -83,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     while (i < size) {
         const uint8_t op = data[i++];
         if (op == 'p' && i < size) {
-            const size_t len = std::min<size_t>(data[i++], size - i);
+            const size_t want = data[i++];
+            const size_t len = std::min(want, size - i);
             clipboard = QString::fromUtf8(reinterpret_cast<const char *>(data + i), int(len));
             i += len;
             const KeyOutcome out = processKey(s, QChar(kPaste), o, clipboard);

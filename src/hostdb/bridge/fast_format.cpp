@@ -99,8 +99,9 @@ bool toCharDate(double days, const char *format, int formatLen, char *out, int &
 bool toCharInteger(long long v, const char *format, int formatLen, char *out, int &outLen)
 {
     if (formatLen > 2 && format[0] == 'F' && format[1] == 'M') {
-        // Fill mode: the same text without the blanks around it.
-        if (!toCharInteger(v, format + 2, formatLen - 2, out, outLen))
+        // Fill mode: the same text without the blanks around it. FM once only (the general path
+        // refuses 'FMFM9').
+        if (format[2] == 'F' || !toCharInteger(v, format + 2, formatLen - 2, out, outLen))
             return false;
         int b = 0, e = outLen;
         while (b < e && out[b] == ' ')

@@ -112,4 +112,9 @@ TEST(FastFormat, ToCharIntegerAgreesWithGeneralPath)
         }
     }
     EXPECT_EQ(answered, 11 * 19);
+    // FM twice is an invalid format for the general path; the fast one must not answer it (found by fuzzing).
+    char out[24];
+    int len = 0;
+    EXPECT_FALSE(fast::toCharInteger(353, "FMFM9990", 8, out, len));
+    EXPECT_THROW(fmt::toCharNumber(353, QStringLiteral("FMFM9990")), fmt::FormatError);
 }
