@@ -1,5 +1,6 @@
 #include "output/spreadsheet.h"
 
+#include "db/atomic_file.h"
 #include "db/format.h"
 #include "db/query.h"
 
@@ -30,9 +31,13 @@ void toFirst(db::Query &q)
 
 class Workbook {
 public:
-    explicit Workbook(const QString &path)
+    explicit Workbook(const QString &path) : file_(path)
     {
-        const QByteArray name = QFile::encodeName(path);
+        // Written beside the target and moved into place by close(): an interrupted export leaves
+        // the previous file as it was.
+        if (!file_.open())
+            throw SpreadsheetError(QStringLiteral("Não foi possível criar a planilha %1: %2").arg(path, file_.errorString()));
+        const QByteArray name = QFile::encodeName(file_.tempPath());
         lxw_workbook_options opt{};
         opt.constant_memory = LXW_TRUE;
         wb_ = workbook_new_opt(name.constData(), &opt);
@@ -66,9 +71,12 @@ public:
         wb_ = nullptr;
         if (err != LXW_NO_ERROR)
             throw SpreadsheetError(QStringLiteral("Erro ao gravar %1: %2").arg(path_, QString::fromUtf8(lxw_strerror(err))));
+        if (!file_.commit())
+            throw SpreadsheetError(QStringLiteral("Erro ao gravar %1: %2").arg(path_, file_.errorString()));
     }
 
 private:
+    db::AtomicFile file_;
     lxw_workbook *wb_ = nullptr;
     QString path_;
 };
@@ -193,7 +201,10 @@ QString csvField(const QString &s)
 
 void writeCsv(db::Query &q, const QString &path, const RowProgress &progress)
 {
-    QFile file(path);
+    db::AtomicFile target(path);   // moved into place only when complete
+    if (!target.open())
+        throw SpreadsheetError(QStringLiteral("Não foi possível gravar %1: %2").arg(path, target.errorString()));
+    QFile file(target.tempPath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw SpreadsheetError(QStringLiteral("Não foi possível gravar %1: %2").arg(path, file.errorString()));
     QTextStream out(&file);
@@ -214,8 +225,11 @@ void writeCsv(db::Query &q, const QString &path, const RowProgress &progress)
             progress(++rows);
     }
     out.flush();
+    file.close();
     if (file.error() != QFileDevice::NoError)
         throw SpreadsheetError(QStringLiteral("Não foi possível gravar %1: %2").arg(path, file.errorString()));
+    if (!target.commit())
+        throw SpreadsheetError(QStringLiteral("Não foi possível gravar %1: %2").arg(path, target.errorString()));
 }
 
 } // namespace output

@@ -1,4 +1,6 @@
 #include "report/output.h"
+
+#include "db/atomic_file.h"
 #include "report/engine.h"
 #include "report/fonts.h"
 #include "report/pdf_writer.h"
@@ -74,9 +76,14 @@ OutputStats writePdf(Report &report, const QString &path, PdfBackend backend)
     if (path.isEmpty())
         throw ReportError(QStringLiteral("No output file name was given for the PDF file"));
     Generator gen(report);
+    // Written beside the target and moved into place when complete: a run that fails or is killed
+    // leaves the previous file as it was.
+    db::AtomicFile target(path);
+    if (!target.open())
+        throw ReportError(QStringLiteral("Cannot write the PDF file \"%1\": %2").arg(path, target.errorString()));
     if (backend == PdfBackend::Own) {
         PdfWriter w;
-        w.open(path);
+        w.open(target.tempPath());
         gen.begin();
         while (!gen.done()) {
             const Page page = gen.nextPage();
@@ -86,7 +93,7 @@ OutputStats writePdf(Report &report, const QString &path, PdfBackend backend)
         }
         w.finish();
     } else {
-        QFile file(path);
+        QFile file(target.tempPath());
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw ReportError(QStringLiteral("Cannot write the PDF file \"%1\": %2").arg(path, file.errorString()));
         QPdfWriter w(&file);
@@ -110,6 +117,8 @@ OutputStats writePdf(Report &report, const QString &path, PdfBackend backend)
         if (file.error() != QFileDevice::NoError)
             throw ReportError(QStringLiteral("Cannot write the PDF file \"%1\": %2").arg(path, file.errorString()));
     }
+    if (!target.commit())
+        throw ReportError(QStringLiteral("Cannot write the PDF file \"%1\": %2").arg(path, target.errorString()));
     st.totalMs = timer.nsecsElapsed() / 1e6;
     return st;
 }
