@@ -38,7 +38,8 @@ SQL_START = re.compile(r'^\s*(/\*.*?\*/\s*)?(select|begin|delete|update|insert|s
 # Oracle dialect bridge: the product's SQL texts and the statements of the bridge's tests.
 for f in sorted(glob.glob(os.path.join(ROOT, 'src/reports/shipping/sql/*.sql'))):
     put('oracle_bridge', open(f, 'rb').read())
-for f in sorted(glob.glob(os.path.join(ROOT, 'tests/hostdb*/*.cpp')) + glob.glob(os.path.join(ROOT, 'tests/data/*.cpp'))):
+for f in sorted(glob.glob(os.path.join(ROOT, 'tests/hostdb/**/*.cpp'), recursive=True)
+                + glob.glob(os.path.join(ROOT, 'tests/data/*.cpp'))):
     for s in cpp_strings(f):
         if SQL_START.match(s) and len(s) > 8:
             put('oracle_bridge', s)
@@ -47,7 +48,7 @@ for f in sorted(glob.glob(os.path.join(ROOT, 'tests/hostdb*/*.cpp')) + glob.glob
 # Format models: formats and texts of the bridge's tests, with a few values.
 formats = set()
 texts = set()
-for f in glob.glob(os.path.join(ROOT, 'tests/hostdb_bridge/*.cpp')):
+for f in glob.glob(os.path.join(ROOT, 'tests/hostdb/bridge/*.cpp')):
     src = open(f, encoding='utf-8').read()
     formats.update(re.findall(r"TO_CHAR\([^,']*,\s*'([^']*)'\)", src, re.I))
     formats.update(re.findall(r"TO_DATE\('[^']*',\s*'([^']*)'\)", src, re.I))
@@ -89,7 +90,7 @@ for f in sorted(glob.glob(os.path.join(ROOT, 'tests/i18n/*.cpp'))):
 put('localizer_ini', '\ufeff; traducao\r\n[Português]\r\nOK=Certo\r\nCancel=Cancelar\r\n[English]\r\nOK\\==OK\\s\\n\r\n')
 
 # Script splitter: scripts of korva-sql's tests.
-for f in sorted(glob.glob(os.path.join(ROOT, 'tests/korva_sql/*.cpp')) + glob.glob(os.path.join(ROOT, 'tests/hostdb/korva_sql*.cpp'))):
+for f in sorted(glob.glob(os.path.join(ROOT, 'tests/apps/korva-sql/*.cpp'))):
     for s in cpp_strings(f):
         if '\n' in s:
             put('script_splitter', s)
