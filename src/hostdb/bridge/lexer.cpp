@@ -22,6 +22,10 @@ std::vector<Token> tokenize(const QString &sql)
 {
     std::vector<Token> out;
     const int n = int(sql.size());
+    // A NUL character ends SQL text for SQLite (and for Oracle's clients): one inside an identifier
+    // or a literal would cut the translated statement short.
+    if (const qsizetype nul = sql.indexOf(QChar(u'\0')); nul >= 0)
+        throw db::DatabaseError(QStringLiteral("ORA-00911: invalid character (NUL at position %1)").arg(nul + 1));
     int i = 0;
     auto push = [&](Token::Kind k, QString text, int pos) { out.push_back(Token{k, std::move(text), pos}); };
     while (i < n) {

@@ -493,6 +493,23 @@ TEST_F(Semantics, DeepNestingIsRefusedNotOverflowed)
     }
 }
 
+// Found by fuzzing: a NUL inside an identifier or a literal would end the translated text early.
+TEST_F(Semantics, NulCharactersAreRefused)
+{
+    const QString nul(1, QChar(u'\0'));
+    for (const QString &sql : {QStringLiteral("SELECT SYSDATE \"Data") + nul + QStringLiteral("x\" FROM DUAL"),
+                               QStringLiteral("SELECT 'a") + nul + QStringLiteral("b' FROM DUAL"),
+                               QStringLiteral("SELECT 1 FROM DUAL") + nul}) {
+        QString msg;
+        try {
+            tr.translate(sql);
+        } catch (const db::DatabaseError &e) {
+            msg = e.message();
+        }
+        EXPECT_TRUE(msg.startsWith(QStringLiteral("ORA-00911: invalid character"))) << msg.toStdString();
+    }
+}
+
 TEST_F(Semantics, LookupConditionsStayIndexable)
 {
     // DECODE of two literals is decided at translation; the comparison keeps the index.
