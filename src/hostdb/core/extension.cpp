@@ -128,6 +128,14 @@ QString HostExtension::errorMessage(const QString &sqliteMessage) const
     if (sqliteMessage == QLatin1String("parser stack overflow")
         || sqliteMessage.startsWith(QLatin1String("Expression tree is too large")))
         return QStringLiteral("ORA-03001: unimplemented feature: a statement nested this deep (%1)").arg(sqliteMessage);
+    // A host routine called with the wrong number of arguments.
+    static const QLatin1String wrongArgs("wrong number of arguments to function ");
+    if (sqliteMessage.startsWith(wrongArgs)) {
+        QString name = sqliteMessage.mid(wrongArgs.size());
+        name.chop(name.endsWith(QLatin1String("()")) ? 2 : 0);
+        name = name.split(QStringLiteral("__")).join(QLatin1Char('.')).toUpper();
+        return QStringLiteral("ORA-06553: PLS-306: wrong number or types of arguments in call to '%1'").arg(name);
+    }
     if (!sqliteMessage.startsWith(noTable))
         return sqliteMessage;
     QStringList parts = sqliteMessage.mid(noTable.size()).trimmed().split(QStringLiteral("__"));

@@ -170,6 +170,9 @@ TEST_F(KorvaSqlTest, ErrorsExitWithTheDatabasesMessage)
     } cases[] = {
         {base() << QStringLiteral("select nada from korva_fis.empresa"), QStringLiteral("ORA-00904")},
         {base() << QStringLiteral("select 1 from korva_fis.nao_existe"), QStringLiteral("ORA-00942")},
+        // Found by fuzzing: a host routine with too few arguments.
+        {base() << QStringLiteral("begin korva.set_role('KORVA_USER'); end;"),
+         QStringLiteral("ORA-06553: PLS-306: wrong number or types of arguments in call to 'KORVA.SET_ROLE'")},
         // Deeper than SQLite's parser takes, within the bridge's limit.
         {base() << QStringLiteral("select ") + QStringLiteral("nvl(").repeated(60) + QStringLiteral("1") + QStringLiteral(", 0)").repeated(60)
                        + QStringLiteral(" from dual"),
