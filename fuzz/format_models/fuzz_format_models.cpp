@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     QString numberText;
     const bool numberOk = attempt([&] { numberText = fmt::toCharNumber(number, format); }, "TO_CHAR(number) error");
-    if (std::isfinite(number) && std::fabs(number) < 1e18) {
+    // Whole numbers a double holds exactly, so both paths see the same value.
+    if (std::isfinite(number) && std::fabs(number) <= 9007199254740992.0) {
         const long long whole = static_cast<long long>(number);
         QByteArray buf(formatBytes.size() + 1, '\0');
         int len = 0;

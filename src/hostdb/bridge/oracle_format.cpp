@@ -35,7 +35,8 @@ struct Decimal {
             return d;
         d.negative = v < 0;
         const double a = std::fabs(v);
-        if (a < 1e15 && a == std::floor(a)) {   // integers: no formatting round trip
+        // Integers a double holds exactly (up to 2^53) keep every digit, as Oracle prints them.
+        if (a <= 9007199254740992.0 && a == std::floor(a)) {
             d.digits = std::to_string(static_cast<long long>(a));
             d.exp = int(d.digits.size());
             d.trim();

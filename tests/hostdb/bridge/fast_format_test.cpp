@@ -117,4 +117,8 @@ TEST(FastFormat, ToCharIntegerAgreesWithGeneralPath)
     int len = 0;
     EXPECT_FALSE(fast::toCharInteger(353, "FMFM9990", 8, out, len));
     EXPECT_THROW(fmt::toCharNumber(353, QStringLiteral("FMFM9990")), fmt::FormatError);
+    // Found by fuzzing: 16-digit integers a double holds exactly print every digit on both paths.
+    ASSERT_TRUE(fast::toCharInteger(7099792349986816LL, "FM9999999999999999", 18, out, len));
+    EXPECT_EQ(QString::fromLatin1(out, len), QStringLiteral("7099792349986816"));
+    EXPECT_EQ(fmt::toCharNumber(7099792349986816.0, QStringLiteral("FM9999999999999999")), QStringLiteral("7099792349986816"));
 }
