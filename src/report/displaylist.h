@@ -22,8 +22,19 @@ struct Item {
     // Rect, Image: the box.
     float x = 0, y = 0, w = 0, h = 0;
     float lineWidth = 0;
+    // Text: the element's box when the text reaches outside it; what lies outside is not drawn.
+    bool clipped = false;
+    float clipX = 0, clipY = 0, clipW = 0, clipH = 0;
     QString text;
     QString element;         // name of the element that produced it (tests, hit testing)
+
+    void moveBy(float dx, float dy)
+    {
+        x += dx;
+        y += dy;
+        clipX += dx;
+        clipY += dy;
+    }
 };
 
 struct Page {

@@ -101,7 +101,7 @@ QString Generation::elementText(Report &r, const Element &e, RowShown row)
     return QString();
 }
 
-void Generation::placeText(const Placement &at, const Element &e, const QString &t, const Box &box, quint8 font)
+void Generation::placeText(const Placement &at, const Element &e, const QString &t, double top, const Box &box, quint8 font)
 {
     if (t.isEmpty())
         return;
@@ -115,10 +115,21 @@ void Generation::placeText(const Placement &at, const Element &e, const QString 
         tx = box.x + box.w - tw;
     else if (e.align == Align::Center)
         tx = box.x + (box.w - tw) / 2;
+    const double baseline = top + fonts.ascent(font);
     it.x = static_cast<float>(tx);
-    it.y = static_cast<float>(box.y + fonts.ascent(font));
+    it.y = static_cast<float>(baseline);
     it.w = static_cast<float>(tw);
     it.h = static_cast<float>(e.font.size);
+    // Text reaching outside the element's box is cut at its edges.
+    constexpr double kSlack = 0.01;
+    if (tx < box.x - kSlack || tx + tw > box.x + box.w + kSlack || baseline - fonts.ascent(font) < box.y - kSlack
+        || baseline + fonts.descent(font) > box.y + box.h + kSlack) {
+        it.clipped = true;
+        it.clipX = static_cast<float>(box.x);
+        it.clipY = static_cast<float>(box.y);
+        it.clipW = static_cast<float>(std::max(0.0, box.w));
+        it.clipH = static_cast<float>(std::max(0.0, box.h));
+    }
     it.text = t;
     it.element = e.name;
     at.out.push_back(std::move(it));
@@ -137,7 +148,7 @@ void Generation::placeMemo(const Placement &at, const Element &e, const Box &box
     for (const QString &l : *lines) {
         if (ly + spacing > box.y + box.h + kFitTolerance && ly > box.y)
             break;
-        placeText(at, e, l, {box.x, ly, box.w, box.h}, font);
+        placeText(at, e, l, ly, box, font);
         ly += spacing;
     }
 }
@@ -200,8 +211,7 @@ void Generation::placeRegion(const Placement &at, const Box &box, std::vector<It
     if (!regionItems)
         return;
     for (Item &it : *regionItems) {
-        it.x += static_cast<float>(box.x);
-        it.y += static_cast<float>(box.y);
+        it.moveBy(static_cast<float>(box.x), static_cast<float>(box.y));
         at.out.push_back(std::move(it));
     }
 }
@@ -222,7 +232,7 @@ void Generation::place(const Placement &at, Element &e, const Box &box, const QS
     case ElementKind::DBText:
     case ElementKind::Calc:
     case ElementKind::SystemVar:
-        placeText(at, e, elementText(at.report, e, at.row), box, fonts.id(e.font));
+        placeText(at, e, elementText(at.report, e, at.row), box.y, box, fonts.id(e.font));
         break;
     case ElementKind::Memo:
         placeMemo(at, e, box, memoLines);

@@ -36,8 +36,7 @@ void Generator::restore(const Checkpoint &cp)
 void PageFill::put(double top)
 {
     for (Item &it : band) {
-        it.x += static_cast<float>(left);
-        it.y += static_cast<float>(top);
+        it.moveBy(static_cast<float>(left), static_cast<float>(top));
         page.items.push_back(std::move(it));
     }
     band.clear();

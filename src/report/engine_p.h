@@ -182,7 +182,8 @@ private:
     // One function per element kind; `box` already holds the element's stretched height.
     void place(const Placement &at, Element &e, const Box &box, const QStringList *memoLines,
                std::vector<Item> *regionItems);
-    void placeText(const Placement &at, const Element &e, const QString &text, const Box &box, quint8 font);
+    // A line of text whose top is at `top`, aligned and clipped in the element's box.
+    void placeText(const Placement &at, const Element &e, const QString &text, double top, const Box &box, quint8 font);
     void placeMemo(const Placement &at, const Element &e, const Box &box, const QStringList *lines);
     void placeLine(const Placement &at, const Element &e, const Box &box);
     void placeShape(const Placement &at, const Element &e, const Box &box);

@@ -1,49 +1,25 @@
 #include "report/fonts.h"
 #include "report/displaylist.h"
 
-#include <QFontDatabase>
-#include <QFontMetricsF>
-#include <QGuiApplication>
-#include <QHash>
 
 namespace report {
 
-namespace {
-constexpr int kMeasurePx = 1000;
-}
-
 FontMetrics &FontMetrics::instance()
 {
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        throw ReportError(QStringLiteral("The report engine needs a QGuiApplication for its fonts"));
     static FontMetrics fm;
     return fm;
 }
 
-FontMetrics::FontMetrics()
+FontMetrics::FontMetrics() : faces_(FontFaces::instance())
 {
-    const QStringList families = QFontDatabase::families();
-    family_ = families.contains(QStringLiteral("Liberation Sans")) ? QStringLiteral("Liberation Sans")
-                                                                    : QStringLiteral("Arial");
-    for (int s = 0; s < 4; ++s) {
-        Style &st = styles_[static_cast<size_t>(s)];
-        st.font = QFont(family_);
-        st.font.setPixelSize(kMeasurePx);
-        st.font.setBold(s & 1);
-        st.font.setItalic(s & 2);
-        st.font.setKerning(false);
-        st.font.setHintingPreference(QFont::PreferNoHinting);
-        st.font.setStyleStrategy(QFont::ForceOutline);
-        st.unit = 1.0 / kMeasurePx;
-        const QFontMetricsF m(st.font);
-        for (int c = 0; c < 256; ++c)
-            st.advance[static_cast<size_t>(c)] = static_cast<float>(m.horizontalAdvance(QChar(c)) * st.unit);
-        if (s == 0) {
-            vertical_[0] = m.ascent() * st.unit;
-            vertical_[1] = m.descent() * st.unit;
-            vertical_[2] = m.lineSpacing() * st.unit;
-        }
-    }
+    for (int s = 0; s < FontFaces::kStyles; ++s)
+        for (char32_t c = 0; c < 256; ++c)
+            latin1_[static_cast<size_t>(s)][c] = faces_.glyph(s, c).advance;
+    const GlyphRef &x = faces_.glyph(0, U'x');
+    const FontFace &main = faces_.face(x.face == FontFaces::kNoFace ? 0 : x.face);
+    vertical_[0] = main.ascent();
+    vertical_[1] = main.descent();
+    vertical_[2] = main.ascent() + main.descent() + main.lineGap();
 }
 
 quint8 FontMetrics::id(const FontSpec &f)
@@ -63,41 +39,28 @@ quint8 FontMetrics::id(const FontSpec &f)
     return static_cast<quint8>(fonts_.size() - 1);
 }
 
-double FontMetrics::charAdvance(int style, QChar c) const
+double FontMetrics::ems(int style, const QString &text) const
 {
-    const Style &st = styles_[static_cast<size_t>(style)];
-    if (c.unicode() < 256)
-        return st.advance[c.unicode()];
-    static QHash<quint32, double> cache;
-    const quint32 key = (static_cast<quint32>(style) << 16) | c.unicode();
-    auto it = cache.constFind(key);
-    if (it != cache.constEnd())
-        return *it;
-    const double w = QFontMetricsF(st.font).horizontalAdvance(c) * st.unit;
-    cache.insert(key, w);
+    const std::array<float, 256> &latin1 = latin1_[static_cast<size_t>(style)];
+    double w = 0;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 256) {
+            w += latin1[u];
+            continue;
+        }
+        // Anything beyond Latin-1: code points (surrogate pairs) through the faces.
+        w = 0;
+        forEachCodePoint(text, [&](char32_t cp) { w += cp < 256 ? latin1[cp] : faces_.glyph(style, cp).advance; });
+        return w;
+    }
     return w;
 }
 
 double FontMetrics::width(quint8 id, const QString &text) const
 {
     const Entry &e = fonts_[id];
-    const Style &st = styles_[static_cast<size_t>(e.style)];
-    double w = 0;
-    for (QChar c : text)
-        w += c.unicode() < 256 ? st.advance[c.unicode()] : charAdvance(e.style, c);
-    return w * e.requested.size;
-}
-
-QFont FontMetrics::qfont(quint8 id, double dpi) const
-{
-    const Entry &e = fonts_[id];
-    QFont f(family_);
-    f.setPointSizeF(e.requested.size * 72.0 / dpi);
-    f.setBold(e.requested.bold);
-    f.setItalic(e.requested.italic);
-    f.setKerning(false);
-    f.setHintingPreference(QFont::PreferNoHinting);
-    return f;
+    return ems(e.style, text) * e.requested.size;
 }
 
 QStringList FontMetrics::wrap(quint8 id, const QString &text, double width) const
@@ -134,12 +97,20 @@ QStringList FontMetrics::wrap(quint8 id, const QString &text, double width) cons
                 lineW += bw;
             }
             // A word longer than the line is split by characters.
-            while (ww > width && word.size() > 1) {
-                int cut = 1;
-                double cw = this->width(id, word.left(1));
-                while (cut < word.size() && cw + this->width(id, word.mid(cut, 1)) <= width - lineW + 1e-6) {
-                    cw += this->width(id, word.mid(cut, 1));
-                    ++cut;
+            // A surrogate pair is never cut in two.
+            auto charLength = [&word](qsizetype at) {
+                return at + 1 < word.size() && word[at].isHighSurrogate() && word[at + 1].isLowSurrogate() ? 2 : 1;
+            };
+            while (ww > width && word.size() > charLength(0)) {
+                qsizetype cut = charLength(0);
+                double cw = this->width(id, word.left(cut));
+                while (cut < word.size()) {
+                    const qsizetype step = charLength(cut);
+                    const double next = this->width(id, word.mid(cut, step));
+                    if (cw + next > width - lineW + 1e-6)
+                        break;
+                    cw += next;
+                    cut += step;
                 }
                 if (!line.isEmpty() && lineW + cw > width + 1e-6) {
                     out << line;

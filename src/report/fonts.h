@@ -1,10 +1,12 @@
 #pragma once
 // Font metrics of report fonts. "Arial" is drawn and measured with Liberation Sans, its
-// metric-compatible face; widths are the unhinted design advances without kerning, so the PDF's
-// standard Helvetica (the same widths) and QPainter output agree. Needs a QGuiApplication.
+// metric-compatible face, and characters it lacks with the fallback face (font_faces.h); widths are
+// the faces' unhinted design advances without kerning. The PDF writer, the screen and the printer
+// draw each glyph where these advances put it, so line breaks and alignment are the same on all.
 
+#include "report/font_faces.h"
 #include "report/model.h"
-#include <QFont>
+#include <QStringList>
 #include <array>
 #include <vector>
 
@@ -12,21 +14,22 @@ namespace report {
 
 class FontMetrics {
 public:
+    // ReportError when no report font is installed.
     static FontMetrics &instance();
 
     // Stable small id of a font (sizes and styles in use by reports are few).
     quint8 id(const FontSpec &f);
     const FontSpec &requested(quint8 id) const { return fonts_[id].requested; }
+    // 0 regular, 1 bold, 2 italic, 3 bold italic.
+    int style(quint8 id) const { return fonts_[id].style; }
 
     double width(quint8 id, const QString &text) const;   // points
     double ascent(quint8 id) const { return fonts_[id].ascent; }
     double descent(quint8 id) const { return fonts_[id].descent; }
     double lineSpacing(quint8 id) const { return fonts_[id].lineSpacing; }
     // Family actually used for drawing "Arial".
-    const QString &family() const { return family_; }
-    // A font for QPainter output at `pointSize` on a device of `dpi` drawn with a world transform of
-    // dpi/72 (points to device units).
-    QFont qfont(quint8 id, double dpi) const;
+    const QString &family() const { return faces_.family(); }
+    FontFaces &faces() const { return faces_; }
 
     // Word-wraps text to `width` points: breaks at blanks, honours line breaks, splits words
     // longer than a line.
@@ -34,20 +37,15 @@ public:
 
 private:
     FontMetrics();
-    struct Style {
-        std::array<float, 256> advance{};     // per 1 pt of size, Latin-1 range
-        QFont font;                            // measuring font (large pixel size)
-        double unit = 1.0;                     // 1 / pixel size of the measuring font
-    };
     struct Entry {
         FontSpec requested;
         int style = 0;
         double ascent = 0, descent = 0, lineSpacing = 0;
     };
-    double charAdvance(int style, QChar c) const;
+    double ems(int style, const QString &text) const;
 
-    QString family_;
-    std::array<Style, 4> styles_;               // regular, bold, italic, bold italic
+    FontFaces &faces_;
+    std::array<std::array<float, 256>, FontFaces::kStyles> latin1_{};   // advances in ems
     std::array<double, 3> vertical_{};          // ascent, descent, line spacing per 1 pt
     std::vector<Entry> fonts_;
 };

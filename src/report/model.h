@@ -157,6 +157,8 @@ public:
     Report &operator=(const Report &) = delete;
 
     QString name;
+    QString documentTitle;        // title of a written document (PDF); empty: the name
+    QString author;               // author of a written document: who runs the report
     PageSetup page;
     QString beforePrint;          // handler name
     QString pipelineName;         // bound with bindPipeline

@@ -8,6 +8,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGlyphRun>
+#include <QHash>
+#include <QRawFont>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPageLayout>
 #include <QPageSize>
@@ -16,6 +20,85 @@
 #include <QPrinter>
 
 namespace report {
+
+namespace {
+
+// Raw fonts of the report faces by face and size, for glyph runs.
+QRawFont rawFont(const FontFaces &faces, quint8 face, double size)
+{
+    // Released with the application, never at exit: a raw font must not outlive the font database.
+    static auto *cache = new QHash<QPair<int, double>, QRawFont>;
+    if (cache->isEmpty())
+        qAddPostRoutine([] { cache->clear(); });
+    const QPair<int, double> key(face, size);
+    auto it = cache->constFind(key);
+    if (it != cache->constEnd())
+        return *it;
+    QRawFont f(faces.face(face).data(), size, QFont::PreferNoHinting);
+    cache->insert(key, f);
+    return f;
+}
+
+// Draws a text item in runs of one face, each where the report's advances put it. On the screen
+// every glyph is placed; a PDF or printer device gets text (so that it can be searched and copied)
+// in the same face, unhinted, starting each run at its place.
+void paintText(const Item &it, QPainter &painter, FontMetrics &fm, double dpi, bool asText)
+{
+    FontFaces &faces = fm.faces();
+    const FontSpec &spec = fm.requested(it.font);
+    const double size = spec.size;
+    const int style = fm.style(it.font);
+    QVector<quint32> glyphs;
+    QVector<QPointF> positions;
+    QString chars;
+    int runFace = -1;
+    double runX = it.x;
+    double x = it.x;
+    auto flush = [&] {
+        if (glyphs.isEmpty())
+            return;
+        if (asText) {
+            QFont f(faces.face(static_cast<quint8>(runFace)).familyName());
+            f.setPointSizeF(size * 72.0 / dpi);
+            f.setBold(spec.bold);
+            f.setItalic(spec.italic);
+            f.setKerning(false);
+            f.setHintingPreference(QFont::PreferNoHinting);
+            f.setStyleStrategy(QFont::NoFontMerging);
+            painter.setFont(f);
+            painter.drawText(QPointF(runX, it.y), chars);
+        } else {
+            QGlyphRun run;
+            run.setRawFont(rawFont(faces, static_cast<quint8>(runFace), size));
+            run.setGlyphIndexes(glyphs);
+            run.setPositions(positions);
+            painter.drawGlyphRun(QPointF(0, 0), run);
+        }
+        glyphs.clear();
+        positions.clear();
+        chars.clear();
+    };
+    forEachCodePoint(it.text, [&](char32_t c) {
+        const GlyphRef &g = faces.glyph(style, c);
+        if (g.face == FontFaces::kNoFace)
+            return;
+        if (g.face != runFace) {
+            flush();
+            runFace = g.face;
+            runX = x;
+        }
+        glyphs.push_back(g.glyph);
+        positions.push_back(QPointF(x, it.y));
+        if (asText) {
+            const char32_t both[1] = {c};
+            chars += QString::fromUcs4(both, 1);
+        }
+        x += g.advance * size;
+    });
+    flush();
+}
+
+} // namespace
 
 void paintPage(const Page &page, QPainter &painter)
 {
@@ -26,16 +109,19 @@ void paintPage(const Page &page, QPainter &painter)
     painter.scale(dpi / 72.0, dpi / 72.0);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    int curFont = -1;
+    const bool asText = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf;
     for (const Item &it : page.items) {
         switch (it.kind) {
         case Item::Kind::Text:
-            if (it.font != curFont) {
-                painter.setFont(fm.qfont(it.font, dpi));
-                curFont = it.font;
-            }
             painter.setPen(QColor::fromRgba(it.color));
-            painter.drawText(QPointF(it.x, it.y), it.text);
+            if (it.clipped) {
+                painter.save();
+                painter.setClipRect(QRectF(it.clipX, it.clipY, it.clipW, it.clipH), Qt::IntersectClip);
+                paintText(it, painter, fm, dpi, asText);
+                painter.restore();
+            } else {
+                paintText(it, painter, fm, dpi, asText);
+            }
             break;
         case Item::Kind::Line: {
             QPen pen(QColor::fromRgba(it.color));
@@ -84,6 +170,7 @@ OutputStats writePdf(Report &report, const QString &path, PdfBackend backend)
     if (backend == PdfBackend::Own) {
         PdfWriter w;
         w.open(target.tempPath());
+        w.setInfo(PdfInfo{report.documentTitle.isEmpty() ? report.name : report.documentTitle, report.author, {}});
         gen.begin();
         while (!gen.done()) {
             const Page page = gen.nextPage();
@@ -100,6 +187,7 @@ OutputStats writePdf(Report &report, const QString &path, PdfBackend backend)
         w.setPageLayout(layoutOf(report));
         w.setResolution(600);
         w.setCreator(QStringLiteral("korva report"));
+        w.setTitle(report.documentTitle.isEmpty() ? report.name : report.documentTitle);
         gen.begin();
         QPainter painter;
         if (!painter.begin(&w))

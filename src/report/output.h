@@ -15,8 +15,8 @@ namespace report {
 void paintPage(const Page &page, QPainter &painter);
 
 enum class PdfBackend {
-    Own,    // our writer over the display lists, standard Helvetica (Arial's metrics), WinAnsi text
-    Qt      // QPdfWriter through paintPage (embedded Liberation Sans subsets)
+    Own,    // our writer over the display lists, embedded subsets of the report faces
+    Qt      // QPdfWriter through paintPage (for comparison)
 };
 
 struct OutputStats {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 
 namespace report {
 
@@ -53,11 +54,6 @@ void color(std::string &out, QRgb c, const char *op)
     out += '\n';
 }
 
-// Unicode -> Windows-1252 for 0x80..0x9F.
-const ushort kCp1252High[32] = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
-
 } // namespace
 
 #ifdef KORVA_REPORT_ZLIB
@@ -74,7 +70,10 @@ struct PdfWriter::Deflater {
 struct PdfWriter::Deflater {};
 #endif
 
-PdfWriter::PdfWriter() : deflater_(std::make_unique<Deflater>()) {}
+PdfWriter::PdfWriter()
+    : deflater_(std::make_unique<Deflater>()), metrics_(FontMetrics::instance()), faces_(metrics_.faces())
+{
+}
 
 PdfWriter::~PdfWriter()
 {
@@ -110,50 +109,6 @@ const QByteArray &PdfWriter::deflate(const char *data, size_t size)
     return zout_;
 }
 
-namespace {
-char toWinAnsi(ushort u)
-{
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-        return static_cast<char>(u);
-    for (int i = 0; i < 32; ++i)
-        if (kCp1252High[i] == u && u != 0)
-            return static_cast<char>(0x80 + i);
-    return '?';
-}
-
-// Text as a PDF literal string body: WinAnsi bytes with ( ) \\ escaped.
-void appendWinAnsi(std::string &out, const QString &text)
-{
-    for (QChar ch : text) {
-        const char b = toWinAnsi(ch.unicode());
-        if (b == '(' || b == ')' || b == '\\')
-            out += '\\';
-        out += b;
-    }
-}
-} // namespace
-
-QByteArray PdfWriter::winAnsi(const QString &text)
-{
-    QByteArray out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        const ushort u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            out += static_cast<char>(u);
-            continue;
-        }
-        char b = '?';
-        for (int i = 0; i < 32; ++i)
-            if (kCp1252High[i] == u && u != 0) {
-                b = static_cast<char>(0x80 + i);
-                break;
-            }
-        out += b;
-    }
-    return out;
-}
-
 void PdfWriter::write(const QByteArray &b)
 {
     if (file_.write(b) != b.size())
@@ -173,6 +128,23 @@ void PdfWriter::beginObject(int n)
     write(QByteArray::number(n) + " 0 obj\n");
 }
 
+void PdfWriter::write(const char *data, size_t size)
+{
+    if (file_.write(data, static_cast<qint64>(size)) != static_cast<qint64>(size))
+        failed_ = true;
+    offset_ += static_cast<qint64>(size);
+}
+
+// A compressed stream object.
+void PdfWriter::writeStream(int object, const QByteArray &dictionaryEntries, const char *data, size_t size)
+{
+    const QByteArray &z = deflate(data, size);
+    beginObject(object);
+    write("<< /Length " + QByteArray::number(z.size()) + " /Filter /FlateDecode" + dictionaryEntries + " >>\nstream\n");
+    write(z);
+    write("\nendstream\nendobj\n");
+}
+
 void PdfWriter::open(const QString &path)
 {
     path_ = path;
@@ -186,14 +158,8 @@ void PdfWriter::open(const QString &path)
     Q_UNUSED(pages);
     beginObject(catalog);
     write("<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
-    static const char *names[4] = {"Helvetica", "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique"};
-    for (int i = 0; i < 4; ++i) {
-        fontObj_[i] = newObject();
-        beginObject(fontObj_[i]);
-        write(QByteArray("<< /Type /Font /Subtype /Type1 /BaseFont /") + names[i]
-              + " /Encoding /WinAnsiEncoding >>\nendobj\n");
-    }
 }
+
 
 int PdfWriter::imageObject(const QImage &src)
 {
@@ -232,61 +198,206 @@ int PdfWriter::imageObject(const QImage &src)
     return n;
 }
 
+// A face embedded in the document: the characters used so far, each with its own CID (so that two
+// characters drawn with the same glyph still read back as themselves).
+struct PdfWriter::EmbeddedFont {
+    quint8 face = 0;
+    int object = 0;   // the Type0 font
+    std::vector<quint16> cidOfBmp = std::vector<quint16>(0x10000, 0);
+    std::unordered_map<char32_t, quint16> cidOfAstral;
+    std::vector<quint16> glyphOfCid{0};   // CID 0 is .notdef
+    std::vector<char32_t> unicodeOfCid{0};
+    std::vector<float> advanceOfCid{0};
+
+    quint16 cid(char32_t c, const GlyphRef &g)
+    {
+        quint16 *slot = nullptr;
+        if (c < 0x10000) {
+            slot = &cidOfBmp[c];
+        } else {
+            auto it = cidOfAstral.find(c);
+            if (it != cidOfAstral.end())
+                return it->second;
+            slot = &cidOfAstral[c];
+        }
+        if (*slot)
+            return *slot;
+        if (glyphOfCid.size() >= 0xFFFF)   // not reachable with real text; keeps the CIDs in range
+            return 0;
+        *slot = static_cast<quint16>(glyphOfCid.size());
+        glyphOfCid.push_back(g.glyph);
+        unicodeOfCid.push_back(c);
+        advanceOfCid.push_back(g.advance);
+        return *slot;
+    }
+};
+
+namespace {
+
+const char kHex[] = "0123456789ABCDEF";
+
+void hex4(std::string &out, unsigned v)
+{
+    char b[4] = {kHex[(v >> 12) & 15], kHex[(v >> 8) & 15], kHex[(v >> 4) & 15], kHex[v & 15]};
+    out.append(b, 4);
+}
+
+void hex4(QByteArray &out, unsigned v)
+{
+    char b[4] = {kHex[(v >> 12) & 15], kHex[(v >> 8) & 15], kHex[(v >> 4) & 15], kHex[v & 15]};
+    out.append(b, 4);
+}
+
+// UTF-16BE of a code point as hex (a surrogate pair beyond the BMP).
+void utf16Hex(QByteArray &out, char32_t c)
+{
+    if (c < 0x10000) {
+        hex4(out, c);
+    } else {
+        hex4(out, QChar::highSurrogate(c));
+        hex4(out, QChar::lowSurrogate(c));
+    }
+}
+
+// A text string for the information dictionary: UTF-16BE with its byte order mark, in hex.
+QByteArray infoText(const QString &s)
+{
+    QByteArray out = "<FEFF";
+    forEachCodePoint(s, [&](char32_t c) { utf16Hex(out, c); });
+    out += '>';
+    return out;
+}
+
+QByteArray pdfDate(const QDateTime &when)
+{
+    const QDateTime t = when.isValid() ? when : QDateTime::currentDateTime();
+    const int offset = t.offsetFromUtc() / 60;
+    QByteArray d = "(D:" + t.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
+    if (offset == 0) {
+        d += "Z";
+    } else {
+        d += offset > 0 ? '+' : '-';
+        d += QByteArray::number(std::abs(offset) / 60).rightJustified(2, '0') + '\'';
+        d += QByteArray::number(std::abs(offset) % 60).rightJustified(2, '0') + '\'';
+    }
+    return d + ')';
+}
+
+struct ContentState {
+    bool inText = false;
+    int font = -1;         // face index
+    double size = -1;
+    QRgb fill = 0x12345678, stroke = 0x12345678;
+    double lineWidth = -1;
+};
+
+} // namespace
+
+PdfWriter::EmbeddedFont &PdfWriter::fontFor(quint8 face)
+{
+    if (fonts_.size() <= face)
+        fonts_.resize(static_cast<size_t>(face) + 1);
+    auto &f = fonts_[face];
+    if (!f) {
+        f = std::make_unique<EmbeddedFont>();
+        f->face = face;
+        f->object = newObject();
+    }
+    if (std::find(pageFonts_.begin(), pageFonts_.end(), face) == pageFonts_.end())
+        pageFonts_.push_back(face);
+    return *f;
+}
+
 void PdfWriter::addPage(const Page &page)
 {
     std::string &c = content_;
     c.clear();
+    pageFonts_.clear();
     const double H = page.height;
-    bool inText = false;
-    int curFont = -1;
-    QRgb curFill = 0x12345678, curStroke = 0x12345678;
-    double curLw = -1;
+    ContentState st;
     std::vector<int> usedImages;
-    FontMetrics &fm = FontMetrics::instance();
+    auto endText = [&] {
+        if (st.inText) {
+            c += "ET\n";
+            st.inText = false;
+        }
+    };
     for (const Item &it : page.items) {
         if (it.kind == Item::Kind::Text) {
-            if (!inText) {
-                c += "BT\n";
-                inText = true;
-                curFont = -1;
-            }
-            if (it.font != curFont) {
-                const FontSpec &fs = fm.requested(it.font);
-                const int face = (fs.bold ? 1 : 0) + (fs.italic ? 2 : 0);
-                c += "/F";
-                c += static_cast<char>('1' + face);
+            const FontSpec &fs = metrics_.requested(it.font);
+            const int style = metrics_.style(it.font);
+            if (it.clipped) {
+                endText();
+                c += "q ";
+                num(c, it.clipX);
                 c += ' ';
-                num(c, fs.size);
-                c += " Tf\n";
-                curFont = it.font;
+                num(c, H - it.clipY - it.clipH);
+                c += ' ';
+                num(c, it.clipW);
+                c += ' ';
+                num(c, it.clipH);
+                c += " re W n\n";
             }
-            if (it.color != curFill) {
+            if (!st.inText) {
+                c += "BT\n";
+                st.inText = true;
+                st.font = -1;
+            }
+            if (it.color != st.fill) {
                 color(c, it.color, "rg");
-                curFill = it.color;
+                st.fill = it.color;
             }
             c += "1 0 0 1 ";
             num(c, it.x);
             c += ' ';
             num(c, H - it.y);
-            c += " Tm (";
-            appendWinAnsi(c, it.text);
-            c += ") Tj\n";
+            c += " Tm";
+            // Runs of one face: each Tj goes on where the previous one ended.
+            bool inRun = false;
+            forEachCodePoint(it.text, [&](char32_t ch) {
+                const GlyphRef &g = faces_.glyph(style, ch);
+                if (g.face == FontFaces::kNoFace)
+                    return;
+                if (g.face != st.font || fs.size != st.size) {
+                    if (inRun)
+                        c += "> Tj";
+                    inRun = false;
+                    fontFor(g.face);   // registers it on this page
+                    c += " /F";
+                    c += std::to_string(g.face);
+                    c += ' ';
+                    num(c, fs.size);
+                    c += " Tf";
+                    st.font = g.face;
+                    st.size = fs.size;
+                }
+                EmbeddedFont &f = *fonts_[g.face];
+                if (!inRun) {
+                    c += " <";
+                    inRun = true;
+                }
+                hex4(c, f.cid(ch, g));
+            });
+            if (inRun)
+                c += "> Tj";
+            c += '\n';
+            if (it.clipped) {
+                c += "ET Q\n";
+                st = ContentState{};
+            }
             continue;
         }
-        if (inText) {
-            c += "ET\n";
-            inText = false;
-        }
+        endText();
         switch (it.kind) {
         case Item::Kind::Line:
-            if (it.color != curStroke) {
+            if (it.color != st.stroke) {
                 color(c, it.color, "RG");
-                curStroke = it.color;
+                st.stroke = it.color;
             }
-            if (it.lineWidth != curLw) {
+            if (it.lineWidth != st.lineWidth) {
                 num(c, it.lineWidth);
                 c += " w\n";
-                curLw = it.lineWidth;
+                st.lineWidth = it.lineWidth;
             }
             num(c, it.x);
             c += ' ';
@@ -298,9 +409,9 @@ void PdfWriter::addPage(const Page &page)
             c += " l S\n";
             break;
         case Item::Kind::Rect:
-            if (it.color != curFill) {
+            if (it.color != st.fill) {
                 color(c, it.color, "rg");
-                curFill = it.color;
+                st.fill = it.color;
             }
             num(c, it.x);
             c += ' ';
@@ -334,15 +445,10 @@ void PdfWriter::addPage(const Page &page)
             break;
         }
     }
-    if (inText)
-        c += "ET\n";
+    endText();
 
-    const QByteArray &z = deflate(c.data(), c.size());
     const int contents = newObject();
-    beginObject(contents);
-    write("<< /Length " + QByteArray::number(z.size()) + " /Filter /FlateDecode >>\nstream\n");
-    write(z);
-    write("\nendstream\nendobj\n");
+    writeStream(contents, QByteArray(), c.data(), c.size());
 
     const int pageObj = newObject();
     beginObject(pageObj);
@@ -351,8 +457,8 @@ void PdfWriter::addPage(const Page &page)
     p += ' ';
     num(p, page.height);
     p += "] /Resources << /Font << ";
-    for (int i = 0; i < 4; ++i)
-        p += "/F" + QByteArray::number(i + 1) + ' ' + QByteArray::number(fontObj_[i]) + " 0 R ";
+    for (quint8 face : pageFonts_)
+        p += "/F" + QByteArray::number(face) + ' ' + QByteArray::number(fonts_[face]->object) + " 0 R ";
     p += ">>";
     if (!usedImages.empty()) {
         p += " /XObject << ";
@@ -367,8 +473,99 @@ void PdfWriter::addPage(const Page &page)
         throw ReportError(QStringLiteral("Cannot write the PDF file \"%1\": %2").arg(path_, file_.errorString()));
 }
 
+// The Type0 font, its CIDFontType2 descendant, descriptor, subset font file, CID-to-glyph map and
+// ToUnicode map.
+void PdfWriter::writeFont(EmbeddedFont &f)
+{
+    const FontFace &face = faces_.face(f.face);
+    std::vector<unsigned> glyphs(f.glyphOfCid.begin(), f.glyphOfCid.end());
+    std::sort(glyphs.begin(), glyphs.end());
+    glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
+    const QByteArray program = face.subset(glyphs);
+    if (program.isEmpty())
+        throw ReportError(QStringLiteral("Cannot embed the font \"%1\" in the PDF file \"%2\"").arg(face.path(), path_));
+    // Subset tag: six capitals from the glyph set.
+    size_t h = std::hash<std::string>()(face.postscriptName().toStdString());
+    for (unsigned g : glyphs)
+        h = h * 1000003u ^ g;
+    QByteArray name(6, 'A');
+    for (int i = 0; i < 6; ++i, h /= 26)
+        name[i] = static_cast<char>('A' + h % 26);
+    name += '+' + face.postscriptName().toLatin1();
+
+    const int cidFont = newObject(), descriptor = newObject(), file = newObject(), cidToGid = newObject(),
+              toUnicode = newObject();
+    beginObject(f.object);
+    write("<< /Type /Font /Subtype /Type0 /BaseFont /" + name + " /Encoding /Identity-H /DescendantFonts ["
+          + QByteArray::number(cidFont) + " 0 R] /ToUnicode " + QByteArray::number(toUnicode) + " 0 R >>\nendobj\n");
+
+    beginObject(cidFont);
+    QByteArray d = "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + name
+                   + " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor "
+                   + QByteArray::number(descriptor) + " 0 R /CIDToGIDMap " + QByteArray::number(cidToGid) + " 0 R /DW ";
+    num(d, face.advance(0) * 1000);
+    d += " /W [0 [";
+    for (size_t i = 0; i < f.advanceOfCid.size(); ++i) {
+        num(d, (i == 0 ? face.advance(0) : f.advanceOfCid[i]) * 1000.0);
+        d += (i % 16 == 15) ? '\n' : ' ';
+    }
+    d += "]] >>\nendobj\n";
+    write(d);
+
+    beginObject(descriptor);
+    const auto &bb = face.boundingBox();
+    int flags = 32;   // nonsymbolic
+    if (face.italic())
+        flags |= 64;
+    QByteArray fd = "<< /Type /FontDescriptor /FontName /" + name + " /Flags " + QByteArray::number(flags) + " /FontBBox ["
+                    + QByteArray::number(bb[0]) + ' ' + QByteArray::number(bb[1]) + ' ' + QByteArray::number(bb[2]) + ' '
+                    + QByteArray::number(bb[3]) + "] /ItalicAngle ";
+    num(fd, face.italicAngle());
+    fd += " /Ascent ";
+    num(fd, face.ascent() * 1000);
+    fd += " /Descent ";
+    num(fd, -face.descent() * 1000);
+    fd += " /CapHeight ";
+    num(fd, face.capHeight() * 1000);
+    fd += QByteArray(" /StemV ") + (face.bold() ? "120" : "80") + " /FontFile2 " + QByteArray::number(file) + " 0 R >>\nendobj\n";
+    write(fd);
+
+    writeStream(file, " /Length1 " + QByteArray::number(program.size()), program.constData(), static_cast<size_t>(program.size()));
+
+    std::string map;
+    map.reserve(f.glyphOfCid.size() * 2);
+    for (quint16 g : f.glyphOfCid) {
+        map += static_cast<char>(g >> 8);
+        map += static_cast<char>(g & 0xff);
+    }
+    writeStream(cidToGid, QByteArray(), map.data(), map.size());
+
+    QByteArray cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    const size_t count = f.unicodeOfCid.size() - 1;
+    for (size_t first = 1; first <= count; first += 100) {
+        const size_t n = std::min<size_t>(100, count - first + 1);
+        cmap += QByteArray::number(static_cast<qulonglong>(n)) + " beginbfchar\n";
+        for (size_t cid = first; cid < first + n; ++cid) {
+            cmap += '<';
+            hex4(cmap, static_cast<unsigned>(cid));
+            cmap += "> <";
+            utf16Hex(cmap, f.unicodeOfCid[cid]);
+            cmap += ">\n";
+        }
+        cmap += "endbfchar\n";
+    }
+    cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    writeStream(toUnicode, QByteArray(), cmap.constData(), static_cast<size_t>(cmap.size()));
+}
+
 void PdfWriter::finish()
 {
+    for (auto &f : fonts_)
+        if (f)
+            writeFont(*f);
     beginObject(2);
     QByteArray kids = "<< /Type /Pages /Count " + QByteArray::number(static_cast<qint64>(pages_.size())) + " /Kids [";
     for (size_t i = 0; i < pages_.size(); ++i) {
@@ -379,7 +576,13 @@ void PdfWriter::finish()
     write(kids);
     const int info = newObject();
     beginObject(info);
-    write("<< /Producer (korva report) >>\nendobj\n");
+    QByteArray i = "<< /Producer (korva report)";
+    if (!info_.title.isEmpty())
+        i += " /Title " + infoText(info_.title);
+    if (!info_.author.isEmpty())
+        i += " /Author " + infoText(info_.author);
+    i += " /CreationDate " + pdfDate(info_.created) + " >>\nendobj\n";
+    write(i);
     const qint64 xref = offset_;
     QByteArray x = "xref\n0 " + QByteArray::number(static_cast<qint64>(offsets_.size() + 1)) + "\n0000000000 65535 f \n";
     char buf[32];
@@ -398,3 +601,4 @@ void PdfWriter::finish()
 }
 
 } // namespace report
+

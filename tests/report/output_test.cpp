@@ -123,7 +123,9 @@ TEST_F(ReportTest, OwnPdfWriterKeepsTextReadableWithAccents)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray raw = f.readAll();
-    EXPECT_TRUE(raw.contains("/BaseFont /Helvetica-Bold"));
+    // Liberation Sans Bold (Arial's metrics) embedded as a subset.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("/BaseFont /[A-Z]{6}\\+LiberationSans-Bold")).match(QString::fromLatin1(raw)).hasMatch());
+    EXPECT_TRUE(raw.contains("/FontFile2"));
     EXPECT_TRUE(raw.contains("/Subtype /Image"));
 }
 
