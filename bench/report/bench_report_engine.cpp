@@ -9,7 +9,8 @@
 //                                 shared machine)
 //   report_peak_rss_mb_<n>        peak resident memory (VmHWM) of that run
 //   report_peak_ratio_1m_100k     peak at 1,000,000 rows over peak at 100,000
-//   report_pdf_pages_per_s_{own,qt}_20k  the two PDF writers on the same 20,000 rows
+//   report_pdf_pages_per_s_{own,qt}_20k  the two PDF writers on the same 20,000 rows (embedded subset
+//                                 fonts; one product in five and one customer in four non-Latin-1)
 //   report_screen_*_<n>          the screen page source run to the end, a page revisited, its peak
 // Options: --rows N --backend own|qt|screen (one measurement, in this process), --sizes a,b,...
 #include "report/engine.h"
@@ -260,7 +261,10 @@ db::Value cell(qint64 row, int field)
     case 2: return db::Value::integer(line % 40);
     case 3: return db::Value::integer(1000 + product % 700);
     case 4: return db::Value::text(QStringLiteral("%1/03/2024").arg(1 + date % 28, 2, 10, QLatin1Char('0')));
-    case 5: return db::Value::text(QStringLiteral("CONTRA FILÉ MATURADO ") + QString::number(product % 700));
+    // A share of non-Latin-1 text (embedded fallback glyphs and their ToUnicode entries): one
+    // product in five and one customer in four.
+    case 5: return db::Value::text(product % 5 ? QStringLiteral("CONTRA FILÉ MATURADO ") + QString::number(product % 700)
+                                               : QStringLiteral("ŁOPATKA ΚΡΈΑΣ Ğ≥40€ Nº ") + QString::number(product % 700));
     case 6: return db::Value::text(QStringLiteral("BR") + QString::number(row % 97) + QLatin1Char('-') + QString::number(date % 1000));
     case 7: return db::Value::floating(18.0 + (row % 1000) / 100.0);
     case 8: return db::Value::floating(18.6 + (row % 1000) / 100.0);
@@ -274,7 +278,8 @@ db::Value cell(qint64 row, int field)
     case 16: return db::Value::dateTime(day0 + order % 30);
     case 17: return db::Value::dateTime(day0 + order % 30 + 1);
     case 18: return db::Value::integer(3000 + order % 900);
-    case 19: return db::Value::text(QStringLiteral("SUPERMERCADOS ÁGUA BRANCA S/A %1").arg(order % 900));
+    case 19: return db::Value::text(order % 4 ? QStringLiteral("SUPERMERCADOS ÁGUA BRANCA S/A %1").arg(order % 900)
+                                              : QStringLiteral("МЯСОКОМБИНАТ «ŁÓDŹ» Ş.A. %1").arg(order % 900));
     case 20: return db::Value::integer(120000 + order);
     case 21: return db::Value::integer(40 + order % 30);
     case 22: return db::Value::text(QStringLiteral("REPRESENTAÇÕES SUL %1").arg(order % 30));

@@ -113,7 +113,7 @@ void Generation::placeBands(PageFill &fill)
         fill.band.clear();
         subReportFound = nullptr;
         const double h = layoutBand(report, b, step.row, fill.band, fill.page);
-        if (!fill.fits(fill.y, h)) {
+        if (!fill.fits(fill.y, h) || (fill.placedAny && !fill.fits(fill.y, h + heightKeptWithGroupHeader(step)))) {
             fill.band.clear();
             subReportFound = nullptr;
             return;
@@ -130,6 +130,36 @@ void Generation::placeBands(PageFill &fill)
                 fill.y = SubReportRun(*this, s.sub).start(*element, bandTop, fill.y);
         }
     }
+}
+
+// A group header is kept with its group: the height of the deeper group headers and the detail
+// band queued after it (0 for any other band). Their handlers do not run here.
+double Generation::heightKeptWithGroupHeader(const PendingStep &step)
+{
+    if (!step.group || step.band != step.group->header.get())
+        return 0;
+    Element *const found = subReportFound;
+    const double foundY = subReportFoundY;
+    double height = 0;
+    std::vector<Item> probe;
+    Page scratch;
+    for (size_t i = 1; i < state.pending.size(); ++i) {
+        const PendingStep &next = state.pending[i];
+        if (next.action != PendingStep::Action::PrintBand)
+            continue;
+        const bool header = next.group && next.band == next.group->header.get();
+        if (!header && next.band != report.detail.get())
+            break;
+        if (next.band->visible) {
+            probe.clear();
+            height += layoutBand(report, *next.band, next.row, probe, scratch);
+        }
+        if (!header)
+            break;
+    }
+    subReportFound = found;
+    subReportFoundY = foundY;
+    return height;
 }
 
 void Generation::placePageFooter(PageFill &fill)

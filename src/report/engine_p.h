@@ -175,6 +175,7 @@ private:
     QString elementText(Report &r, const Element &e, RowShown row);
     void placeBands(PageFill &fill);
     void placePageFooter(PageFill &fill);
+    double heightKeptWithGroupHeader(const PendingStep &step);
 
     // One list of elements (a band's, a region's children) with its origin at (ox, oy); returns
     // the bottom of its content relative to oy.
