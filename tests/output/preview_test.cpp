@@ -207,15 +207,16 @@ TEST_F(PreviewTest, PagesNotGeneratedYetAreShownWhenTheyAre)
 
     // Ctrl+End before the end is known: the last page once it is.
     TF_Preview other;
-    report::MemoryPipeline more = boxes(3000);
+    report::MemoryPipeline more = boxes(40000);
     auto rep2 = groupedReport();
     rep2->setPipeline(&more);
     other.open(*rep2);
     QApplication::setActiveWindow(&other);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     QCoreApplication::processEvents();
+    const bool knownBefore = other.pageSource()->complete();   // a fast machine may be done already
     QTest::keyClick(other.NumEdit1, Qt::Key_End, Qt::ControlModifier);
-    EXPECT_EQ(other.pendingPage(), -1);
+    EXPECT_EQ(other.pendingPage(), knownBefore ? 0 : -1);
     EXPECT_TRUE(other.runIdle(20000));
     EXPECT_EQ(other.ppViewer1->currentPage(), other.pageSource()->pageCount());
     EXPECT_TRUE(other.L_Status->text().contains(QStringLiteral("de %1").arg(other.pageSource()->pageCount())));
