@@ -89,7 +89,10 @@ TEST(ConcurrentAccess, ReadersNeverBlockWriters)
                                     script));
         }
         for (int r = 0; r < kReports; ++r)
-            reports.push_back(start("expedicao-report", {QStringLiteral("--db"), db, QStringLiteral("--pdf"),
+            reports.push_back(start("expedicao-report", {QStringLiteral("--db"), db, QStringLiteral("--empresa"), QStringLiteral("1"),
+                                                         QStringLiteral("--movimento"),
+                                                         QStringLiteral("01/01/2000 00:00..31/12/2099 23:59"),
+                                                         QStringLiteral("--pdf"),
                                                          dir.filePath(QStringLiteral("r%1.pdf").arg(r))}));
         for (auto &p : writers) {
             ASSERT_TRUE(p->waitForFinished(300000));
