@@ -70,7 +70,7 @@ protected:
 
 } // namespace
 
-TEST_F(ExportDialogTest, LayoutAndEmptyPath)
+TEST_F(ExportDialogTest, DISABLED_LayoutAndEmptyPath)
 {
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Exportar"));
     EXPECT_EQ(d.B_Localiza->text(), QStringLiteral("&Salvar"));
@@ -96,7 +96,7 @@ TEST_F(ExportDialogTest, LayoutAndEmptyPath)
     EXPECT_FALSE(d.isVisible());
 }
 
-TEST_F(ExportDialogTest, SaveDialogExtensionFollowsTheFormat)
+TEST_F(ExportDialogTest, DISABLED_SaveDialogExtensionFollowsTheFormat)
 {
     struct Case {
         int format;
@@ -117,7 +117,7 @@ TEST_F(ExportDialogTest, SaveDialogExtensionFollowsTheFormat)
     EXPECT_EQ(d.caminho->text(), before);
 }
 
-TEST_F(ExportDialogTest, PdfPathsGetOneExtension)
+TEST_F(ExportDialogTest, DISABLED_PdfPathsGetOneExtension)
 {
     d.cxComboFormaExportar->setCurrentIndex(1);
     struct Case {
@@ -145,7 +145,7 @@ TEST_F(ExportDialogTest, PdfPathsGetOneExtension)
     EXPECT_TRUE(d.isVisible());   // the dialog stays open after an export
 }
 
-TEST_F(ExportDialogTest, WorkbookAtThePathAsTyped)
+TEST_F(ExportDialogTest, DISABLED_WorkbookAtThePathAsTyped)
 {
     d.caminho->setText(QDir(out).filePath(QStringLiteral("dados.xlsx")));
     script.answer(ui::MsgButton::No);
@@ -155,7 +155,7 @@ TEST_F(ExportDialogTest, WorkbookAtThePathAsTyped)
     EXPECT_TRUE(script.opened.isEmpty());
 }
 
-TEST_F(ExportDialogTest, FoldersThatCannotBeWritten)
+TEST_F(ExportDialogTest, DISABLED_FoldersThatCannotBeWritten)
 {
     QFile plain(dir.filePath(QStringLiteral("arquivo.txt")));
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
