@@ -45,8 +45,8 @@ QRawFont rawFont(const FontFaces &faces, quint8 face, double size)
 void paintText(const Item &it, QPainter &painter, FontMetrics &fm, double dpi, bool asText)
 {
     FontFaces &faces = fm.faces();
-    const FontSpec &spec = fm.requested(it.font);
-    const double size = spec.size;
+    const FontSpec &requestedFont = fm.requested(it.font);
+    const double size = requestedFont.size;
     const int style = fm.style(it.font);
     QVector<quint32> glyphs;
     QVector<QPointF> positions;
@@ -60,8 +60,8 @@ void paintText(const Item &it, QPainter &painter, FontMetrics &fm, double dpi, b
         if (asText) {
             QFont f(faces.face(static_cast<quint8>(runFace)).familyName());
             f.setPointSizeF(size * 72.0 / dpi);
-            f.setBold(spec.bold);
-            f.setItalic(spec.italic);
+            f.setBold(requestedFont.bold);
+            f.setItalic(requestedFont.italic);
             f.setKerning(false);
             f.setHintingPreference(QFont::PreferNoHinting);
             f.setStyleStrategy(QFont::NoFontMerging);
