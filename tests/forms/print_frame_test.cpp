@@ -327,7 +327,7 @@ TEST_F(PrintFrameTest, SpreadsheetsTypedFromTheFieldOrFromTheText)
     EXPECT_EQ(QFileInfo(fromText).lastModified(), stamp);
 }
 
-TEST_F(PrintFrameTest, DISABLED_PreviewAndExportDialogLiveForOneUse)
+TEST_F(PrintFrameTest, PreviewAndExportDialogLiveForOneUse)
 {
     TF_Print_Form5 f;
     report::MemoryPipeline rows({QStringLiteral("CAIXA")}, {{db::Value::integer(500123)}});

@@ -57,6 +57,8 @@ protected:
         return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
+    // The application comes before the dialog member is built.
+    QApplication *application = app();
     QTemporaryDir dir;
     QString out;
     ui::ScriptedInteraction script;
@@ -70,7 +72,7 @@ protected:
 
 } // namespace
 
-TEST_F(ExportDialogTest, DISABLED_LayoutAndEmptyPath)
+TEST_F(ExportDialogTest, LayoutAndEmptyPath)
 {
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Exportar"));
     EXPECT_EQ(d.B_Localiza->text(), QStringLiteral("&Salvar"));
@@ -96,7 +98,7 @@ TEST_F(ExportDialogTest, DISABLED_LayoutAndEmptyPath)
     EXPECT_FALSE(d.isVisible());
 }
 
-TEST_F(ExportDialogTest, DISABLED_SaveDialogExtensionFollowsTheFormat)
+TEST_F(ExportDialogTest, SaveDialogExtensionFollowsTheFormat)
 {
     struct Case {
         int format;
@@ -117,7 +119,7 @@ TEST_F(ExportDialogTest, DISABLED_SaveDialogExtensionFollowsTheFormat)
     EXPECT_EQ(d.caminho->text(), before);
 }
 
-TEST_F(ExportDialogTest, DISABLED_PdfPathsGetOneExtension)
+TEST_F(ExportDialogTest, PdfPathsGetOneExtension)
 {
     d.cxComboFormaExportar->setCurrentIndex(1);
     struct Case {
@@ -145,7 +147,7 @@ TEST_F(ExportDialogTest, DISABLED_PdfPathsGetOneExtension)
     EXPECT_TRUE(d.isVisible());   // the dialog stays open after an export
 }
 
-TEST_F(ExportDialogTest, DISABLED_WorkbookAtThePathAsTyped)
+TEST_F(ExportDialogTest, WorkbookAtThePathAsTyped)
 {
     d.caminho->setText(QDir(out).filePath(QStringLiteral("dados.xlsx")));
     script.answer(ui::MsgButton::No);
@@ -155,7 +157,7 @@ TEST_F(ExportDialogTest, DISABLED_WorkbookAtThePathAsTyped)
     EXPECT_TRUE(script.opened.isEmpty());
 }
 
-TEST_F(ExportDialogTest, DISABLED_FoldersThatCannotBeWritten)
+TEST_F(ExportDialogTest, FoldersThatCannotBeWritten)
 {
     QFile plain(dir.filePath(QStringLiteral("arquivo.txt")));
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
