@@ -349,12 +349,12 @@ TEST_F(PrintFrameTest, PreviewAndExportDialogLiveForOneUse)
 
     db::Query q;
     QPointer<output::TF_RelatorioExportar> dialog;
-    // The dialog's creation lets pending events run (FormCreate): act once it is showing.
+    // The dialog's creation lets pending events run (FormCreate): act once its modal loop runs.
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         dialog = f.F_RelatorioExportar;
-        if (!dialog || !dialog->isVisible())
+        if (!dialog || QApplication::activeModalWidget() != dialog)
             return;
         poll.stop();
         EXPECT_EQ(dialog->Q_Registro, &q);
