@@ -1,5 +1,7 @@
 #include "forms/base_forms.h"
 
+#include "forms/form_parts.h"
+
 #include "db/query.h"
 #include "forms/title_sort.h"
 #include "ui/application.h"
@@ -28,14 +30,6 @@ namespace {
 
 const QColor kNavy(0, 0, 128);
 
-QFont formFont()
-{
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSize(8);
-    return f;
-}
-
 void setTextColour(QWidget *w, const QColor &c)
 {
     QPalette p = w->palette();
@@ -44,37 +38,6 @@ void setTextColour(QWidget *w, const QColor &c)
     p.setColor(QPalette::ButtonText, c);
     w->setPalette(p);
 }
-
-QFrame *whitePanel(QWidget *parent, const QString &name)
-{
-    auto *f = new QFrame(parent);
-    f->setObjectName(name);
-    f->setFrameShape(QFrame::NoFrame);
-    f->setAutoFillBackground(true);
-    QPalette p = f->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    f->setPalette(p);
-    return f;
-}
-
-// The tool-bar strip: Panel_TopToolBar (5) at the top, ToolBar1 (30) under it, the bevel line
-// (3) at the bottom; the strip is 37 high.
-class ToolBarPanel : public QFrame {
-public:
-    using QFrame::QFrame;
-    QWidget *top = nullptr;
-    QWidget *bar = nullptr;
-    QWidget *bevel = nullptr;
-protected:
-    void resizeEvent(QResizeEvent *e) override
-    {
-        QFrame::resizeEvent(e);
-        const int w = width();
-        if (top) top->setGeometry(0, 0, w, 5);
-        if (bar) bar->setGeometry(0, 5, w, 30);
-        if (bevel) bevel->setGeometry(0, height() - 3, w, 3);
-    }
-};
 
 } // namespace
 

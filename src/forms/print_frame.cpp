@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "db/query.h"
 #include "forms/base_forms.h"
+#include "forms/form_parts.h"
 #include "i18n/form_translator.h"
 #include "i18n/standard_texts.h"
 #include "output/atomic_file.h"
@@ -34,46 +35,6 @@
 namespace forms {
 
 namespace {
-
-QFont formFont()
-{
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSize(8);
-    return f;
-}
-
-QFrame *whitePanel(QWidget *parent, const QString &name)
-{
-    auto *f = new QFrame(parent);
-    f->setObjectName(name);
-    f->setFrameShape(QFrame::NoFrame);
-    f->setAutoFillBackground(true);
-    QPalette p = f->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    f->setPalette(p);
-    return f;
-}
-
-// The tool-bar strip: the white strip (5) at the top, ToolBar1 (30) under it, the bevel line (3)
-// at the bottom.
-class ToolBarStrip : public QFrame {
-public:
-    using QFrame::QFrame;
-    QWidget *top = nullptr;
-    QWidget *bar = nullptr;
-    QWidget *bevel = nullptr;
-
-protected:
-    void resizeEvent(QResizeEvent *e) override
-    {
-        QFrame::resizeEvent(e);
-        const int w = width();
-        if (top) top->setGeometry(0, 0, w, 5);
-        if (bar) bar->setGeometry(0, 5, w, 30);
-        if (bevel) bevel->setGeometry(0, height() - 3, w, 3);
-    }
-};
 
 struct Translation {
     const char *object;
@@ -147,7 +108,7 @@ TF_Print_Form5::TF_Print_Form5(QWidget *parent) : QDialog(parent)
     setPalette(pal);
     resize(481, 199);
 
-    auto *strip = new ToolBarStrip(this);
+    auto *strip = new ToolBarPanel(this);
     strip->setObjectName(QStringLiteral("Panel_ToolBar"));
     strip->setFrameShape(QFrame::NoFrame);
     strip->setAutoFillBackground(true);
