@@ -52,47 +52,17 @@ TF_Global_Form5::TF_Global_Form5(QWidget *parent) : QDialog(parent)
     setTextColour(this, Qt::white);
     setFixedSize(398, 210);
 
-    auto *panel = new ToolBarPanel(this);
-    panel->setObjectName(QStringLiteral("Panel_ToolBar"));
-    panel->setFrameShape(QFrame::NoFrame);
-    panel->setAutoFillBackground(true);
-    QPalette wp = panel->palette();
-    wp.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(wp);
-    panel->setFixedHeight(37);
-    Panel_ToolBar = panel;
-
-    Panel_TopToolBar = whitePanel(panel, QStringLiteral("Panel_TopToolBar"));
-
-    ToolBar1 = new QToolBar(panel);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setMovable(false);
-    ToolBar1->setFloatable(false);
-    ToolBar1->setIconSize(QSize(16, 16));
-    ToolBar1->setStyleSheet(QStringLiteral("QToolBar { background: white; border: none; spacing: 0px; }"));
-    ToolBar1->setFixedHeight(30);
+    const ToolBarStrip strip = buildToolBarStrip(this);
+    Panel_ToolBar = strip.panel;
+    Panel_TopToolBar = strip.top;
+    ToolBar1 = strip.bar;
+    Bevel_Panel = strip.bevel;
 
     Panel_Separator_1 = whitePanel(ToolBar1, QStringLiteral("Panel_Separator_1"));
     Panel_Separator_1->setFixedWidth(1);
     separatorAction_ = ToolBar1->addWidget(Panel_Separator_1);
 
-    Bevel_Panel = new QFrame(panel);
-    Bevel_Panel->setObjectName(QStringLiteral("Bevel_Panel"));
-    Bevel_Panel->setFrameShape(QFrame::HLine);
-    Bevel_Panel->setFrameShadow(QFrame::Sunken);
-
-    panel->top = Panel_TopToolBar;
-    panel->bar = ToolBar1;
-    panel->bevel = Bevel_Panel;
-
-    clientArea_ = new QWidget(this);
-    clientArea_->setObjectName(QStringLiteral("ClientArea"));
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(Panel_ToolBar);
-    layout->addWidget(clientArea_, 1);
+    clientArea_ = layOutUnderStrip(this, Panel_ToolBar);
 
     keyPreview_ = new ui::KeyPreview(this, [this](QWidget *focus, QKeyEvent *e) { return previewKey(focus, e); });
 }

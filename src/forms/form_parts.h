@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QFrame>
 
+class QToolBar;
+
 namespace forms {
 
 // The forms' font: "MS Sans Serif" 8, falling back to the system sans.
@@ -24,5 +26,18 @@ public:
 protected:
     void resizeEvent(QResizeEvent *e) override;
 };
+
+// The strip's pieces, built with their object names (Panel_ToolBar, Panel_TopToolBar, ToolBar1,
+// Bevel_Panel) on a form.
+struct ToolBarStrip {
+    ToolBarPanel *panel = nullptr;
+    QFrame *top = nullptr;
+    QToolBar *bar = nullptr;
+    QFrame *bevel = nullptr;
+};
+ToolBarStrip buildToolBarStrip(QWidget *form);
+
+// Lays the strip above a new client area (ClientArea) that takes the rest of the form.
+QWidget *layOutUnderStrip(QWidget *form, QWidget *strip);
 
 } // namespace forms

@@ -108,32 +108,11 @@ TF_Print_Form5::TF_Print_Form5(QWidget *parent) : QDialog(parent)
     setPalette(pal);
     resize(481, 199);
 
-    auto *strip = new ToolBarPanel(this);
-    strip->setObjectName(QStringLiteral("Panel_ToolBar"));
-    strip->setFrameShape(QFrame::NoFrame);
-    strip->setAutoFillBackground(true);
-    QPalette wp = strip->palette();
-    wp.setColor(QPalette::Window, Qt::white);
-    strip->setPalette(wp);
-    strip->setFixedHeight(37);
-    Panel_ToolBar = strip;
-    Panel_TopToolBar = whitePanel(strip, QStringLiteral("Panel_TopToolBar"));
-
-    ToolBar1 = new QToolBar(strip);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setMovable(false);
-    ToolBar1->setFloatable(false);
-    ToolBar1->setIconSize(QSize(16, 16));
-    ToolBar1->setStyleSheet(QStringLiteral("QToolBar { background: white; border: none; spacing: 0px; }"));
-    ToolBar1->setFixedHeight(30);
-
-    Bevel_Panel = new QFrame(strip);
-    Bevel_Panel->setObjectName(QStringLiteral("Bevel_Panel"));
-    Bevel_Panel->setFrameShape(QFrame::HLine);
-    Bevel_Panel->setFrameShadow(QFrame::Sunken);
-    strip->top = Panel_TopToolBar;
-    strip->bar = ToolBar1;
-    strip->bevel = Bevel_Panel;
+    const ToolBarStrip strip = buildToolBarStrip(this);
+    Panel_ToolBar = strip.panel;
+    Panel_TopToolBar = strip.top;
+    ToolBar1 = strip.bar;
+    Bevel_Panel = strip.bevel;
 
     const auto button = [this](const char *name, const char *caption, const char *hint) {
         QToolButton *b = TF_Global_Form5::makeSpeedButton(ToolBar1, QString::fromLatin1(name),
@@ -155,13 +134,7 @@ TF_Print_Form5::TF_Print_Form5(QWidget *parent) : QDialog(parent)
     ToolButton1->setFixedWidth(8);
     ToolBar1->addWidget(ToolButton1);
 
-    clientArea_ = new QWidget(this);
-    clientArea_->setObjectName(QStringLiteral("ClientArea"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(Panel_ToolBar);
-    layout->addWidget(clientArea_, 1);
+    clientArea_ = layOutUnderStrip(this, Panel_ToolBar);
 
     visualizaBinding_ = [this](QObject *s) { B_VisualizaClick(s); };
     imprimeBinding_ = [this](QObject *s) { B_ImprimeClick(s); };
