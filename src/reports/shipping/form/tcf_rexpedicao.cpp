@@ -1,0 +1,253 @@
+#include "reports/shipping/form/tcf_rexpedicao.h"
+
+#include "forms/numedit.h"
+#include "reports/shipping/form_model.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace shipping {
+
+// ---- TRadioGroup ----
+
+TRadioGroup::TRadioGroup(const QString &name, const QString &caption, const QStringList &items, int columns,
+                         QWidget *parent)
+    : QGroupBox(caption, parent)
+{
+    setObjectName(name);
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(8, 2, 8, 4);
+    for (int i = 0; i < items.size(); ++i) {
+        auto *b = new QRadioButton(items[i], this);
+        b->setObjectName(name + QString::number(i));
+        grid->addWidget(b, i / columns, i % columns);
+        items_ << b;
+        connect(b, &QRadioButton::clicked, this, [this, i] {
+            const bool changedIndex = i != index_;
+            index_ = i;
+            if (changedIndex)
+                emit changed(i);
+            emit clicked(i);
+        });
+    }
+    setItemIndex(0);
+}
+
+int TRadioGroup::ItemIndex() const
+{
+    return index_;
+}
+
+void TRadioGroup::setItemIndex(int index)
+{
+    if (index < 0 || index >= items_.size())
+        return;
+    index_ = index;
+    items_[index]->setChecked(true);
+}
+
+// ---- TCF_RExpedicao ----
+
+namespace {
+
+constexpr int kRowTop = 40;
+constexpr int kRowStep = 25;
+constexpr int kInputLeft = 138;
+constexpr int kHeight = 21;
+const QColor kDescription(0, 0, 128);
+
+QCheckBox *checkBox(QWidget *parent, const QString &name, const QString &caption, int x, int y, int w)
+{
+    auto *c = new QCheckBox(caption, parent);
+    c->setObjectName(name);
+    c->setGeometry(x, y, w, kHeight);
+    return c;
+}
+
+QLabel *label(QWidget *parent, const QString &name, const QString &text, int x, int y, int w)
+{
+    auto *l = new QLabel(text, parent);
+    if (!name.isEmpty())
+        l->setObjectName(name);
+    l->setGeometry(x, y, w, kHeight);
+    return l;
+}
+
+QToolButton *lookupButton(QWidget *parent, const QString &name, const QString &hint, int x, int y)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(QStringLiteral("..."));
+    b->setToolTip(hint);
+    b->setGeometry(x, y, 22, kHeight);
+    b->setFocusPolicy(Qt::NoFocus);   // a speed button: the field keeps the focus
+    return b;
+}
+
+forms::TNumEdit *codeEdit(QWidget *parent, const QString &name, int y)
+{
+    auto *e = new forms::TNumEdit(parent);
+    e->setObjectName(name);
+    e->setDecimals(0);
+    e->setShowSeparator(false);
+    // Codes are whole numbers from 0 to twelve digits: the edit refuses to be left outside them.
+    e->setMinValue(0);
+    e->setMaxValue(999999999999.0);
+    e->setGeometry(kInputLeft, y, 80, kHeight);
+    return e;
+}
+
+QLineEdit *textEdit(QWidget *parent, const QString &name, int y, int w)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setGeometry(kInputLeft, y, w, kHeight);
+    return e;
+}
+
+template <class Edit> Edit *dateEdit(QWidget *parent, const QString &name, int x, int y, int w, const QString &format)
+{
+    auto *e = new Edit(parent);
+    e->setObjectName(name);
+    e->setDisplayFormat(format);
+    e->setCalendarPopup(true);
+    e->setGeometry(x, y, w, kHeight);
+    return e;
+}
+
+} // namespace
+
+TCF_RExpedicao::TCF_RExpedicao(QWidget *parent) : TF_Print_Form5(parent)
+{
+    setWindowTitle(QStringLiteral("Relatório de Expedição"));
+    setFixedSize(kClientWidth, kClientHeight);
+    QWidget *area = clientArea();
+
+    Label5 = label(area, QStringLiteral("Label5"), QStringLiteral("Empresa"), 8, 8, 50);
+    DBLookupComboBox1 = new QComboBox(area);
+    DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
+    DBLookupComboBox1->setGeometry(60, 8, 434, 22);
+    Label5->setBuddy(DBLookupComboBox1);
+
+    int y = kRowTop;
+    auto nextRow = [&] { const int r = y; y += kRowStep; return r; };
+    auto codeRowWidgets = [&](QCheckBox *&cb, forms::TNumEdit *&edit, QToolButton *&button, QLabel *&desc,
+                              FilterRow row) {
+        const FilterRowControls &c = filterRow(row);
+        const int top = nextRow();
+        cb = checkBox(area, c.check, c.caption, 8, top, 126);
+        edit = codeEdit(area, c.input, top);
+        button = lookupButton(area, c.button, c.buttonHint, kInputLeft + 84, top);
+        desc = label(area, c.label, {}, kInputLeft + 112, top, 494 - kInputLeft - 112);
+        QPalette p = desc->palette();
+        p.setColor(QPalette::WindowText, kDescription);
+        desc->setPalette(p);
+    };
+    codeRowWidgets(cbRegiao, nEdit6, B_Regiao, Label10, FilterRow::Regiao);
+    codeRowWidgets(cbRomaneio, nEdit1, B_Romaneio, Label1, FilterRow::Romaneio);
+    codeRowWidgets(cbPedido, nEdit2, B_Pedido, Label2, FilterRow::Pedido);
+    codeRowWidgets(cbAgente, nEdit5, B_Agente, Label8, FilterRow::Agente);
+    codeRowWidgets(cbCliente, nEdit4, B_Cliente, Label6, FilterRow::Cliente);
+    codeRowWidgets(cbProduto, nEdit3, B_Produto, Label3, FilterRow::Produto);
+
+    int top = nextRow();
+    cbLinhas = checkBox(area, QStringLiteral("cbLinhas"), QStringLiteral("Linhas"), 8, top, 126);
+    sEdit1 = textEdit(area, QStringLiteral("sEdit1"), top, 494 - kInputLeft - 26);
+    B_Linhas = lookupButton(area, QStringLiteral("B_Linhas"), QStringLiteral("Busca Linhas"), 494 - 22, top);
+
+    top = nextRow();
+    cbCaixa = checkBox(area, QStringLiteral("cbCaixa"), QStringLiteral("No. Caixa"), 8, top, 126);
+    sEdit4 = textEdit(area, QStringLiteral("sEdit4"), top, 150);
+
+    codeRowWidgets(cbOp, nEdit7, b_Op, Label12, FilterRow::Op);
+
+    const QString dateFormat = QStringLiteral("dd/MM/yyyy");
+    auto dateRow = [&](QCheckBox *&cb, QDateEdit *&from, QDateEdit *&to, FilterRow row) {
+        const FilterRowControls &c = filterRow(row);
+        const int t = nextRow();
+        cb = checkBox(area, c.check, c.caption, 8, t, 126);
+        from = dateEdit<QDateEdit>(area, c.input, kInputLeft, t, 100, dateFormat);
+        label(area, {}, QStringLiteral("a"), kInputLeft + 106, t, 10);
+        to = dateEdit<QDateEdit>(area, c.input2, kInputLeft + 120, t, 100, dateFormat);
+    };
+    dateRow(cbProducao, AdrockDateTimeEdit1, AdrockDateTimeEdit2, FilterRow::Producao);
+    dateRow(CbEtiqueta, cxDateEtiquetaInicial, cxDateEtiquetaFinal, FilterRow::Etiqueta);
+    {
+        const FilterRowControls &c = filterRow(FilterRow::Movimento);
+        const int t = nextRow();
+        cbMovimento = checkBox(area, c.check, c.caption, 8, t, 126);
+        const QString format = QStringLiteral("dd/MM/yyyy HH:mm");
+        AdrockDateTimeEdit3 = dateEdit<QDateTimeEdit>(area, c.input, kInputLeft, t, 130, format);
+        label(area, {}, QStringLiteral("a"), kInputLeft + 136, t, 10);
+        AdrockDateTimeEdit4 = dateEdit<QDateTimeEdit>(area, c.input2, kInputLeft + 150, t, 130, format);
+    }
+    dateRow(cbFaturamento, AdrockDateTimeEdit5, AdrockDateTimeEdit6, FilterRow::Faturamento);
+
+    top = nextRow();
+    cbUnidadeFabril = checkBox(area, QStringLiteral("cbUnidadeFabril"), QStringLiteral("Unid. Fabril"), 8, top, 126);
+    sEdit2 = textEdit(area, QStringLiteral("sEdit2"), top, 50);
+
+    y += 6;
+    CheckBox1 = checkBox(area, QStringLiteral("CheckBox1"), QStringLiteral("Imprimir Observação nos Pedidos"), 8, y, 300);
+    y += 22;
+    cbCodRastreabilidade = checkBox(area, QStringLiteral("cbCodRastreabilidade"),
+                                    QStringLiteral("Imprimir Código de Rastreabilidade"), 8, y, 300);
+    y += 26;
+    rgTipoImpressaoNovo = new TRadioGroup(QStringLiteral("rgTipoImpressaoNovo"), QStringLiteral("Tipo de Impressão"),
+                                          {QStringLiteral("Analítico"), QStringLiteral("Sintético")}, 2, area);
+    rgTipoImpressaoNovo->setGeometry(8, y, 486, 42);
+    y += 46;
+    rdgQuebra = new TRadioGroup(QStringLiteral("rdgQuebra"), QStringLiteral("Quebra por"),
+                                {QStringLiteral("Linha"), QStringLiteral("Pedido")}, 2, area);
+    rdgQuebra->setGeometry(8, y, 486, 42);
+
+    pnlBottom = new QFrame(area);
+    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+    lblNomeRelatorio = label(pnlBottom, QStringLiteral("lblNomeRelatorio"), QStringLiteral("Nome Relatório"), 8, 2, 200);
+    EdtNomeRelatorio = new QLineEdit(pnlBottom);
+    EdtNomeRelatorio->setObjectName(QStringLiteral("EdtNomeRelatorio"));
+    EdtNomeRelatorio->setGeometry(8, 22, 486, kHeight);
+    lblNomeRelatorio->setBuddy(EdtNomeRelatorio);
+    setPnlBottomHeight(rdgQuebra->height() + 50);
+
+    // Tab order: the company box, then row by row, then the options.
+    QWidget *previous = nullptr;
+    for (const QString &name : tabOrder()) {
+        QWidget *w = area->findChild<QWidget *>(name);
+        if (auto *group = qobject_cast<TRadioGroup *>(w))
+            w = group->item(0);
+        if (!w)
+            continue;
+        if (previous)
+            setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+void TCF_RExpedicao::setPnlBottomHeight(int height)
+{
+    pnlBottomHeight_ = height;
+    placeBottom();
+}
+
+void TCF_RExpedicao::placeBottom()
+{
+    const int h = clientArea()->height() > 0 ? clientArea()->height() : kClientHeight - 37;
+    pnlBottom->setGeometry(0, h - pnlBottomHeight_, kClientWidth, pnlBottomHeight_);
+}
+
+void TCF_RExpedicao::resizeEvent(QResizeEvent *event)
+{
+    TF_Print_Form5::resizeEvent(event);
+    placeBottom();
+}
+
+} // namespace shipping
