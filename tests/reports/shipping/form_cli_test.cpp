@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace shipping;
 using shipping_fixture::ShippingWindowTest;
@@ -21,8 +22,10 @@ namespace {
 qint64 busiest(const QString &column, int company)
 {
     db::Query q(QStringLiteral("Data_Base"));
+    // Among the orders the user may see in either mode (a granted team or region).
     q.setSql({QStringLiteral("select %1 from korva_ven.pedido where codigo_empresa = %2 and sequencial_romaneio is not "
-                             "null group by %1 order by count(*) desc, %1")
+                             "null and (id_equipe_venda in (select id_equipe_venda from korva_ven.equipe_venda_usuario "
+                             "where username = user) or %2 = 1) group by %1 order by count(*) desc, %1")
                   .arg(column)
                   .arg(company)});
     q.open();

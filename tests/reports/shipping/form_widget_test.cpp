@@ -231,11 +231,11 @@ TEST_F(ShippingFormTest, EachFailedCheckShowsItsMessageAndMovesTheFocus)
         EXPECT_EQ(form->AdrockDateTimeEdit1->text() + form->sEdit1->text(), before);   // filters kept
         EXPECT_FALSE(form->BotaoClicado);
     }
-    // Equal dates pass; the production order with a number runs.
+    // The production order alone with a number passes the checks and runs (a number no table has).
     open(1);
     form->cbRomaneio->click();
     form->cbOp->click();
-    form->nEdit7->setValue(15);
+    form->nEdit7->setValue(987654);
     script.messages.clear();
     form->B_Imprime->click();
     ASSERT_EQ(script.messages.size(), 1u);
