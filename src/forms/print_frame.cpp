@@ -6,7 +6,7 @@
 #include "forms/form_parts.h"
 #include "i18n/form_translator.h"
 #include "i18n/standard_texts.h"
-#include "output/atomic_file.h"
+#include "output/export_path.h"
 #include "output/export_dialog.h"
 #include "output/exporter.h"
 #include "output/preview.h"
@@ -83,15 +83,13 @@ private:
     db::Query *rows_;
 };
 
-// Writes through one exporter into a file put in place only when complete.
+// Writes through one exporter; the writers put the file in place only when complete.
 void exportFile(output::ExportFormat format, FrameSource &source, const QString &path)
 {
-    const std::unique_ptr<output::Exporter> exporter = output::makeExporter(format);
-    output::writeAtomically(path, [&](const QString &partial) {
-        output::ExportTarget target;
-        target.path = partial;
-        exporter->write(source, target);
-    });
+    output::requireExportFolder(path);
+    output::ExportTarget target;
+    target.path = path;
+    output::makeExporter(format)->write(source, target);
 }
 
 } // namespace
@@ -359,9 +357,8 @@ void TF_Print_Form5::exportar_excel(db::Query &Q_Registro, const QString &caminh
     {
         ui::HourglassCursor hourglass;
         // The exporters write every column: this rule's column count goes to the writer itself.
-        output::writeAtomically(caminho, [&](const QString &partial) {
-            output::writeXlsxFromText(Q_Registro, partial, NumeroTotalColunas);
-        });
+        output::requireExportFolder(caminho);
+        output::writeXlsxFromText(Q_Registro, caminho, NumeroTotalColunas);
     }
     ui::interaction().information(this, print_texts::kExportado, texto(i18n::ids::TitleInformation));
 }
