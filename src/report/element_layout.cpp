@@ -255,6 +255,16 @@ void Generation::place(const Placement &at, Element &e, const Box &box, const QS
     }
 }
 
+QStringList Generation::wrapped(quint8 font, const QString &text, double width)
+{
+    constexpr qsizetype kLong = 2000;
+    if (text.size() < kLong)
+        return fonts.wrap(font, text, width);
+    if (lastWrap_.font != font || lastWrap_.width != width || lastWrap_.text != text)
+        lastWrap_ = {font, width, text, fonts.wrap(font, text, width)};
+    return lastWrap_.lines;
+}
+
 double Generation::layoutElements(const Placement &at, std::vector<std::unique_ptr<Element>> &els, double ox, double oy)
 {
     const bool anyMoves = std::any_of(els.begin(), els.end(), [](const auto &e) { return movesElementsBelow(*e); });
@@ -295,7 +305,7 @@ double Generation::layoutElements(const Placement &at, std::vector<std::unique_p
             }
         } else if (e.kind == ElementKind::Memo && e.visible) {
             const quint8 font = fonts.id(e.font);
-            m.memoLines = fonts.wrap(font, elementText(at.report, e, at.row), e.width * kPtPerMm);
+            m.memoLines = wrapped(font, elementText(at.report, e, at.row), e.width * kPtPerMm);
             const double need = m.memoLines.size() * fonts.lineSpacing(font);
             if (e.stretch && need > m.h)
                 m.growth = need - m.h;

@@ -2,9 +2,11 @@
 // page footer, then the page footer.
 #include "report/engine.h"
 #include "report/engine_p.h"
+#include "report/fonts.h"
 #include "report/pipeline.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace report {
 
@@ -74,6 +76,8 @@ Page Generation::nextPage()
             fill.put(fill.y);
             fill.y += h;
         }
+        if (fill.y > fill.footerTop + kFitTolerance)
+            throw ReportError(QStringLiteral("The page header of report %1 is taller than the page").arg(report.name));
     }
     if (s.inSubReport)
         SubReportRun(*this, s.sub).newPage();
@@ -83,6 +87,33 @@ Page Generation::nextPage()
     lastItemCount_ = page.items.size();
     return std::move(fill.page);
 }
+
+namespace {
+
+struct Extent {
+    double top, bottom;
+};
+
+// How far an item reaches up and down (text: its line box; lines: their stroke).
+Extent extentOf(const Item &it, const FontMetrics &fm)
+{
+    switch (it.kind) {
+    case Item::Kind::Text:
+        return {it.y - fm.ascent(it.font), it.y + fm.descent(it.font)};
+    case Item::Kind::Line: {
+        const double half = it.lineWidth / 2.0;
+        return {std::min(it.y, it.y + it.h) - half, std::max(it.y, it.y + it.h) + half};
+    }
+    case Item::Kind::Rect:
+    case Item::Kind::Image:
+        break;
+    }
+    return {it.y, it.y + it.h};
+}
+
+constexpr double kNothingLeft = std::numeric_limits<double>::infinity();
+
+} // namespace
 
 // Pending bands, and the sub-report one of them starts, until the page is full or the report ends.
 void Generation::placeBands(PageFill &fill)
@@ -112,13 +143,28 @@ void Generation::placeBands(PageFill &fill)
         }
         fill.band.clear();
         subReportFound = nullptr;
-        const double h = layoutBand(report, b, step.row, fill.band, fill.page);
-        if (!fill.fits(fill.y, h) || (fill.placedAny && !fill.fits(fill.y, h + heightKeptWithGroupHeader(step)))) {
-            fill.band.clear();
-            subReportFound = nullptr;
-            return;
+        double h = layoutBand(report, b, step.row, fill.band, fill.page);
+        if (step.continueFrom > 0)
+            h = dropPrinted(fill.band, step.continueFrom, h);
+        const double room = fill.footerTop - fill.y;
+        bool whole = h <= room + kFitTolerance;
+        if (whole && fill.placedAny && step.group)
+            whole = h + heightKeptWithGroupHeader(step) <= room + kFitTolerance;
+        if (!whole) {
+            // On the next page when only what is kept with it does not fit, or when not even its
+            // design height fits here; else what fits here, the rest on the next pages.
+            const bool nextPage = fill.placedAny && (h <= room + kFitTolerance || room + kFitTolerance < b.height * kPtPerMm);
+            const double rest = nextPage ? -1 : placeSplit(fill);
+            if (rest != 0) {
+                if (rest > 0)
+                    s.pending.front().continueFrom += rest;
+                fill.band.clear();
+                subReportFound = nullptr;
+                return;
+            }
+        } else {
+            fill.put(fill.y);
         }
-        fill.put(fill.y);
         const double bandTop = fill.y;
         fill.y += h;
         fill.placedAny = true;
@@ -130,6 +176,78 @@ void Generation::placeBands(PageFill &fill)
                 fill.y = SubReportRun(*this, s.sub).start(*element, bandTop, fill.y);
         }
     }
+}
+
+double Generation::dropPrinted(std::vector<Item> &items, double from, double height)
+{
+    std::erase_if(items, [&](const Item &it) { return extentOf(it, fonts).top < from - kFitTolerance; });
+    for (Item &it : items)
+        it.moveBy(0, static_cast<float>(-from));
+    if (subReportFound)
+        subReportFoundY -= from;
+    return std::max(0.0, height - from);
+}
+
+double Generation::placeSplit(PageFill &fill)
+{
+    std::vector<Item> &items = fill.band;
+    const double room = fill.footerTop - fill.y;
+    std::vector<Extent> ext;
+    ext.reserve(items.size());
+    for (const Item &it : items)
+        ext.push_back(extentOf(it, fonts));
+    // The cut moves up to the top of any item it would go through.
+    auto settle = [&](double cut) {
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const Extent &e : ext)
+                if (e.top < cut - kFitTolerance && e.bottom > cut + kFitTolerance) {
+                    cut = e.top;
+                    moved = true;
+                }
+        }
+        return cut;
+    };
+    // Where the next page goes on: the top of the first item below the cut; a sub-report starts
+    // after the band, so it goes on the next page with whatever is left of the band.
+    auto restFrom = [&](double cut, bool moveSubReport) {
+        double rest = kNothingLeft;
+        for (const Extent &e : ext)
+            if (e.top >= cut - kFitTolerance)
+                rest = std::min(rest, e.top);
+        if (subReportFound && (subReportFoundY >= cut - kFitTolerance || (moveSubReport && rest < kNothingLeft)))
+            rest = std::min(rest, subReportFoundY);
+        return rest;
+    };
+    double rest = restFrom(settle(std::max(0.0, room)), true);
+    if (rest <= kFitTolerance) {
+        if (fill.placedAny)
+            return -1;
+        // Its first item is taller than a page: it prints anyway, so that the report goes on.
+        double first = kNothingLeft;
+        for (const Extent &e : ext)
+            first = std::min(first, e.bottom);
+        rest = first < kNothingLeft ? restFrom(std::max(room, first), false) : kNothingLeft;
+        if (rest <= kFitTolerance)
+            rest = kNothingLeft;
+    }
+    if (rest < kNothingLeft) {
+        std::vector<Item> kept;
+        kept.reserve(items.size());
+        for (size_t i = 0; i < items.size(); ++i)
+            if (ext[i].top < rest - kFitTolerance)
+                kept.push_back(std::move(items[i]));
+        items.swap(kept);
+        if (subReportFound && subReportFoundY >= rest - kFitTolerance)
+            subReportFound = nullptr;
+    }
+    fill.put(fill.y);
+    fill.placedAny = true;
+    if (rest < kNothingLeft) {
+        fill.y = fill.footerTop;
+        return rest;
+    }
+    return 0;
 }
 
 // A group header is kept with its group: the height of the deeper group headers and the detail

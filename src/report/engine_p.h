@@ -34,6 +34,7 @@ struct PendingStep {
     Group *group = nullptr;
     RowShown row = RowShown::Current;
     int firstResetLevel = 0;   // ResetSums: sums reset by this group level or a deeper one restart
+    double continueFrom = 0;   // PrintBand: points of the band printed on earlier pages
 };
 
 // How far a sub-report has printed.
@@ -175,6 +176,12 @@ private:
     QString elementText(Report &r, const Element &e, RowShown row);
     void placeBands(PageFill &fill);
     void placePageFooter(PageFill &fill);
+    // The part of a band not printed yet: drops what lies above `from` and moves the rest up.
+    double dropPrinted(std::vector<Item> &items, double from, double height);
+    // A band taller than the room left: places what fits without cutting through a line of
+    // text; returns where the rest starts in the band's current coordinates (0: nothing left),
+    // or -1 when nothing could be placed.
+    double placeSplit(PageFill &fill);
     double heightKeptWithGroupHeader(const PendingStep &step);
 
     // One list of elements (a band's, a region's children) with its origin at (ox, oy); returns
@@ -201,6 +208,16 @@ private:
     RowShown handlerRow_ = RowShown::Current;   // row shown by the band whose handler runs
     std::vector<Item> bandItems_;
     size_t lastItemCount_ = 64;
+    // The last long text wrapped: a band laid out again (the next page of a long memo, a group
+    // header's keep check) does not wrap it again.
+    struct Wrapped {
+        quint8 font = 0;
+        double width = -1;
+        QString text;
+        QStringList lines;
+    };
+    Wrapped lastWrap_;
+    QStringList wrapped(quint8 font, const QString &text, double width);
 
     friend class SubReportRun;
 };
