@@ -119,13 +119,19 @@ report::Report &ShippingJob::report()
         l.prepareRun(plan, plan.manifestNotes && state_.imprimirObservacao
                                ? observacoesRomaneio(state_.romaneio.code, alias_) : QString());
         l.bindPipelines(main_.get(), summary_.get());
+        author_ = data::UsuarioBanco();
         prepared_ = true;
     }
+    // A written document carries the report's name as its title and the database user as its author.
+    report::Report &r = l.forLayout(result_.plan.layout);
+    const QString name = state_.nomeRelatorio.trimmed();
+    r.documentTitle = !name.isEmpty() ? name : result_.plan.layout == Layout::Sintetico ? kNomeSintetico : kNomeAnalitico;
+    r.author = author_;
     // A spreadsheet read the query on its own: closed, the pipeline opens it from the start.
     if (lastReader_ == Reader::Rows)
         run_.Q_Expedicao.close();
     lastReader_ = Reader::Report;
-    return l.forLayout(result_.plan.layout);
+    return r;
 }
 
 db::Query &ShippingJob::rows()

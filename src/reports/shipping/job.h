@@ -56,7 +56,7 @@ public:
     db::Query &openMainQueryOnly();
 
     // After a run with rows: the layout for the plan, prepared for the run (notes, traceability
-    // column, order detail) with both pipelines bound. The report reads the main query from its
+    // column, order detail, document title and author) with both pipelines bound. The report reads the main query from its
     // first row, also after a spreadsheet output has read it. ReportError without rows.
     report::Report &report() override;
     // The main query on its first row as the run opened it; it is opened again when an output
@@ -89,6 +89,7 @@ private:
     std::unique_ptr<CountingPipeline> main_;
     std::unique_ptr<report::QueryPipeline> summary_;
     bool prepared_ = false;
+    QString author_;   // the database user, read once per run
     Reader lastReader_ = Reader::None;
     Progress progress_;
 };

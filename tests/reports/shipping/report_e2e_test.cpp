@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <functional>
 #include <map>
 
 using namespace shipping;
@@ -456,4 +457,94 @@ TEST_F(ShippingReportE2E, EveryOutputReadsTheRunFromItsFirstRow)
     const QString xlsx = exportTo(job, output::ExportFormat::XlsxFromText, QStringLiteral("texto.xlsx"));
     EXPECT_GT(QFileInfo(xlsx).size(), 0);
     EXPECT_EQ(read(exportTo(job, output::ExportFormat::Csv, QStringLiteral("last.csv"))), csvFirst);
+}
+
+TEST_F(ShippingReportE2E, ManifestNotesLongerThanAPagePrintWholeAboveTheFooter)
+{
+    const qint64 manifest = busyManifest();
+    // The manifest's first order gets 35,000 characters of notes (put back afterwards).
+    db::Query find(QStringLiteral("Data_Base"));
+    find.setSql(QStringLiteral("select sequencial_pedido, observacao from korva_ven.pedido where sequencial_romaneio = :r "
+                               "order by sequencial_pedido"));
+    find.paramByName(QStringLiteral("r")).setAsFloat(double(manifest));
+    find.open();
+    ASSERT_FALSE(find.eof());
+    const double order = find.field(0).asFloat();
+    const db::Value oldNotes = find.field(1).value();
+    find.close();
+    QStringList words;
+    QString notes;
+    for (int i = 0; notes.size() < 35000; ++i) {
+        words << QStringLiteral("nota%1").arg(i, 5, 10, QLatin1Char('0'));
+        notes += words.last() + (i % 9 == 8 ? QStringLiteral(", câmara fria. ") : QStringLiteral(" "));
+    }
+    auto setNotes = [order](const db::Value &v) {
+        db::Query u(QStringLiteral("Data_Base"));
+        u.setSql(QStringLiteral("update korva_ven.pedido set observacao = :o where sequencial_pedido = :p"));
+        u.paramByName(QStringLiteral("o")).setDataType(db::FieldType::String);
+        u.paramByName(QStringLiteral("o")).setValue(v);
+        u.paramByName(QStringLiteral("p")).setAsFloat(order);
+        u.execSql();
+    };
+    setNotes(db::Value::text(notes));
+    struct PutBack {
+        std::function<void()> f;
+        ~PutBack() { f(); }
+    } putBack{[&] { setNotes(oldNotes); }};
+
+    FilterState s = stateFor(1);
+    s.layout = Layout::Sintetico;
+    layoutChanged(s);
+    s.romaneio = {true, manifest, {}};
+    s.imprimirObservacao = true;
+    s.nomeRelatorio = QStringLiteral("Expedição do romaneio %1").arg(manifest);
+    ShippingJob job;
+    job.state() = s;
+    job.describeTicked();
+    ASSERT_EQ(job.execute().outcome, ShippingJob::Outcome::Ready);
+    const QString pdf = exportTo(job, output::ExportFormat::Pdf, QStringLiteral("notas.pdf"));
+
+    // Every word of the notes, in order, once.
+    static const QRegularExpression nota(QStringLiteral("\\bnota\\d{5}\\b"));
+    QProcess raw;
+    raw.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    raw.waitForFinished(60000);
+    const QString text = QString::fromUtf8(raw.readAllStandardOutput());
+    QStringList read;
+    for (auto it = nota.globalMatch(text); it.hasNext();)
+        read << it.next().captured();
+    qsizetype same = 0;
+    while (same < read.size() && same < words.size() && read[same] == words[same])
+        ++same;
+    EXPECT_EQ(same, words.size()) << "read " << read.size() << " words; the first wrong: "
+                                  << read.value(same).toStdString();
+    EXPECT_EQ(read.size(), words.size());
+    const int pages = int(text.count(QLatin1Char('\f')));
+    EXPECT_GE(pages, 4);
+    EXPECT_EQ(text.count(QStringLiteral("QUORVELA Software")), pages);
+
+    // Nothing of them below the top of a page footer (its line stands 3.2 mm into the 9.5 mm band).
+    QProcess bbox;
+    bbox.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    bbox.waitForFinished(60000);
+    const double footerTop = (297 - 6.35 - 9.5) * 72 / 25.4;
+    static const QRegularExpression word(QStringLiteral("<word xMin=\"[^\"]+\" yMin=\"([^\"]+)\" xMax=\"[^\"]+\" yMax=\"([^\"]+)\">(nota\\d{5})"));
+    int checked = 0, below = 0;
+    for (auto it = word.globalMatch(QString::fromUtf8(bbox.readAllStandardOutput())); it.hasNext();) {
+        const auto m = it.next();
+        ++checked;
+        if (m.captured(2).toDouble() > footerTop + 0.5 && below++ == 0)
+            ADD_FAILURE() << m.captured(3).toStdString() << " reaches " << m.captured(2).toStdString() << " pt";
+    }
+    EXPECT_EQ(checked, words.size());
+    EXPECT_EQ(below, 0);
+
+    // The document's title is the report's name, its author the database user.
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.waitForFinished(60000);
+    const QString meta = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(meta.contains(QRegularExpression(QStringLiteral("Title:\\s+Expedição do romaneio %1\\n").arg(manifest))))
+        << meta.toStdString();
+    EXPECT_TRUE(meta.contains(QRegularExpression(QStringLiteral("Author:\\s+DEMO\\n")))) << meta.toStdString();
 }
