@@ -11,6 +11,8 @@
 //   report_peak_ratio_1m_100k     peak at 1,000,000 rows over peak at 100,000
 //   report_pdf_pages_per_s_{own,qt}_20k  the two PDF writers on the same 20,000 rows (embedded subset
 //                                 fonts; one product in five and one customer in four non-Latin-1)
+//   report_pdf_own_over_qt_20k    how many times faster our writer is (wall clock; _cpu_: CPU time)
+//   report_pdf_bytes_per_page_<n> size of the PDF over its pages
 //   report_screen_*_<n>          the screen page source run to the end, a page revisited, its peak
 // Options: --rows N --backend own|qt|screen (one measurement, in this process), --sizes a,b,...
 #include "report/engine.h"
@@ -376,8 +378,8 @@ int runOne(qint64 rows, const QString &backend, const QString &tag)
     std::printf("report_pdf_pages_per_s_%s%s %.0f pages/s\n", qPrintable(b), qPrintable(tag), st.pages / (st.totalMs / 1000.0));
     std::printf("report_pdf_pages_per_cpu_s_%s%s %.0f pages/s\n", qPrintable(b), qPrintable(tag),
                 st.pages / std::max(1e-9, cpuSeconds() - cpu0));
-    std::printf("report_pdf_mb_per_page_%s%s %.4f MB\n", qPrintable(b), qPrintable(tag),
-                QFile(path).size() / 1048576.0 / std::max(1, st.pages));
+    std::printf("report_pdf_bytes_per_page_%s%s %.0f bytes\n", qPrintable(b), qPrintable(tag),
+                double(QFile(path).size()) / std::max(1, st.pages));
     std::printf("report_peak_rss_mb_%s%s %.1f MB\n", qPrintable(b), qPrintable(tag), peakKb() / 1024.0);
     return 0;
 }
@@ -435,8 +437,16 @@ int main(int argc, char **argv)
         return 0.0;
     };
     // The two PDF writers on the same rows.
-    child(20000, QStringLiteral("own"));
-    child(20000, QStringLiteral("qt"));
+    const QByteArray own = child(20000, QStringLiteral("own"));
+    const QByteArray qt = child(20000, QStringLiteral("qt"));
+    const double ownRate = figure(own, "report_pdf_pages_per_s_20k"), qtRate = figure(qt, "report_pdf_pages_per_s_qt_20k");
+    const double ownCpu = figure(own, "report_pdf_pages_per_cpu_s_20k"), qtCpu = figure(qt, "report_pdf_pages_per_cpu_s_qt_20k");
+    if (qtRate > 0 && qtCpu > 0) {
+        std::printf("report_pdf_own_over_qt_20k %.1f x\n", ownRate / qtRate);
+        std::printf("report_pdf_own_over_qt_cpu_20k %.1f x\n", ownCpu / qtCpu);
+        std::printf("report_pdf_within_target_20k %d bool (at least 1500 pages/s and 8 times QPdfWriter)\n",
+                    ownRate >= 1500 && ownRate >= 8 * qtRate ? 1 : 0);
+    }
     double peak100k = 0, peak1m = 0;
     for (qint64 rows : sizes) {
         const QByteArray out = child(rows, QStringLiteral("own"));

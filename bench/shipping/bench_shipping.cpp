@@ -3,6 +3,10 @@
 // process of its own so that its peak memory is its own. Prints "NAME VALUE UNIT" lines.
 //
 //   bench_shipping [--scales 100000,1000000] [--dir DIR] [--repeat N]
+//
+// DIR holds the demo databases as demo-<boxes>.db (built there when missing) and the outputs.
+// Targets: the analytic PDF within 2 times the bare query plus 1 ms per page, the XLSX within 2
+// times the bare query (the _within_target lines).
 #include "db/database.h"
 #include "db/query.h"
 #include "hostdb/core/hostdb.h"
@@ -158,6 +162,14 @@ int main(int argc, char **argv)
     if (args.size() == 5 && args[1] == QLatin1String("--child"))
         return child(args[2], args[3], args[4]);
 
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        std::printf("usage: bench_shipping [--scales 100000,1000000] [--dir DIR] [--repeat N]\n"
+                    "  --scales  demo database sizes in boxes (default 100000,1000000)\n"
+                    "  --dir     folder of the demo databases, named demo-<boxes>.db, built there when\n"
+                    "            missing; the outputs are written there too (default ./bench-data)\n"
+                    "  --repeat  runs of each case; medians are printed (default 3)\n");
+        return 0;
+    }
     QList<qint64> scales{100000, 1000000};
     QString dir = QDir::current().filePath(QStringLiteral("bench-data"));
     int repeat = 3;
@@ -186,13 +198,15 @@ int main(int argc, char **argv)
         }
         for (const char *layout : {"analitico", "sintetico"}) {
             const QString L = QString::fromLatin1(layout);
-            std::vector<double> bare, pdf, xlsx, pdfPages;
+            std::vector<double> bare, pdf, xlsx, pdfPages, pdfBytes;
             CaseResult last;
             double barePeak = 0, pdfPeak = 0, xlsxPeak = 0, rows = 0;
             spawn(self, file, QStringLiteral("bare-") + L, {});   // warm-up: the file into the page cache
             for (int k = 0; k < repeat; ++k) {
                 CaseResult b = spawn(self, file, QStringLiteral("bare-") + L, {});
-                CaseResult p = spawn(self, file, QStringLiteral("pdf-") + L, QDir(dir).filePath(QStringLiteral("out-%1.pdf").arg(L)));
+                const QString pdfOut = QDir(dir).filePath(QStringLiteral("out-%1.pdf").arg(L));
+                CaseResult p = spawn(self, file, QStringLiteral("pdf-") + L, pdfOut);
+                pdfBytes.push_back(double(QFileInfo(pdfOut).size()));
                 CaseResult x = spawn(self, file, QStringLiteral("xlsx-") + L, QDir(dir).filePath(QStringLiteral("out-%1.xlsx").arg(L)));
                 if (!b.ok || !p.ok || !x.ok) {
                     std::fprintf(stderr, "bench_shipping: a case failed at scale %lld (%s)\n", scale, layout);
@@ -218,10 +232,12 @@ int main(int argc, char **argv)
             line(n + QStringLiteral("_pdf_ratio_to_query"), q > 0 ? p / q : 0, "x");
             line(n + QStringLiteral("_pdf_target"), 2 * q + pages, "ms");
             line(n + QStringLiteral("_pdf_within_target"), p <= 2 * q + pages ? 1 : 0, "bool");
+            line(n + QStringLiteral("_pdf_bytes_per_page"), pages > 0 ? median(pdfBytes) / pages : 0, "bytes");
             line(n + QStringLiteral("_pdf_peak_memory"), pdfPeak, "MB");
             line(n + QStringLiteral("_xlsx_total"), x, "ms");
             line(n + QStringLiteral("_xlsx_query_share"), x > 0 ? 100.0 * q / x : 0, "%");
             line(n + QStringLiteral("_xlsx_ratio_to_query"), q > 0 ? x / q : 0, "x");
+            line(n + QStringLiteral("_xlsx_within_target"), x <= 2 * q ? 1 : 0, "bool");
             line(n + QStringLiteral("_xlsx_peak_memory"), xlsxPeak, "MB");
             line(n + QStringLiteral("_bare_query_peak_memory"), barePeak, "MB");
         }

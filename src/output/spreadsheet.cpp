@@ -5,8 +5,14 @@
 #include "db/query.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTextStream>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 #include <xlsxwriter.h>
 
@@ -89,13 +95,142 @@ void check(lxw_error err, const QString &path)
 
 bool hasTime(double days) { return std::abs(days - std::floor(days)) > 1e-9; }
 
-void writeString(lxw_worksheet *ws, lxw_row_t r, lxw_col_t c, const QString &s, const QString &path)
-{
-    if (s.isEmpty())
-        return;   // an empty text is an empty cell
-    const QByteArray u = s.toUtf8();
-    check(worksheet_write_string(ws, r, c, u.constData(), nullptr), path);
-}
+// Rows of cells waiting to be written: numbers as they are, texts as UTF-8 in one buffer.
+struct Batch {
+    struct Cell {
+        lxw_row_t row;
+        lxw_col_t col;
+        lxw_format *format;   // numbers: date formats; texts: unused
+        bool text;
+        double number;
+        size_t offset;        // texts: where the NUL-terminated text starts in `texts`
+    };
+    std::vector<Cell> cells;
+    std::string texts;
+    int rows = 0;
+
+    void number(lxw_row_t r, lxw_col_t c, double v, lxw_format *f = nullptr) { cells.push_back({r, c, f, false, v, 0}); }
+    void text(lxw_row_t r, lxw_col_t c, const QString &s, QStringEncoder &utf8)
+    {
+        if (s.isEmpty())
+            return;   // an empty text is an empty cell
+        const size_t at = texts.size();
+        texts.resize(at + size_t(utf8.requiredSpace(s.size())) + 1);
+        char *end = utf8.appendToBuffer(texts.data() + at, s);
+        *end++ = '\0';
+        texts.resize(size_t(end - texts.data()));
+        cells.push_back({r, c, nullptr, true, 0, at});
+    }
+    void clear()
+    {
+        cells.clear();
+        texts.clear();
+        rows = 0;
+    }
+};
+
+// Writes the cells of one worksheet on a thread of its own while the caller reads the next rows
+// from the database, which takes about as long: libxlsxwriter's formatting of every cell then
+// costs the run no time of its own. At most a few batches wait, so memory stays flat.
+class SheetWriter {
+public:
+    static constexpr int kRowsPerBatch = 256;
+    static constexpr size_t kBatchesWaiting = 4;
+
+    SheetWriter(lxw_worksheet *ws, const QString &path) : ws_(ws), path_(path), thread_([this] { run(); }) {}
+    ~SheetWriter()
+    {
+        {
+            std::lock_guard lock(m_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    SheetWriter(const SheetWriter &) = delete;
+    SheetWriter &operator=(const SheetWriter &) = delete;
+
+    // The batch being filled by the caller.
+    Batch &batch() { return filling_; }
+    // Ends a row; hands the batch over when it is full.
+    void endRow()
+    {
+        if (++filling_.rows >= kRowsPerBatch)
+            send();
+    }
+    // Every row handed over and written; SpreadsheetError when a write failed.
+    void finish()
+    {
+        send();
+        std::unique_lock lock(m_);
+        changed_.wait(lock, [&] { return (waiting_.empty() && !busy_) || err_ != LXW_NO_ERROR; });
+        check(err_, path_);
+    }
+
+private:
+    void send()
+    {
+        if (filling_.cells.empty()) {
+            filling_.rows = 0;
+            return;
+        }
+        std::unique_lock lock(m_);
+        changed_.wait(lock, [&] { return waiting_.size() < kBatchesWaiting || err_ != LXW_NO_ERROR; });
+        check(err_, path_);
+        waiting_.push_back(std::move(filling_));
+        if (!spare_.empty()) {
+            filling_ = std::move(spare_.back());
+            spare_.pop_back();
+        } else {
+            filling_ = Batch{};
+        }
+        filling_.clear();
+        lock.unlock();
+        changed_.notify_all();
+    }
+
+    void run()
+    {
+        std::unique_lock lock(m_);
+        for (;;) {
+            changed_.wait(lock, [&] { return stop_ || !waiting_.empty(); });
+            if (stop_)
+                return;
+            Batch b = std::move(waiting_.front());
+            waiting_.pop_front();
+            busy_ = true;
+            lock.unlock();
+            lxw_error err = LXW_NO_ERROR;
+            for (const Batch::Cell &c : b.cells) {
+                err = c.text ? worksheet_write_string(ws_, c.row, c.col, b.texts.data() + c.offset, nullptr)
+                             : worksheet_write_number(ws_, c.row, c.col, c.number, c.format);
+                if (err != LXW_NO_ERROR)
+                    break;
+            }
+            lock.lock();
+            busy_ = false;
+            if (err != LXW_NO_ERROR && err_ == LXW_NO_ERROR)
+                err_ = err;
+            if (spare_.size() < kBatchesWaiting)
+                spare_.push_back(std::move(b));
+            changed_.notify_all();
+            if (err_ != LXW_NO_ERROR)
+                return;
+        }
+    }
+
+    lxw_worksheet *ws_;
+    QString path_;
+    Batch filling_;
+    std::mutex m_;
+    std::condition_variable changed_;
+    std::deque<Batch> waiting_;
+    std::vector<Batch> spare_;
+    bool busy_ = false;
+    bool stop_ = false;
+    lxw_error err_ = LXW_NO_ERROR;
+    std::thread thread_;   // last: starts once the members above exist
+};
 
 } // namespace
 
@@ -109,36 +244,43 @@ void writeXlsxTyped(db::Query &q, const QString &path, const RowProgress &progre
 
     toFirst(q);
     const int n = q.fieldCount();
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    SheetWriter writer(ws, path);
+    Batch *b = &writer.batch();
     for (int c = 0; c < n; ++c)
-        writeString(ws, 0, lxw_col_t(c), q.field(c).displayName(), path);
+        b->text(0, lxw_col_t(c), q.field(c).displayName(), utf8);
+    writer.endRow();
     lxw_row_t row = 1;
     for (; !q.eof(); q.next(), ++row) {
+        b = &writer.batch();
         for (int c = 0; c < n; ++c) {
             const db::Field &f = q.field(c);
             const lxw_col_t col = lxw_col_t(c);
             if (!f.isNull()) {
                 switch (f.dataType()) {
                 case db::FieldType::Float:
-                    check(worksheet_write_number(ws, row, col, f.asFloat(), nullptr), path);
+                    b->number(row, col, f.asFloat());
                     continue;
                 case db::FieldType::Integer:
-                    check(worksheet_write_number(ws, row, col, double(f.asInteger()), nullptr), path);
+                    b->number(row, col, double(f.asInteger()));
                     continue;
                 case db::FieldType::Date:
                 case db::FieldType::DateTime: {
                     const double d = f.asDateTime();
-                    check(worksheet_write_number(ws, row, col, d, hasTime(d) ? dateTimeFmt : dateFmt), path);
+                    b->number(row, col, d, hasTime(d) ? dateTimeFmt : dateFmt);
                     continue;
                 }
                 default:
                     break;
                 }
             }
-            writeString(ws, row, col, f.displayText(), path);
+            b->text(row, col, f.displayText(), utf8);
         }
+        writer.endRow();
         if (progress)
             progress(qint64(row));
     }
+    writer.finish();
     wb.close();
 }
 
@@ -153,33 +295,40 @@ void writeXlsxFromText(db::Query &q, const QString &path, int numeroTotalColunas
     // More columns than fields would read past the record: the record's fields are the limit.
     const int n = numeroTotalColunas > 0 ? std::min(numeroTotalColunas, q.fieldCount()) : q.fieldCount();
     std::vector<double> widths(size_t(std::max(n, 0)), LXW_DEF_COL_WIDTH);
-    lxw_row_t r = 1;   // 1-based record number; the cell goes to row r (0-based), under the header
-    for (; !q.eof(); q.next(), ++r) {
-        if (r == 1) {
-            // The header goes with the first record (rows are written in order).
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    {
+        SheetWriter writer(ws, path);
+        lxw_row_t r = 1;   // 1-based record number; the cell goes to row r (0-based), under the header
+        for (; !q.eof(); q.next(), ++r) {
+            Batch &b = writer.batch();
+            if (r == 1) {
+                // The header goes with the first record (rows are written in order).
+                for (int c = 0; c < n; ++c) {
+                    const QString name = q.field(c).displayName();
+                    if (widths[c] < name.size())
+                        widths[c] = name.size() + 3;
+                    b.text(0, lxw_col_t(c), name, utf8);
+                }
+            }
             for (int c = 0; c < n; ++c) {
-                const QString name = q.field(c).displayName();
-                if (widths[c] < name.size())
-                    widths[c] = name.size() + 3;
-                writeString(ws, 0, lxw_col_t(c), name, path);
+                const db::Field &f = q.field(c);
+                const lxw_col_t col = lxw_col_t(c);
+                const QString text = f.asString();
+                if (!f.isNull() && widths[c] < text.size())
+                    widths[c] = text.size() + 10;
+                if (const std::optional<double> num = db::strToFloat(text)) {
+                    b.number(r, col, *num);
+                } else if (const std::optional<double> d = db::strToDateTime(text)) {
+                    b.number(r, col, *d, hasTime(*d) ? dateTimeFmt : dateFmt);
+                } else {
+                    b.text(r, col, text, utf8);
+                }
             }
+            writer.endRow();
+            if (progress)
+                progress(qint64(r));
         }
-        for (int c = 0; c < n; ++c) {
-            const db::Field &f = q.field(c);
-            const lxw_col_t col = lxw_col_t(c);
-            const QString text = f.asString();
-            if (!f.isNull() && widths[c] < text.size())
-                widths[c] = text.size() + 10;
-            if (const std::optional<double> num = db::strToFloat(text)) {
-                check(worksheet_write_number(ws, r, col, *num, nullptr), path);
-            } else if (const std::optional<double> d = db::strToDateTime(text)) {
-                check(worksheet_write_number(ws, r, col, *d, hasTime(*d) ? dateTimeFmt : dateFmt), path);
-            } else {
-                writeString(ws, r, col, text, path);
-            }
-        }
-        if (progress)
-            progress(qint64(r));
+        writer.finish();
     }
     for (int c = 0; c < n; ++c)
         if (widths[c] != LXW_DEF_COL_WIDTH)

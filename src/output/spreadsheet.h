@@ -1,6 +1,8 @@
 #pragma once
 // Spreadsheet writers over an open query. Rows are streamed: the query is read forward once and
-// the workbook keeps only the row being written (libxlsxwriter's constant-memory mode).
+// the workbook keeps only the row being written (libxlsxwriter's constant-memory mode). The XLSX
+// writers hand the rows read to a thread of their own that writes the cells (a few hundred rows
+// at a time), and return once everything is written.
 
 #include <QString>
 #include <functional>
@@ -18,7 +20,7 @@ private:
     QString msg_;
 };
 
-// Called after every written row with the number of rows written so far.
+// Called after every row read with the number of rows read so far.
 using RowProgress = std::function<void(qint64)>;
 
 // exportar_excel2's rules: first worksheet "Relatório" plus a second, empty one; row 1 holds the

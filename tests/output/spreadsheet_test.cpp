@@ -1,6 +1,7 @@
 #include "output/spreadsheet.h"
 
 #include "db/database.h"
+#include "db/error.h"
 #include "db/format.h"
 #include "db/query.h"
 
@@ -193,5 +194,58 @@ TEST_F(Spreadsheet, QueryAlreadyReadToItsEndIsWrittenWhole)
             EXPECT_EQ(c.count(QStringLiteral("A%1").arg(rows + 1)), 1u) << tag.toStdString();
             EXPECT_EQ(c.count(QStringLiteral("A%1").arg(rows + 2)), 0u) << tag.toStdString();
         }
+    }
+}
+
+// More rows than the writers hand over at a time: every cell arrives, in its place; a row that
+// fails to read stops the writing with the database's error and leaves no file behind.
+TEST_F(Spreadsheet, ManyRowsArriveWholeAndARowThatFailsStopsTheWriting)
+{
+    constexpr int kRows = 3000;
+    QStringList values;
+    for (int i = 3; i <= kRows; ++i)
+        values << QStringLiteral("(%1, 'Fraldinha nº %1 ção', '%2', %3, NULL, NULL, NULL)").arg(i).arg(i % 97).arg(i * 0.25, 0, 'f', 2);
+    db::Query ins(QStringLiteral("Planilha"));
+    ins.setSql(QStringLiteral("INSERT INTO t VALUES ") + values.join(QLatin1Char(',')));
+    ins.execSql();
+
+    for (const bool typed : {true, false}) {
+        SCOPED_TRACE(typed ? "typed" : "from text");
+        const QString path = dir.filePath(QStringLiteral("muitas.xlsx"));
+        query.setUniDirectional(typed);
+        query.open();
+        qint64 progressed = 0;
+        if (typed)
+            output::writeXlsxTyped(query, path, [&](qint64 n) { progressed = n; });
+        else
+            output::writeXlsxFromText(query, path, 0, [&](qint64 n) { progressed = n; });
+        EXPECT_EQ(progressed, kRows);
+        auto c = cells(unzip(path, QStringLiteral("xl/worksheets/sheet1.xml")));
+        EXPECT_EQ(c["A1"].value, QStringLiteral("codigo"));
+        int wrong = 0;
+        for (int i = 3; i <= kRows; ++i) {
+            const int row = i + 1;
+            const bool ok = c[QStringLiteral("A%1").arg(row)].value == QString::number(i)
+                            && c[QStringLiteral("B%1").arg(row)].value == QStringLiteral("Fraldinha nº %1 ção").arg(i)
+                            && c[QStringLiteral("D%1").arg(row)].value.toDouble() == i * 0.25;
+            if (!ok && wrong++ == 0)
+                ADD_FAILURE() << "row " << row << ": " << c[QStringLiteral("B%1").arg(row)].value.toStdString();
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(c.count(QStringLiteral("A%1").arg(kRows + 2)), 0u);
+        query.close();
+    }
+
+    // Row 2000 overflows an integer while it is read.
+    db::Query failing(QStringLiteral("Planilha"));
+    failing.setUniDirectional(true);
+    failing.setSql(QStringLiteral("SELECT codigo, nome, CASE WHEN codigo = 2000 THEN abs(-9223372036854775807 - 1) ELSE codigo END AS v FROM t"));
+    for (const bool typed : {true, false}) {
+        SCOPED_TRACE(typed ? "typed" : "from text");
+        const QString path = dir.filePath(QStringLiteral("falha.xlsx"));
+        failing.close();
+        failing.open();
+        EXPECT_THROW(typed ? output::writeXlsxTyped(failing, path) : output::writeXlsxFromText(failing, path), db::DatabaseError);
+        EXPECT_FALSE(QFile::exists(path));
     }
 }
