@@ -231,9 +231,20 @@ void Generation::place(const Placement &at, Element &e, const Box &box, const QS
     case ElementKind::Label:
     case ElementKind::DBText:
     case ElementKind::Calc:
-    case ElementKind::SystemVar:
         placeText(at, e, elementText(at.report, e, at.row), box.y, box, fonts.id(e.font));
         break;
+    case ElementKind::SystemVar: {
+        const quint8 font = fonts.id(e.font);
+        QString text = elementText(at.report, e, at.row);
+        // A page number never loses digits to its box: shorter wordings when "Página N" is too wide.
+        if (e.systemVar == SystemVarKind::PageNoDesc && fonts.width(font, text) > box.w) {
+            text = QStringLiteral("Pág. %1").arg(state.pageNo);
+            if (fonts.width(font, text) > box.w)
+                text = QString::number(state.pageNo);
+        }
+        placeText(at, e, text, box.y, box, font);
+        break;
+    }
     case ElementKind::Memo:
         placeMemo(at, e, box, memoLines);
         break;

@@ -58,7 +58,7 @@ enum class ElementKind {
 enum class SystemVarKind {
     PrintDateTime,   // date and time the generation started, in `displayFormat`
     PageNo,          // "7"
-    PageNoDesc       // "Página 7"
+    PageNoDesc       // "Página 7"; "Pág. 7" or "7" in a box too narrow for it
 };
 
 struct SubReportDef;

@@ -347,3 +347,32 @@ TEST_F(ReportTest, AlignmentPlacesTextInItsBox)
     // Liberation Sans, 8 pt: "Peso" is about 17 points wide (P 0.667, e 0.556, s 0.5, o 0.556 em).
     EXPECT_NEAR(l->w, 8 * (0.667 + 0.556 + 0.5 + 0.556), 0.05);
 }
+
+TEST_F(ReportTest, PageNumberNeverLosesDigitsToANarrowBox)
+{
+    // The shipping layouts' page number box: 10.8 mm at 8 pt, too narrow for "Página 1".
+    auto r = layout(R"({
+      "name": "rep", "pipeline": "main", "page": { "height": 40 },
+      "detail": { "name": "det", "height": 5, "elements": [
+        { "type": "field", "name": "code", "field": "CODE", "left": 0, "top": 0, "width": 20 } ] },
+      "pageFooter": { "name": "ftr", "height": 10, "elements": [
+        { "type": "system", "name": "narrow", "variable": "pageNoDesc", "left": 150, "top": 2, "width": 10.8 },
+        { "type": "system", "name": "wide", "variable": "pageNoDesc", "left": 100, "top": 2, "width": 30 } ] }
+    })");
+    MemoryPipeline p = numbered(500);   // 3 rows a page
+    r->setPipeline(&p);
+    const auto pages = allPages(*r);
+    ASSERT_GE(pages.size(), 100u);
+    const struct { int page; const char *narrow; } cases[] = {{1, "Pág. 1"}, {12, "Pág. 12"}, {99, "Pág. 99"}, {100, "100"}};
+    FontMetrics &fm = FontMetrics::instance();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.page);
+        const Page &page = pages[static_cast<size_t>(c.page - 1)];
+        const Item *narrow = page.firstOf(QStringLiteral("narrow"));
+        ASSERT_NE(narrow, nullptr);
+        EXPECT_EQ(narrow->text, QString::fromUtf8(c.narrow));
+        EXPECT_FALSE(narrow->clipped);
+        EXPECT_LE(fm.width(narrow->font, narrow->text), 10.8 * kPtPerMm);
+        EXPECT_EQ(page.firstOf(QStringLiteral("wide"))->text, QStringLiteral("Página %1").arg(c.page));
+    }
+}

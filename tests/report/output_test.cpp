@@ -115,8 +115,8 @@ TEST_F(ReportTest, OwnPdfWriterKeepsTextReadableWithAccents)
     EXPECT_TRUE(text.contains(QStringLiteral("Cliente pede lacre Ø 40")));
     EXPECT_TRUE(text.contains(QStringLiteral("Picanha maturada ção 2")));
     EXPECT_TRUE(text.contains(QStringLiteral("Total do Pedido:")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Página 1")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Página 2")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Pág. 1")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Pág. 2")));
     // 40 rows x 10,125 x (1 + ... + 40)/40 per order -> 8.302,500 per order, 24.907,500 in all.
     EXPECT_TRUE(text.contains(QStringLiteral("8.302,500")));
     EXPECT_TRUE(text.contains(QStringLiteral("24.907,500")));
@@ -150,7 +150,7 @@ TEST_F(ReportTest, QtPdfWriterAndPrinterGiveTheSamePages)
     EXPECT_GT(own.size(), 100);
     EXPECT_EQ(words(pdfText(qtPath, false)), own);
     EXPECT_EQ(words(pdfText(printerPath, false)), own);
-    EXPECT_TRUE(own.contains(QStringLiteral("Página")));
+    EXPECT_TRUE(own.contains(QStringLiteral("Pág.")));
 
     // A page range prints only those pages.
     const QString rangePath = dir.filePath(QStringLiteral("range.pdf"));
@@ -159,8 +159,8 @@ TEST_F(ReportTest, QtPdfWriterAndPrinterGiveTheSamePages)
     o.rep->toPage = 2;
     ASSERT_TRUE(printReport(*o.rep, false, &printer));
     const QString range = pdfText(rangePath);
-    EXPECT_TRUE(range.contains(QStringLiteral("Página 2")));
-    EXPECT_FALSE(range.contains(QStringLiteral("Página 1")));
+    EXPECT_TRUE(range.contains(QStringLiteral("Pág. 2")));
+    EXPECT_FALSE(range.contains(QStringLiteral("Pág. 1")));
 }
 
 TEST_F(ReportTest, CancelledPrintDialogPrintsNothing)
