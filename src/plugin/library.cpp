@@ -10,20 +10,19 @@
 #include "errors/error_dialog.h"
 #include "hostdb/core/hostdb.h"
 #include "integration/boleto/boleto_maps.h"
+#include "lookup/shared.h"
+#include "reports/shipping/form/tf_rexpedicao.h"
 #include "services/catalogue/loader.h"
 #include "ui/application.h"
 #include "ui/interaction.h"
 
 #include <QDialog>
-#include <stdexcept>
 
 namespace plugin {
 
 const char *const Library::kClockMessage = "Data/hora do servidor é muito diferente do computador local.";
 
 namespace {
-
-QPointer<QWidget> g_reportForm;
 
 // Runs the steps of an object that has destruction steps of its own, then deletes it.
 void releaseOwned(ui::PluginApplication &app, QObject *object)
@@ -38,13 +37,15 @@ void releaseOwned(ui::PluginApplication &app, QObject *object)
 
 } // namespace
 
-QWidget *currentReportForm()
-{
-    return g_reportForm;
-}
-
 Library::Library(LibraryOptions options) : options_(std::move(options))
 {
+    if (!options_.createReportForm)
+        options_.createReportForm = [] { return static_cast<QDialog *>(new shipping::TF_RExpedicaoV2); };
+    if (!options_.serverClock)
+        options_.serverClock = [] { return data::DataServidor(); };
+    if (!options_.localClock)
+        options_.localClock = [] { return localClock(); };
+
     // Own units, in a fixed order: the service contracts, then the boleto field maps.
     korva::services::loadCatalogue();
     korva::boleto::buildBoletoMaps();
@@ -71,7 +72,6 @@ Library::~Library()
     if (ui::PluginApplication::instance() == app_.get())
         ui::PluginApplication::setExceptionHandler({});
     app_.reset();
-    g_reportForm.clear();
     if (ownExtension_ && db::sqliteExtension() == ownExtension_)
         db::installSqliteExtension(nullptr);
     ownExtension_.reset();
@@ -82,6 +82,18 @@ Library::~Library()
 void Library::createSharedInstances()
 {
     table_ = {
+        {"F_PesquisaGlobal",
+         [] { return static_cast<QObject *>(&lookup::pesquisaGlobal()); },
+         [] { lookup::F_PesquisaGlobal.clear(); }},
+        {"F_PesquisaGlobal2",
+         [] { return static_cast<QObject *>(&lookup::pesquisaGlobal2()); },
+         [] { lookup::F_PesquisaGlobal2.clear(); }},
+        {"F_PesquisaGlobal5",
+         [] { return static_cast<QObject *>(&lookup::pesquisaGlobal5()); },
+         [] { lookup::F_PesquisaGlobal5.clear(); }},
+        {"F_PesquisaGlobal5Report",
+         [] { return static_cast<QObject *>(&lookup::pesquisaGlobal5Report()); },
+         [] { lookup::F_PesquisaGlobal5Report.clear(); }},
         {"F_Erro",
          [] {
              auto *f = new errors::TF_Erro;
@@ -133,14 +145,12 @@ void Library::DBSync(db::ConnectionHandle handle)
 
 void Library::Ex_F_RExpedicaoV2(bool modal)
 {
-    if (!options_.createReportForm)
-        throw std::runtime_error("O relatório de expedição não está disponível nesta biblioteca.");
     QDialog *form = options_.createReportForm();
     app_->adopt(form);
-    g_reportForm = form;
+    reportForm_ = form;
 
-    const double server = data::DataServidor();
-    const double local = localClock();
+    const double server = options_.serverClock();
+    const double local = options_.localClock();
     if (!modal) {
         form->show();
         return;

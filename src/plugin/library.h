@@ -6,6 +6,7 @@
 #include "db/driver.h"
 
 #include <QPointer>
+#include <QWidget>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -13,7 +14,6 @@
 
 class QDialog;
 class QObject;
-class QWidget;
 
 namespace data { class TDataModule_Library; struct DataModuleOptions; }
 namespace db { class SqliteExtension; }
@@ -34,8 +34,13 @@ struct LibraryOptions {
     // defaults of the data module).
     QString executableDir;
     QString ownLoginPath;
-    // Creates the shipping report form (owned by the caller, parent null).
+    // Creates the shipping report form, hidden (owned by the caller, parent null). Default:
+    // TF_RExpedicaoV2, whose creation steps run when it is first shown.
     std::function<QDialog *()> createReportForm;
+    // The two clocks of the report's clock check, in days (defaults: data::DataServidor and the
+    // workstation's clock).
+    std::function<double()> serverClock;
+    std::function<double()> localClock;
 };
 
 class Library {
@@ -54,6 +59,8 @@ public:
     void LibExit();
 
     ui::PluginApplication &application() { return *app_; }
+    // F_RExpedicaoV2: the report form of the latest Ex_F_RExpedicaoV2 call (null when none is alive).
+    QWidget *reportForm() const { return reportForm_; }
     // Names of the shared instances alive, in table order.
     std::vector<QString> sharedInstances() const;
 
@@ -68,9 +75,7 @@ private:
     std::unique_ptr<ui::PluginApplication> app_;
     std::vector<SharedInstance> table_;
     std::vector<QPointer<QObject>> instances_;
+    QPointer<QWidget> reportForm_;
 };
-
-// The report form of the latest Ex_F_RExpedicaoV2 call (null when none is alive).
-QWidget *currentReportForm();
 
 } // namespace plugin

@@ -14,7 +14,9 @@ namespace ui {
 namespace {
 
 PluginApplication *g_instance = nullptr;
-PluginApplication::ExceptionHandler g_handler;
+// On the heap and trivially destructible: a plug-in that is unloaded tears down its application
+// object (clearing the handler) after the statics of its other units are already destroyed.
+PluginApplication::ExceptionHandler *g_handler = nullptr;
 quint64 g_routed = 0;
 
 // A QApplication needs argc/argv that outlive it.
@@ -116,12 +118,13 @@ QWidget *PluginApplication::applicationWindow()
 
 void PluginApplication::setExceptionHandler(ExceptionHandler handler)
 {
-    g_handler = std::move(handler);
+    delete g_handler;
+    g_handler = handler ? new ExceptionHandler(std::move(handler)) : nullptr;
 }
 
 bool PluginApplication::hasExceptionHandler()
 {
-    return static_cast<bool>(g_handler);
+    return g_handler != nullptr;
 }
 
 QString PluginApplication::messageOf(const std::exception &e)
@@ -152,7 +155,7 @@ void PluginApplication::handleException(QObject *sender, std::exception_ptr erro
                 return;
             }
             // Copy: the handler may replace itself while it runs.
-            ExceptionHandler handler = g_handler;
+            ExceptionHandler handler = *g_handler;
             try {
                 handler(sender, e);
             } catch (const SilentAbort &) {

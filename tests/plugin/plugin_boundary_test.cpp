@@ -12,6 +12,8 @@
 #include "hostdb/core/hostdb.h"
 #include "hostdb/core/packages.h"
 
+#include "../support/raw_sql.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -259,4 +261,121 @@ TEST_F(Boundary, LibExitTwiceAndCallsAfterItDoNotCrash)
     // Not meant to be called now; it reports instead of crashing.
     const ModalLog log = whileModal([&] { plugin.dbSync(session->handle()); });
     EXPECT_EQ(log.classes, QStringList({"QMessageBox"}));
+}
+
+namespace {
+
+const QString kForm = QStringLiteral("shipping::TF_RExpedicaoV2");
+const QString kClockMessage = QString::fromUtf8("Data/hora do servidor é muito diferente do computador local.");
+
+// The host's own windows (and the plug-in's, while it is loaded) after deferred deletes.
+int topLevelCount()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return int(QApplication::topLevelWidgets().size());
+}
+
+} // namespace
+
+TEST_F(Boundary, ModalReportOnlyWhenTheServerClockIsWithinThreeHours)
+{
+    whileModal([&] { plugin.dbSync(session->handle()); });
+    // The server's clock has whole seconds; a minute either side of the limit keeps the cases
+    // clear of the time the call itself takes (the exact limits are in the library's own test).
+    struct Case {
+        qint64 offset;
+        bool shown;
+    };
+    const qint64 limit = 3 * 3600;
+    for (const Case &c : {Case{0, true}, Case{limit - 60, true}, Case{-(limit - 60), true},
+                          Case{limit + 60, false}, Case{-(limit + 60), false}}) {
+        SCOPED_TRACE(c.offset);
+        hostdb::setClockOffset(c.offset);
+        const ModalLog log = whileModal([&] { plugin.openReport(true); });
+        if (c.shown) {
+            EXPECT_EQ(log.classes, QStringList({kForm}));
+            EXPECT_EQ(log.texts, QStringList({QString::fromUtf8("Relatório de Expedição")}));
+        } else {
+            EXPECT_EQ(log.classes, QStringList({"QMessageBox"}));
+            EXPECT_EQ(log.texts, QStringList({kClockMessage}));
+        }
+        EXPECT_EQ(liveWindows(kForm), 0);   // destroyed either way
+    }
+}
+
+TEST_F(Boundary, NonModalReportsStayOpenUntilTheLibraryIsUnloaded)
+{
+    whileModal([&] { plugin.dbSync(session->handle()); });
+    hostdb::setClockOffset(24 * 3600);   // not compared without the modal flag
+    const ModalLog log = whileModal([&] {
+        plugin.openReport(false);
+        plugin.openReport(false);
+    });
+    EXPECT_TRUE(log.classes.isEmpty()) << log.texts.join("|").toStdString();
+    QList<QWidget *> forms = visibleWindows(kForm);
+    ASSERT_EQ(forms.size(), 2);
+    EXPECT_FALSE(forms[0]->isModal());
+
+    // The user closes one: it hides and stays; the other stays open.
+    forms[0]->close();
+    EXPECT_EQ(visibleWindows(kForm).size(), 1);
+    EXPECT_EQ(liveWindows(kForm), 2);
+
+    // LibExit leaves the forms; unloading takes every window of the plug-in with it.
+    plugin.libExit();
+    EXPECT_EQ(liveWindows(kForm), 2);
+    ASSERT_TRUE(plugin.unload()) << plugin.error().toStdString();
+    EXPECT_EQ(topLevelCount(), 0);   // this host has no windows of its own
+}
+
+TEST_F(Boundary, AnErrorInsideTheReportFormReachesTheErrorDialogTranslated)
+{
+    // A database whose production tables are gone: the production-order lookup fails inside the form.
+    QTemporaryDir dir;
+    const QString broken = dir.filePath(QStringLiteral("broken.db"));
+    hostdb::DemoOptions o;
+    o.boxes = 100;
+    hostdb::createDatabase(broken, o);
+    hostdb::test::RawDb(broken).exec(QStringLiteral("DROP TABLE korva_pcp__tabela_pcp"));
+    session.reset();
+    options.db = broken;
+    session = std::make_unique<host::HostSession>(options);
+    session->open();
+
+    whileModal([&] { plugin.dbSync(session->handle()); });
+    whileModal([&] { plugin.openReport(false); });
+    const QList<QWidget *> forms = visibleWindows(kForm);
+    ASSERT_EQ(forms.size(), 1);
+    QWidget *form = forms[0];
+    auto *cbOp = form->findChild<QAbstractButton *>(QStringLiteral("cbOp"));
+    ASSERT_NE(cbOp, nullptr);
+    cbOp->click();
+    const ModalLog log = whileModal([&] { form->findChild<QAbstractButton *>(QStringLiteral("b_Op"))->click(); });
+    ASSERT_EQ(log.classes, QStringList({"errors::TF_Erro"}));
+    EXPECT_EQ(log.texts[0], QString::fromUtf8("Erro interno: tabela ou visão inexistente. Informe o suporte."));
+    // The form is still open with the user's filter.
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(cbOp->isChecked());
+}
+
+TEST_F(Boundary, TwentyCyclesOfLoadOpenAndUnload)
+{
+    plugin.libExit();
+    ASSERT_TRUE(plugin.unload());
+    const int before = topLevelCount();
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(plugin.load(kPlugin)) << plugin.error().toStdString();
+        ModalLog log = whileModal([&] { plugin.dbSync(session->handle()); });
+        EXPECT_TRUE(log.classes.isEmpty());
+        log = whileModal([&] { plugin.openReport(true); });
+        EXPECT_EQ(log.classes, QStringList({kForm}));
+        log = whileModal([&] { plugin.openReport(false); });
+        EXPECT_TRUE(log.classes.isEmpty());
+        EXPECT_EQ(visibleWindows(kForm).size(), 1);
+        plugin.libExit();
+        ASSERT_TRUE(plugin.unload()) << plugin.error().toStdString();
+        EXPECT_EQ(topLevelCount(), before);
+    }
+    ASSERT_TRUE(plugin.load(kPlugin)) << plugin.error().toStdString();
 }

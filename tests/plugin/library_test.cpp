@@ -1,0 +1,205 @@
+// The plug-in's library object in this process, on the demo database, with the clocks of the
+// report's clock check under the test's control: the server's clock is still read from the
+// database, the workstation's is set relative to it. Message boxes go to the scripted seam.
+
+#include "host_session.h"
+
+#include "data/data_module.h"
+#include "data/helpers.h"
+#include "errors/error_dialog.h"
+#include "forms/numedit.h"
+#include "hostdb/core/hostdb.h"
+#include "lookup/shared.h"
+#include "plugin/library.h"
+#include "reports/shipping/form/tf_rexpedicao.h"
+#include "ui/application.h"
+#include "ui/interaction.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+QApplication *app()
+{
+    static int argc = 1;
+    static char arg0[] = "test_plugin_library";
+    static char *argv[] = {arg0, nullptr};
+    static QApplication *a = [] {
+        static QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        return new QApplication(argc, argv);
+    }();
+    return a;
+}
+
+const QString &demoDb()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString p = dir.filePath(QStringLiteral("demo.db"));
+        hostdb::install();
+        hostdb::DemoOptions o;
+        o.boxes = 300;
+        hostdb::createDatabase(p, o);
+        return p;
+    }();
+    return path;
+}
+
+int liveForms()
+{
+    int n = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<shipping::TF_RExpedicaoV2 *>(w))
+            ++n;
+    return n;
+}
+
+// Runs `call`; a modal report form that opens meanwhile is recorded and closed by the user.
+QStringList modalFormsDuring(const std::function<void()> &call)
+{
+    QStringList seen;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto *form = qobject_cast<shipping::TF_RExpedicaoV2 *>(QApplication::activeModalWidget());
+        if (!form || !form->isVisible())
+            return;
+        seen << (form->isModal() ? QStringLiteral("modal") : QStringLiteral("non-modal"));
+        form->close();
+    });
+    timer.start();
+    call();
+    timer.stop();
+    return seen;
+}
+
+class LibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app();
+        options.db = demoDb();
+        options.user = QStringLiteral("DEMO");
+        session = std::make_unique<host::HostSession>(options);
+        session->open();
+        plugin::LibraryOptions o;
+        o.serverClock = [this] { return server = data::DataServidor(); };
+        o.localClock = [this] { return server - serverAhead; };
+        library = std::make_unique<plugin::Library>(std::move(o));
+        library->DBSync(session->handle());
+    }
+    void TearDown() override
+    {
+        if (library)
+            library->LibExit();
+        library.reset();
+        session.reset();
+    }
+
+    host::HostOptions options;
+    std::unique_ptr<host::HostSession> session;
+    ui::ScriptedInteraction script;
+    ui::InteractionScope scope{script};
+    std::unique_ptr<plugin::Library> library;
+    double server = 0;
+    double serverAhead = 0;   // days the server's clock is ahead of the workstation's
+};
+
+constexpr double kSecond = 1.0 / 86400;
+
+} // namespace
+
+TEST_F(LibraryTest, SharedInstancesInTableOrderHiddenAndFreedByLibExit)
+{
+    EXPECT_EQ(library->sharedInstances(),
+              std::vector<QString>({"F_PesquisaGlobal", "F_PesquisaGlobal2", "F_PesquisaGlobal5",
+                                    "F_PesquisaGlobal5Report", "F_Erro", "DataModule_Library"}));
+    const QList<QWidget *> dialogs = {lookup::F_PesquisaGlobal, lookup::F_PesquisaGlobal2, lookup::F_PesquisaGlobal5,
+                                      lookup::F_PesquisaGlobal5Report, errors::F_Erro};
+    for (QWidget *d : dialogs) {
+        ASSERT_NE(d, nullptr);
+        EXPECT_FALSE(d->isVisible()) << d->metaObject()->className();
+        EXPECT_TRUE(library->application().owns(d)) << d->metaObject()->className();
+    }
+    QPointer<QWidget> lookup5 = lookup::F_PesquisaGlobal5.data();
+    library->LibExit();
+    EXPECT_TRUE(library->sharedInstances().empty());
+    EXPECT_TRUE(lookup5.isNull());
+    EXPECT_TRUE(lookup::F_PesquisaGlobal.isNull() && lookup::F_PesquisaGlobal2.isNull() &&
+                lookup::F_PesquisaGlobal5.isNull() && lookup::F_PesquisaGlobal5Report.isNull());
+    EXPECT_EQ(errors::F_Erro, nullptr);
+    EXPECT_EQ(data::DataModule_Library, nullptr);
+}
+
+TEST_F(LibraryTest, ModalFormOnlyWhenTheClocksAgreeWithinThreeHours)
+{
+    struct Case {
+        const char *name;
+        double serverAhead;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"same time", 0, true},
+        {"server exactly 3 h ahead", 0.125, true},
+        {"server exactly 3 h behind", -0.125, true},
+        {"server 3 h and half a second ahead", 0.125 + 0.5 * kSecond, false},
+        {"server 3 h and half a second behind", -0.125 - 0.5 * kSecond, false},
+        {"a day apart", 1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        serverAhead = c.serverAhead;
+        script.messages.clear();
+        const QStringList shown = modalFormsDuring([&] { library->Ex_F_RExpedicaoV2(true); });
+        if (c.shown) {
+            EXPECT_EQ(shown, QStringList({"modal"}));
+            EXPECT_TRUE(script.messages.empty());
+        } else {
+            EXPECT_TRUE(shown.isEmpty());
+            ASSERT_EQ(script.messages.size(), 1u);
+            EXPECT_EQ(script.messages[0].text, QString::fromUtf8(plugin::Library::kClockMessage));
+            EXPECT_EQ(script.messages[0].icon, ui::MsgIcon::Warning);
+            EXPECT_EQ(script.messages[0].buttons, unsigned(ui::MsgButton::Ok));
+        }
+        // Either way the form is gone when the call returns.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(library->reportForm(), nullptr);
+        EXPECT_EQ(liveForms(), 0);
+    }
+}
+
+TEST_F(LibraryTest, NonModalFormsAreEachNewHideOnCloseAndLiveUntilUnload)
+{
+    serverAhead = 1;   // not compared without the modal flag
+    library->Ex_F_RExpedicaoV2(false);
+    QPointer<QWidget> first = library->reportForm();
+    library->Ex_F_RExpedicaoV2(false);
+    QPointer<QWidget> second = library->reportForm();
+    EXPECT_TRUE(script.messages.empty());
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(first->isVisible() && second->isVisible());
+    EXPECT_FALSE(first->isModal());
+
+    // Closing hides the form and keeps what the user typed.
+    auto *form = static_cast<shipping::TF_RExpedicaoV2 *>(first.data());
+    form->nEdit1->setValue(4711);
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_EQ(form->nEdit1->Value(), 4711);
+
+    // LibExit leaves them; unloading destroys them.
+    library->LibExit();
+    EXPECT_TRUE(first && second);
+    library.reset();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(second.isNull());
+}
