@@ -180,26 +180,32 @@ void Generator::reference()
     Insert cli(db_, "INSERT INTO korva_fin__cliente VALUES (?1,?2,?3,?4)");
     for (int i = 1; i <= customers_; ++i) {
         const QString city = QString::fromUtf8(rng_.pick(demo::cities()));
+        const char *suffix = rng_.chance(0.7) ? "Ltda" : rng_.chance(0.5) ? "S/A" : "ME";
+        const char *kindName = rng_.pick(demo::customerNames());
+        const char *kind = rng_.pick(demo::customerKinds());
         const QString name = QStringLiteral("%1 %2 %3")
-                                 .arg(QString::fromUtf8(rng_.pick(demo::customerKinds())),
-                                      QString::fromUtf8(rng_.pick(demo::customerNames())),
-                                      QString::fromLatin1(rng_.chance(0.7) ? "Ltda" : rng_.chance(0.5) ? "S/A" : "ME"));
+                                 .arg(QString::fromUtf8(kind), QString::fromUtf8(kindName), QString::fromLatin1(suffix));
         cli(qint64(10000 + i), name, city.section(QLatin1Char('/'), 0, 0), city.section(QLatin1Char('/'), 1, 1));
     }
     agents_ = static_cast<int>(std::clamp<qint64>(opt_.boxes / 25000, 12, 60));
     Insert rep(db_, "INSERT INTO korva_fin__representante VALUES (?1,?2)");
-    for (int i = 1; i <= agents_; ++i)
+    for (int i = 1; i <= agents_; ++i) {
+        const char *surname = rng_.pick(demo::surnames());
+        const char *first = rng_.pick(demo::firstNames());
         rep(qint64(300 + i), QStringLiteral("%1 %2 Representações Comerciais Ltda")
-                                 .arg(QString::fromUtf8(rng_.pick(demo::firstNames())),
-                                      QString::fromUtf8(rng_.pick(demo::surnames()))));
+                                 .arg(QString::fromUtf8(first), QString::fromUtf8(surname)));
+    }
 
     drivers_ = 40;
     Insert fun(db_, "INSERT INTO korva_rh__funcionario VALUES (?1,?2,?3,?4)");
-    for (int i = 1; i <= drivers_; ++i)
-        fun(qint64(500 + i), QStringLiteral("%1 %2 %3").arg(QString::fromUtf8(rng_.pick(demo::firstNames())),
-                                                             QString::fromUtf8(rng_.pick(demo::surnames())),
-                                                             QString::fromUtf8(rng_.pick(demo::surnames()))),
+    for (int i = 1; i <= drivers_; ++i) {
+        const char *surname2 = rng_.pick(demo::surnames());
+        const char *surname1 = rng_.pick(demo::surnames());
+        const char *first = rng_.pick(demo::firstNames());
+        fun(qint64(500 + i),
+            QStringLiteral("%1 %2 %3").arg(QString::fromUtf8(first), QString::fromUtf8(surname1), QString::fromUtf8(surname2)),
             Null{}, 0);
+    }
 
     Insert pra(db_, "INSERT INTO korva_pcp__prateleira VALUES (?1,?2,?3)");
     Insert ipr(db_, "INSERT INTO korva_pcp__item_prateleira VALUES (?1,?2,?3,?4)");
@@ -225,11 +231,13 @@ void Generator::extraCustomers()
     Insert cli(db_, "INSERT INTO korva_fin__cliente VALUES (?1,?2,?3,?4)");
     for (qint64 i = customers_ + 1; i <= opt_.customers; ++i) {
         const QString city = QString::fromUtf8(rng.pick(demo::cities()));
+        const char *suffix = rng.chance(0.7) ? "Ltda" : rng.chance(0.5) ? "S/A" : "ME";
+        const char *surname = rng.pick(demo::surnames());
+        const char *kindName = rng.pick(demo::customerNames());
+        const char *kind = rng.pick(demo::customerKinds());
         const QString name = QStringLiteral("%1 %2 %3 %4")
-                                 .arg(QString::fromUtf8(rng.pick(demo::customerKinds())),
-                                      QString::fromUtf8(rng.pick(demo::customerNames())),
-                                      QString::fromUtf8(rng.pick(demo::surnames())),
-                                      QString::fromLatin1(rng.chance(0.7) ? "Ltda" : rng.chance(0.5) ? "S/A" : "ME"));
+                                 .arg(QString::fromUtf8(kind), QString::fromUtf8(kindName), QString::fromUtf8(surname),
+                                      QString::fromLatin1(suffix));
         cli(10000 + i, name, city.section(QLatin1Char('/'), 0, 0), city.section(QLatin1Char('/'), 1, 1));
     }
 }
@@ -366,15 +374,21 @@ DemoStats Generator::run()
         const int region = rng_.range(1, int(demo::regions().size()));
         const bool export_ = region >= 7;
         char plate[16], seal[24], container[16];
-        std::snprintf(plate, sizeof plate, "%c%c%c%d%c%02d", 'A' + rng_.range(0, 25), 'A' + rng_.range(0, 25),
-                      'A' + rng_.range(0, 25), rng_.range(0, 9), 'A' + rng_.range(0, 9), rng_.range(0, 99));
+        // Three letters, a digit, a letter and two digits; drawn last to first, as the seeds' data was.
+        static const int plateMax[6] = {25, 25, 25, 9, 9, 99};
+        int plateParts[6];
+        for (int k = 5; k >= 0; --k)
+            plateParts[k] = rng_.range(0, plateMax[k]);
+        std::snprintf(plate, sizeof plate, "%c%c%c%d%c%02d", 'A' + plateParts[0], 'A' + plateParts[1],
+                      'A' + plateParts[2], plateParts[3], 'A' + plateParts[4], plateParts[5]);
         std::snprintf(seal, sizeof seal, "LAC-%06d", int(romId * 7 % 1000000));
         std::snprintf(container, sizeof container, "MSKU%07d", int(romId * 37 % 10000000));
         const bool noContainer = !(export_ || ordinal % 5 == 0);
         const bool noDriver = ordinal % 13 == 3;
-        rom(romId, c.code, romDay + rng_.range(6 * 60, 18 * 60) / 1440.0, ordinal % 17 == 7 ? nullptr : plate,
-            ordinal % 11 == 4 ? nullptr : seal, region, noDriver ? std::optional<qint64>() : qint64(501 + rng_.range(0, drivers_ - 1)),
-            noContainer ? nullptr : container);
+        const std::optional<qint64> driver = noDriver ? std::optional<qint64>() : qint64(501 + rng_.range(0, drivers_ - 1));
+        const double leaves = romDay + rng_.range(6 * 60, 18 * 60) / 1440.0;
+        rom(romId, c.code, leaves, ordinal % 17 == 7 ? nullptr : plate, ordinal % 11 == 4 ? nullptr : seal, region,
+            driver, noContainer ? nullptr : container);
 
         qint64 load = std::min<qint64>(boxes - made, std::max<qint64>(1, qint64(capacity * rng_.between(0.6, 1.0))));
         const int nOrders = int(std::min<qint64>(load, rng_.range(2, 6)));
@@ -383,7 +397,8 @@ DemoStats Generator::run()
             load -= part;
             const qint64 pedId = 50001 + order++;
             const bool noManifest = pedId % 19 == 6;
-            const double emissao = romDay - rng_.range(1, 10) + rng_.range(8 * 60, 18 * 60) / 1440.0;
+            const int daysBefore = rng_.range(1, 10);
+            const double emissao = romDay - daysBefore + rng_.range(8 * 60, 18 * 60) / 1440.0;
             const bool invoiced = noManifest ? rng_.chance(0.3) : rng_.chance(0.9);
             QByteArray obs;
             const int kind = rng_.range(0, 9);
@@ -395,11 +410,15 @@ DemoStats Generator::run()
                                                     "no mesmo veículo. Contato no recebimento: Sr. ")
                       + QString::fromUtf8(rng_.pick(demo::firstNames())).toUtf8() + ".";
             const int team = c.teams[rng_.next() % c.teams.size()];
+            const int orderRegion = rng_.chance(0.85) ? region : rng_.range(1, 8);
+            const qint64 agent = 301 + rng_.range(0, agents_ - 1);
+            const qint64 customer = 10001 + rng_.range(0, customers_ - 1);
             ped(pedId, c.code, noManifest ? std::optional<qint64>() : romId, emissao,
-                invoiced ? std::optional<double>(romDay) : std::nullopt, qint64(10001 + rng_.range(0, customers_ - 1)),
-                qint64(301 + rng_.range(0, agents_ - 1)), rng_.chance(0.85) ? region : rng_.range(1, 8), team, obs);
-            if (invoiced)
-                nfs(++invoice, pedId, qint64(100000 + invoice), "1", romDay);
+                invoiced ? std::optional<double>(romDay) : std::nullopt, customer, agent, orderRegion, team, obs);
+            if (invoiced) {
+                const qint64 invoiceId = ++invoice;
+                nfs(invoiceId, pedId, qint64(99999 + invoiceId), "1", romDay);   // numbers from 100000
+            }
 
             qint64 rest = part;
             const int nItems = int(std::min<qint64>(rest, rng_.range(1, 6)));

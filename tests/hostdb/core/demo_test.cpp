@@ -66,6 +66,20 @@ TEST_F(DemoTest, SameSeedSameDatabaseOtherSeedOtherData)
     EXPECT_NE(d, contentDigest(other));
 }
 
+// The data of a seed does not depend on the compiler that built the generator (the order in which
+// arguments are evaluated differs between gcc and clang). This is the digest of seed 7 as the
+// generator has always made it; it changes only when the generator is changed on purpose.
+TEST_F(DemoTest, SeedGivesTheSameDataWhateverTheCompiler)
+{
+    const QString file = dir->filePath(QStringLiteral("fixed.db"));
+    hostdb::DemoOptions o;
+    o.boxes = 3000;
+    o.customers = 500;   // the long customer list has its own random stream
+    o.seed = 7;
+    hostdb::createDatabase(file, o);
+    EXPECT_EQ(contentDigest(file).toHex().toStdString(), "4439bbdbf02cd7070cdd89b5a841d464cd88d203a4725ece64b5b70f13d5b298");
+}
+
 TEST_F(DemoTest, ExistingFileIsKeptUnlessOverwriteIsAsked)
 {
     const QString file = dir->filePath(QStringLiteral("keep.db"));
