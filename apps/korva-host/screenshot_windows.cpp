@@ -3,9 +3,13 @@
 #include "screenshots.h"
 
 #include "errors/error_dialog.h"
+#include "lookup/screenshots.h"
 #include "reports/accounting/accounting_form.h"
+#include "reports/shipping/form/screenshots.h"
 
+#include <QDir>
 #include <QWidget>
+#include <stdexcept>
 #include <vector>
 
 namespace host {
@@ -24,6 +28,24 @@ QWidget *accountingReport()
     return forms::create<accounting::TF_ProcessarContabilizacaoInconsistencia>();
 }
 
+// The four lookup dialogs, each with rows and a search typed in.
+QStringList lookupDialogs(const QString &dir)
+{
+    QStringList written, failed;
+    for (const lookup::LookupPicture &p : lookup::screenshotDemo()) {
+        const QString path = QDir(dir).filePath(p.name + QStringLiteral(".png"));
+        if (p.image.isNull())
+            failed << QStringLiteral("%1: %2").arg(p.name, p.error);
+        else if (!p.image.save(path, "PNG"))
+            failed << QStringLiteral("%1: the picture could not be written").arg(path);
+        else
+            written << path;
+    }
+    if (!failed.isEmpty())
+        throw std::runtime_error(failed.join(QStringLiteral("; ")).toStdString());
+    return written;
+}
+
 } // namespace
 
 const std::vector<ScreenshotWindow> &screenshotWindows()
@@ -33,6 +55,15 @@ const std::vector<ScreenshotWindow> &screenshotWindows()
         {"inconsistencias-contabeis", accountingReport},
     };
     return windows;
+}
+
+const std::vector<ScreenshotSet> &screenshotSets()
+{
+    static const std::vector<ScreenshotSet> sets = {
+        {"expedicao", shipping::saveShippingScreenshots},
+        {"pesquisas", lookupDialogs},
+    };
+    return sets;
 }
 
 } // namespace host

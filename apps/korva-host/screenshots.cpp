@@ -40,6 +40,13 @@ QStringList drawScreenshots(const QString &dir, QStringList &errors)
             delete window;
         }
     }
+    for (const ScreenshotSet &set : screenshotSets()) {
+        try {
+            written << set.write(dir);
+        } catch (const std::exception &e) {
+            errors << QStringLiteral("%1: %2").arg(QString::fromLatin1(set.name), ui::PluginApplication::messageOf(e));
+        }
+    }
     return written;
 }
 

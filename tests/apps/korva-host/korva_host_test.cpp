@@ -63,8 +63,11 @@ TEST(KorvaHost, ScreenshotsOfEveryWindow)
         EXPECT_GT(img.height(), 100);
         EXPECT_GT(colours(img), 8);
     }
-    EXPECT_TRUE(names.contains("erro.png")) << r.out.toStdString();
-    EXPECT_TRUE(names.contains("inconsistencias-contabeis.png")) << r.out.toStdString();
+    for (const char *expected : {"erro.png", "inconsistencias-contabeis.png", "expedicao.png", "expedicao-equipe.png",
+                                 "lookup_romaneio.png", "linhas.png", "preview.png", "exportar.png",
+                                 "F_PesquisaGlobal.png", "F_PesquisaGlobal2.png", "F_PesquisaGlobal5.png",
+                                 "F_PesquisaGlobal5Report.png"})
+        EXPECT_TRUE(names.contains(expected)) << expected << "\n" << r.out.toStdString();
 }
 
 TEST(KorvaHost, OptionsAndTheirMistakes)

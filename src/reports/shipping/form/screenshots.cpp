@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QItemSelectionModel>
@@ -77,6 +78,28 @@ qint64 newestManifest(qint64 company)
     return q.eof() ? 0 : q.field(0).asInteger();
 }
 
+// The first sales team of the database user, 0 when none.
+qint64 firstTeamOfUser()
+{
+    db::Query q(QStringLiteral("Data_Base"));
+    q.setSql({QStringLiteral("SELECT MIN(EU.ID_EQUIPE_VENDA) FROM KORVA_VEN.EQUIPE_VENDA_USUARIO EU"),
+              QStringLiteral(" WHERE EU.USERNAME = USER")});
+    q.open();
+    return q.eof() ? 0 : q.field(0).asInteger();
+}
+
+// Chooses the first company of the box in team mode, as a user does; false when there is none.
+bool chooseTeamModeCompany(TF_RExpedicaoV2 &form)
+{
+    for (int i = 0; i < form.DBLookupComboBox1->count(); ++i) {
+        form.DBLookupComboBox1->setCurrentIndex(i);
+        form.DBLookupComboBox1CloseUp(form.DBLookupComboBox1);
+        if (!form.state().regionMode())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QStringList saveShippingScreenshots(const QString &dir)
@@ -140,6 +163,18 @@ QStringList saveShippingScreenshots(const QString &dir)
         throw db::DatabaseError(QStringLiteral("O romaneio %1 não tem caixas para o relatório").arg(manifest));
     save(output::grabPreview(job.report()), file("preview.png"), written);
     save(output::grabExportDialog(), file("exportar.png"), written);
+
+    // The form in team mode: a company whose orders are filtered by sales team, one team chosen.
+    if (chooseTeamModeCompany(form)) {
+        if (!form.cbRegiao->isChecked())
+            form.cbRegiao->click();
+        form.nEdit1->setValue(double(newestManifest(form.state().company.code)));
+        form.nEdit1Exit(form.nEdit1);
+        form.nEdit6->setValue(double(firstTeamOfUser()));
+        form.nEdit6Exit(form.nEdit6);
+        settle();
+        save(form.grab().toImage(), file("expedicao-equipe.png"), written);
+    }
 
     form.close();
     return written;

@@ -60,7 +60,9 @@ namespace {
 
 constexpr int kRowTop = 40;
 constexpr int kRowStep = 25;
-constexpr int kInputLeft = 138;
+constexpr int kInputLeft = 160;
+// The row captions' width ("Ordem de Produção" is the longest).
+constexpr int kCaptionWidth = kInputLeft - 12;
 constexpr int kHeight = 21;
 const QColor kDescription(0, 0, 128);
 
@@ -143,7 +145,7 @@ TCF_RExpedicao::TCF_RExpedicao(QWidget *parent) : TF_Print_Form5(parent)
                               FilterRow row) {
         const FilterRowControls &c = filterRow(row);
         const int top = nextRow();
-        cb = checkBox(area, c.check, c.caption, 8, top, 126);
+        cb = checkBox(area, c.check, c.caption, 8, top, kCaptionWidth);
         edit = codeEdit(area, c.input, top);
         button = lookupButton(area, c.button, c.buttonHint, kInputLeft + 84, top);
         desc = label(area, c.label, {}, kInputLeft + 112, top, 494 - kInputLeft - 112);
@@ -159,12 +161,12 @@ TCF_RExpedicao::TCF_RExpedicao(QWidget *parent) : TF_Print_Form5(parent)
     codeRowWidgets(cbProduto, nEdit3, B_Produto, Label3, FilterRow::Produto);
 
     int top = nextRow();
-    cbLinhas = checkBox(area, QStringLiteral("cbLinhas"), QStringLiteral("Linhas"), 8, top, 126);
+    cbLinhas = checkBox(area, QStringLiteral("cbLinhas"), QStringLiteral("Linhas"), 8, top, kCaptionWidth);
     sEdit1 = textEdit(area, QStringLiteral("sEdit1"), top, 494 - kInputLeft - 26);
     B_Linhas = lookupButton(area, QStringLiteral("B_Linhas"), QStringLiteral("Busca Linhas"), 494 - 22, top);
 
     top = nextRow();
-    cbCaixa = checkBox(area, QStringLiteral("cbCaixa"), QStringLiteral("No. Caixa"), 8, top, 126);
+    cbCaixa = checkBox(area, QStringLiteral("cbCaixa"), QStringLiteral("No. Caixa"), 8, top, kCaptionWidth);
     sEdit4 = textEdit(area, QStringLiteral("sEdit4"), top, 150);
 
     codeRowWidgets(cbOp, nEdit7, b_Op, Label12, FilterRow::Op);
@@ -173,7 +175,7 @@ TCF_RExpedicao::TCF_RExpedicao(QWidget *parent) : TF_Print_Form5(parent)
     auto dateRow = [&](QCheckBox *&cb, QDateEdit *&from, QDateEdit *&to, FilterRow row) {
         const FilterRowControls &c = filterRow(row);
         const int t = nextRow();
-        cb = checkBox(area, c.check, c.caption, 8, t, 126);
+        cb = checkBox(area, c.check, c.caption, 8, t, kCaptionWidth);
         from = dateEdit<QDateEdit>(area, c.input, kInputLeft, t, 100, dateFormat);
         label(area, {}, QStringLiteral("a"), kInputLeft + 106, t, 10);
         to = dateEdit<QDateEdit>(area, c.input2, kInputLeft + 120, t, 100, dateFormat);
@@ -183,7 +185,7 @@ TCF_RExpedicao::TCF_RExpedicao(QWidget *parent) : TF_Print_Form5(parent)
     {
         const FilterRowControls &c = filterRow(FilterRow::Movimento);
         const int t = nextRow();
-        cbMovimento = checkBox(area, c.check, c.caption, 8, t, 126);
+        cbMovimento = checkBox(area, c.check, c.caption, 8, t, kCaptionWidth);
         const QString format = QStringLiteral("dd/MM/yyyy HH:mm");
         AdrockDateTimeEdit3 = dateEdit<QDateTimeEdit>(area, c.input, kInputLeft, t, 130, format);
         label(area, {}, QStringLiteral("a"), kInputLeft + 136, t, 10);
@@ -192,7 +194,7 @@ TCF_RExpedicao::TCF_RExpedicao(QWidget *parent) : TF_Print_Form5(parent)
     dateRow(cbFaturamento, AdrockDateTimeEdit5, AdrockDateTimeEdit6, FilterRow::Faturamento);
 
     top = nextRow();
-    cbUnidadeFabril = checkBox(area, QStringLiteral("cbUnidadeFabril"), QStringLiteral("Unid. Fabril"), 8, top, 126);
+    cbUnidadeFabril = checkBox(area, QStringLiteral("cbUnidadeFabril"), QStringLiteral("Unid. Fabril"), 8, top, kCaptionWidth);
     sEdit2 = textEdit(area, QStringLiteral("sEdit2"), top, 50);
 
     y += 6;
