@@ -391,3 +391,55 @@ TEST_F(ShippingFormTest, AFullRunFromTheFormPrintsTheGrandTotalOfTheBoxes)
     EXPECT_NEAR(m.captured(1).remove(QLatin1Char(',')).toDouble(), expected, 0.0015);
     EXPECT_TRUE(text.contains(form->Label1->text())) << "the manifest's description in the header";
 }
+
+TEST_F(ShippingFormTest, CodesOutsideTheirRangeNeverRun)
+{
+    // A negative code: the edit beeps and keeps the focus, so the button's action never starts.
+    open(1);
+    form->nEdit1->setFocus();
+    form->nEdit1->selectAll();
+    QTest::keyClicks(form->nEdit1, QStringLiteral("-7"));
+    script.messages.clear();
+    script.beeps = 0;
+    form->B_Visualiza->click();
+    EXPECT_TRUE(script.messages.empty());
+    EXPECT_GT(script.beeps, 0);
+    EXPECT_EQ(focused(), QStringLiteral("nEdit1"));
+    EXPECT_EQ(form->nEdit1->text(), QStringLiteral("-7"));
+    EXPECT_FALSE(form->job().ready());
+
+    // A number longer than a code: the edit stops taking digits; the run finds no such manifest.
+    open(1);
+    form->nEdit1->setFocus();
+    form->nEdit1->selectAll();
+    QTest::keyClicks(form->nEdit1, QStringLiteral("99999999999999999999"));
+    EXPECT_LE(form->nEdit1->Value(), 999999999999.0);
+    form->EdtNomeRelatorio->setFocus();
+    script.messages.clear();
+    form->B_Visualiza->click();
+    ASSERT_EQ(script.messages.size(), 1u);
+    EXPECT_EQ(script.messages[0].text, kNadaParaImprimir);
+}
+
+TEST_F(ShippingFormTest, QuotesAndSqlInTextFiltersAreSearchedForNotRun)
+{
+    // Each text reaches the query as a value: the run finds nothing and says so; no database error.
+    struct Case { QCheckBox *TF_RExpedicaoV2::*check; QLineEdit *TF_RExpedicaoV2::*edit; const char *text; };
+    const Case cases[] = {
+        {&TF_RExpedicaoV2::cbLinhas, &TF_RExpedicaoV2::sEdit1, "1', 'x') OR ('1'='1"},
+        {&TF_RExpedicaoV2::cbLinhas, &TF_RExpedicaoV2::sEdit1, "abc,d\"e"},
+        {&TF_RExpedicaoV2::cbCaixa, &TF_RExpedicaoV2::sEdit4, "1' OR '1'='1"},
+        {&TF_RExpedicaoV2::cbUnidadeFabril, &TF_RExpedicaoV2::sEdit2, "';DROP TABLE x;--"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        open(1);
+        (form.get()->*c.check)->click();
+        (form.get()->*c.edit)->setText(QString::fromUtf8(c.text));
+        script.messages.clear();
+        form->B_Imprime->click();
+        ASSERT_EQ(script.messages.size(), 1u);
+        EXPECT_EQ(script.messages[0].text, kNadaParaImprimir);
+        EXPECT_EQ((form.get()->*c.edit)->text(), QString::fromUtf8(c.text));
+    }
+}
