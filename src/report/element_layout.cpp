@@ -101,6 +101,24 @@ QString Generation::elementText(Report &r, const Element &e, RowShown row)
     return QString();
 }
 
+namespace {
+
+// The box grown sideways to hold `textWidth`, anchored at the side its alignment keeps.
+Box widenedToText(Box box, Align align, double textWidth)
+{
+    const double grow = textWidth - box.w;
+    if (grow <= 0)
+        return box;
+    if (align == Align::Right)
+        box.x -= grow;
+    else if (align == Align::Center)
+        box.x -= grow / 2;
+    box.w = textWidth;
+    return box;
+}
+
+} // namespace
+
 void Generation::placeText(const Placement &at, const Element &e, const QString &t, double top, const Box &box, quint8 font)
 {
     if (t.isEmpty())
@@ -228,7 +246,14 @@ void Generation::place(const Placement &at, Element &e, const Box &box, const QS
                        std::vector<Item> *regionItems)
 {
     switch (e.kind) {
-    case ElementKind::Label:
+    case ElementKind::Label: {
+        // A caption is sized to its text, as a banded engine's labels are: the stored widths
+        // were measured at screen resolution and may be a little short of the printed text.
+        const quint8 font = fonts.id(e.font);
+        const QString text = elementText(at.report, e, at.row);
+        placeText(at, e, text, box.y, widenedToText(box, e.align, fonts.width(font, text)), font);
+        break;
+    }
     case ElementKind::DBText:
     case ElementKind::Calc:
         placeText(at, e, elementText(at.report, e, at.row), box.y, box, fonts.id(e.font));

@@ -348,6 +348,34 @@ TEST_F(ReportTest, AlignmentPlacesTextInItsBox)
     EXPECT_NEAR(l->w, 8 * (0.667 + 0.556 + 0.5 + 0.556), 0.05);
 }
 
+TEST_F(ReportTest, ACaptionWiderThanItsBoxPrintsWholeFromTheSideItsAlignmentKeeps)
+{
+    // The analytic layout's "Nota Fiscal:" box, 17.2 mm for 18 mm of 9 pt bold, in each alignment;
+    // a field in the same box is still cut.
+    auto r = layout(R"({ "name": "rep", "pipeline": "main",
+      "detail": { "name": "det", "height": 5, "elements": [
+        { "type": "label", "name": "l", "caption": "Nota Fiscal:", "left": 20, "top": 0, "width": 17.2, "font": "9 bold" },
+        { "type": "label", "name": "c", "caption": "Nota Fiscal:", "left": 20, "top": 0, "width": 17.2, "font": "9 bold", "align": "center" },
+        { "type": "label", "name": "r", "caption": "Nota Fiscal:", "left": 20, "top": 0, "width": 17.2, "font": "9 bold", "align": "right" },
+        { "type": "field", "name": "f", "field": "X", "left": 20, "top": 0, "width": 17.2, "font": "9 bold" } ] } })");
+    MemoryPipeline p({QStringLiteral("X")}, {{T(QStringLiteral("Nota Fiscal:"))}});
+    r->setPipeline(&p);
+    const Page page = allPages(*r).at(0);
+    const double boxLeft = (6.35 + 20) * kPtPerMm, boxRight = (6.35 + 20 + 17.2) * kPtPerMm;
+    const Item *l = page.firstOf(QStringLiteral("l")), *c = page.firstOf(QStringLiteral("c")),
+               *rt = page.firstOf(QStringLiteral("r")), *f = page.firstOf(QStringLiteral("f"));
+    ASSERT_TRUE(l && c && rt && f);
+    ASSERT_GT(l->w, 17.2 * kPtPerMm);
+    for (const Item *it : {l, c, rt}) {
+        EXPECT_EQ(it->text, QStringLiteral("Nota Fiscal:"));
+        EXPECT_FALSE(it->clipped);
+    }
+    EXPECT_NEAR(l->x, boxLeft, 0.01);
+    EXPECT_NEAR(rt->x + rt->w, boxRight, 0.01);
+    EXPECT_NEAR(c->x + c->w / 2, (boxLeft + boxRight) / 2, 0.01);
+    EXPECT_TRUE(f->clipped);
+}
+
 TEST_F(ReportTest, PageNumberNeverLosesDigitsToANarrowBox)
 {
     // The shipping layouts' page number box: 10.8 mm at 8 pt, too narrow for "Página 1".
