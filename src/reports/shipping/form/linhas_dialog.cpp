@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace shipping {
 
 namespace {
@@ -76,8 +78,9 @@ void TF_RExpedicaoLinhas::FormShow(QObject *sender)
         if (db::Field *f = Q_Linhas.findField(QString::fromLatin1(c.field)))
             f->setDisplayLabel(QString::fromUtf8(c.title));
     DBGrid1->reload();
+    // The designed widths, or the title's width where the screen's font needs more.
     for (int i = 0; i < int(std::size(kColumns)); ++i)
-        DBGrid1->setColumnWidth(i, kColumns[i].width);
+        DBGrid1->setColumnWidth(i, std::max(kColumns[i].width, DBGrid1->horizontalHeader()->sectionSizeHint(i)));
     DBGrid1->setFocus();
 }
 
