@@ -15,6 +15,7 @@
 //   report_pdf_bytes_per_page_<n> size of the PDF over its pages
 //   report_screen_*_<n>          the screen page source run to the end, a page revisited, its peak
 // Options: --rows N --backend own|qt|screen (one measurement, in this process), --sizes a,b,...
+#include "../support/bench_util.h"
 #include "report/engine.h"
 #include "report/output.h"
 #include "report/pipeline.h"
@@ -301,17 +302,6 @@ double cpuSeconds()
     return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
 }
 
-long peakKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &l : f.readAll().split('\n'))
-        if (l.startsWith("VmHWM:"))
-            return l.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
 int runOne(qint64 rows, const QString &backend, const QString &tag)
 {
     auto rep = analyticLayout();
@@ -365,7 +355,7 @@ int runOne(qint64 rows, const QString &backend, const QString &tag)
         std::printf("report_screen_pages_per_cpu_s_%s %.0f pages/s\n", qPrintable(tag),
                     screen.pageCount() / std::max(1e-9, cpuSeconds() - c0));
         std::printf("report_screen_revisit_ms_%s %.2f ms\n", qPrintable(tag), back.nsecsElapsed() / 1e6 / 2);
-        std::printf("report_screen_peak_rss_mb_%s %.1f MB\n", qPrintable(tag), peakKb() / 1024.0);
+        std::printf("report_screen_peak_rss_mb_%s %.1f MB\n", qPrintable(tag), bench::peakMemoryKb() / 1024.0);
         return 0;
     }
     QTemporaryDir dir;
@@ -380,7 +370,7 @@ int runOne(qint64 rows, const QString &backend, const QString &tag)
                 st.pages / std::max(1e-9, cpuSeconds() - cpu0));
     std::printf("report_pdf_bytes_per_page_%s%s %.0f bytes\n", qPrintable(b), qPrintable(tag),
                 double(QFile(path).size()) / std::max(1, st.pages));
-    std::printf("report_peak_rss_mb_%s%s %.1f MB\n", qPrintable(b), qPrintable(tag), peakKb() / 1024.0);
+    std::printf("report_peak_rss_mb_%s%s %.1f MB\n", qPrintable(b), qPrintable(tag), bench::peakMemoryKb() / 1024.0);
     return 0;
 }
 

@@ -7,21 +7,13 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
+#include "../support/sqlite_file.h"
 
 namespace dbtest {
 
 inline void execRaw(const QString &file, const char *sql)
 {
-    sqlite3 *h = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(file.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
-              SQLITE_OK);
-    char *err = nullptr;
-    const int rc = sqlite3_exec(h, sql, nullptr, nullptr, &err);
-    const std::string msg = err ? err : "";
-    sqlite3_free(err);
-    sqlite3_close(h);
-    ASSERT_EQ(rc, SQLITE_OK) << msg;
+    execSqlite(file, sql);
 }
 
 class DbFixture : public ::testing::Test {

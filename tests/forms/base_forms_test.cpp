@@ -8,7 +8,7 @@
 #include "forms/base_forms.h"
 #include "forms/numedit.h"
 #include "forms/title_sort.h"
-#include "forms_test_app.h"
+#include "../support/test_app.h"
 #include "ui/application.h"
 #include "ui/data_grid.h"
 #include "ui/interaction.h"
@@ -25,21 +25,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include "../support/sqlite_file.h"
 #include <sqlite3.h>
 
 using namespace forms;
 
 namespace {
-
-void execSqlite(const QString &path, const char *sql)
-{
-    sqlite3 *h = nullptr;
-    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &h), SQLITE_OK);
-    char *err = nullptr;
-    const int rc = sqlite3_exec(h, sql, nullptr, nullptr, &err);
-    ASSERT_EQ(rc, SQLITE_OK) << (err ? err : "");
-    sqlite3_close(h);
-}
 
 // A consultation form with an edit, a numeric edit, a data grid and a memo.
 class TF_TesteConsulta : public TF_Consult_Form5 {
@@ -81,7 +72,7 @@ class ConsultForm : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        formsTestApp();
+        testApp();
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath(QStringLiteral("consulta.db"));
         execSqlite(path, "BEGIN;"
@@ -128,7 +119,7 @@ QToolButton *button(QWidget *form, const char *name)
 
 TEST(BaseForms, ControlsCaptionsAndHints)
 {
-    formsTestApp();
+    testApp();
     TF_Global_Form5 global;
     EXPECT_EQ(global.windowTitle(), QStringLiteral("<Inserir um Título>"));
     EXPECT_EQ(global.size(), QSize(398, 210));

@@ -3,7 +3,7 @@
 #include "db/error.h"
 #include "db/format.h"
 #include "forms/numedit.h"
-#include "forms_test_app.h"
+#include "../support/test_app.h"
 #include "ui/application.h"
 #include "ui/interaction.h"
 
@@ -24,7 +24,7 @@ class NumEditWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        formsTestApp();
+        testApp();
         auto *layout = new QVBoxLayout(&window);
         edit = new TNumEdit(&window);
         edit->setObjectName(QStringLiteral("nEdit1"));
@@ -40,7 +40,7 @@ protected:
     }
     void TearDown() override { ui::PluginApplication::setExceptionHandler({}); }
 
-    QApplication *app = formsTestApp();
+    QApplication *app = testApp();
     db::FormatSettings::Scope locale{db::FormatSettings::comma()};
     ui::ScriptedInteraction seam;
     ui::InteractionScope seamScope{seam};

@@ -1,7 +1,7 @@
 #include "i18n/dispatcher.h"
 #include "i18n/form_translator.h"
 #include "i18n/standard_texts.h"
-#include "test_app.h"
+#include "../support/test_app.h"
 
 #include <QPushButton>
 #include <QWidget>

@@ -1,5 +1,5 @@
 #include "i18n/localizer.h"
-#include "test_app.h"
+#include "../support/test_app.h"
 
 #include <QCoreApplication>
 #include <QFile>

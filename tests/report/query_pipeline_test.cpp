@@ -11,6 +11,7 @@
 #include "db/session.h"
 
 #include <QTemporaryDir>
+#include "../support/sqlite_file.h"
 #include <sqlite3.h>
 
 using namespace report;
@@ -25,17 +26,13 @@ protected:
         ReportTest::SetUp();
         ASSERT_TRUE(dir.isValid());
         file = dir.filePath(QStringLiteral("host.db"));
-        sqlite3 *h = nullptr;
-        ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &h), SQLITE_OK);
         std::string sql = "BEGIN; CREATE TABLE caixa(pedido INTEGER, produto VARCHAR2(40), peso NUMBER, movimento DATE);";
         // 3 orders of 150 boxes; weights 1.5, 2.5, ...; movement 05/03/2024 08:30.
         for (int i = 0; i < 450; ++i)
             sql += "INSERT INTO caixa VALUES(" + std::to_string(100 + i / 150) + ", 'Costela Ø " + std::to_string(i) +
                    "', " + std::to_string(i % 4) + ".5, 45356.3541666667);";
         sql += "COMMIT;";
-        char *err = nullptr;
-        ASSERT_EQ(sqlite3_exec(h, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
-        sqlite3_close(h);
+        execSqlite(file, sql);
         database = std::make_unique<db::Database>(QStringLiteral("Data_Base"), &session);
         database->setDriverName(QStringLiteral("SQLITE"));
         database->setParams({QStringLiteral("SERVER NAME=") + file, QStringLiteral("USER NAME=tester")});

@@ -8,7 +8,8 @@
 #include "report/layout.h"
 #include "report/pipeline.h"
 
-#include <QApplication>
+#include "../support/test_app.h"
+
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -16,12 +17,7 @@ namespace rtest {
 
 inline void ensureApp()
 {
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "report_test";
-        static char *argv[] = {name, nullptr};
-        new QApplication(argc, argv);   // widgets too: the print dialog
-    }
+    testApp();   // widgets too: the print dialog
 }
 
 inline std::unique_ptr<report::Report> layout(const char *json)

@@ -4,7 +4,7 @@
 #include "ui/application.h"
 #include "ui/cursor.h"
 #include "ui/interaction.h"
-#include "ui_test_app.h"
+#include "../support/test_app.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -28,7 +28,7 @@ class RoutingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        uiTestApp();
+        testApp();
         PluginApplication::setExceptionHandler({});
     }
     void TearDown() override { PluginApplication::setExceptionHandler({}); }
@@ -133,7 +133,7 @@ TEST_F(RoutingTest, GuardedTimerKeepsTheEventLoopAlive)
 
 TEST(PluginApplicationTest, UsesTheHostApplicationAndOwnsItsObjects)
 {
-    QApplication *host = uiTestApp();
+    QApplication *host = testApp();
     QPointer<QWidget> kept, released, deletedEarly;
     {
         PluginApplication app;
@@ -158,7 +158,7 @@ TEST(PluginApplicationTest, UsesTheHostApplicationAndOwnsItsObjects)
 
 TEST(HourglassCursorTest, RestoredOnEveryPath)
 {
-    uiTestApp();
+    testApp();
     ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
     {
         HourglassCursor h;

@@ -5,13 +5,14 @@
 #include "db/query.h"
 #include "ui/application.h"
 #include "ui/data_grid.h"
-#include "ui_test_app.h"
+#include "../support/test_app.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include "../support/sqlite_file.h"
 #include <sqlite3.h>
 
 using namespace ui;
@@ -22,18 +23,15 @@ class GridOnQuery : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        uiTestApp();
+        testApp();
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath(QStringLiteral("grid.db"));
-        sqlite3 *h = nullptr;
-        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &h), SQLITE_OK);
         std::string sql = "BEGIN; CREATE TABLE produto (codigo INTEGER, nome VARCHAR2(40), peso NUMBER);";
         for (int i = 1; i <= 300; ++i)
             sql += "INSERT INTO produto VALUES (" + std::to_string(i) + ", 'Produto " + std::to_string(i) + "', "
                    + std::to_string(i) + ".5);";
         sql += "COMMIT;";
-        ASSERT_EQ(sqlite3_exec(h, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(h);
+        execSqlite(path, sql);
         database.setDriverName(QStringLiteral("SQLITE"));
         database.setParams({QStringLiteral("SERVER NAME=") + path});
     }

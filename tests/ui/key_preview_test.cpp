@@ -4,7 +4,7 @@
 #include "ui/application.h"
 #include "ui/interaction.h"
 #include "ui/key_preview.h"
-#include "ui_test_app.h"
+#include "../support/test_app.h"
 
 #include <QAction>
 #include <QFrame>
@@ -22,7 +22,7 @@ class ShortcutWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        uiTestApp();
+        testApp();
         auto *layout = new QVBoxLayout(&window);
         frame = new QFrame(&window);
         auto *inner = new QVBoxLayout(frame);
@@ -62,7 +62,7 @@ protected:
         edit->setFocus();
     }
 
-    QApplication *app = uiTestApp();
+    QApplication *app = testApp();
     QWidget window;
     QFrame *frame = nullptr;
     QLineEdit *edit = nullptr;

@@ -1,11 +1,12 @@
 #pragma once
+// The one application object of a test program, made on first use (widgets run offscreen).
+
 #include <QApplication>
 
-// One application object for the whole test program (widgets run offscreen).
-inline QApplication *uiTestApp()
+inline QApplication *testApp()
 {
     static int argc = 1;
-    static char arg0[] = "korva_ui_test";
+    static char arg0[] = "korva_test";
     static char *argv[] = {arg0, nullptr};
     static QApplication *app = new QApplication(argc, argv);
     return app;
