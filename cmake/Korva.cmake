@@ -18,11 +18,27 @@ function(korva_add_bench name)
   target_link_libraries(${name} PRIVATE ${B_LIBS})
 endfunction()
 
-# korva_base_layer(TARGET): marks a library of the layers under the product (db, the host database,
-# report, i18n, ui). A base layer may link only other base layers (korva_check_layers), so that it
-# never uses product code.
-function(korva_base_layer name)
-  set_property(GLOBAL APPEND PROPERTY KORVA_BASE_LIBRARIES ${name})
+# korva_library_root(TARGET [BASE]): the library's headers are reached as "<folder>/<file>.h"
+# (its folder under src/). BASE marks the layers under the product (db, the host database, report,
+# i18n, ui): each gets an include root of its own in the build tree holding only its folder, so it
+# sees its own headers and those of the libraries it links, nothing else; and it may link only
+# other BASE libraries (korva_check_layers), so it can never include a product header.
+function(korva_library_root name)
+  cmake_parse_arguments(L "BASE" "" "" ${ARGN})
+  if(L_BASE)
+    file(RELATIVE_PATH _dir ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+    set(_root ${CMAKE_BINARY_DIR}/include/${name})
+    get_filename_component(_parent ${_root}/${_dir} DIRECTORY)
+    file(MAKE_DIRECTORY ${_parent})
+    if(NOT EXISTS ${_root}/${_dir})
+      file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${_root}/${_dir} SYMBOLIC)
+    endif()
+    target_include_directories(${name} PUBLIC ${_root})
+    set_property(GLOBAL APPEND PROPERTY KORVA_BASE_LIBRARIES ${name})
+  else()
+    # Product code may use any product folder; the layers under it only through what it links.
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  endif()
 endfunction()
 
 # Fails the configuration when a base layer links a product library.
