@@ -160,11 +160,7 @@ int main(int argc, char **argv)
     }
     try {
         return run(*cl);
-    } catch (const db::DatabaseError &e) {
-        err(QStringLiteral("expedicao-report: ") + e.message());
-    } catch (const report::ReportError &e) {
-        err(QStringLiteral("expedicao-report: ") + e.message());
-    } catch (const output::SpreadsheetError &e) {
+    } catch (const korva::Error &e) {
         err(QStringLiteral("expedicao-report: ") + e.message());
     } catch (const std::exception &e) {
         err(QStringLiteral("expedicao-report: ") + QString::fromUtf8(e.what()));

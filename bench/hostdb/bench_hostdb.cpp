@@ -10,6 +10,7 @@
 // usage: bench_hostdb [--boxes N,N,...] [--runs R] [--dir DIR]
 // With --dir the databases are kept there and reused by later runs (no build line then).
 
+#include "../support/bench_util.h"
 #include "db/database.h"
 #include "db/format.h"
 #include "db/query.h"
@@ -38,25 +39,6 @@ shipping::FilterState reportState(bool synthetic)
     s.romaneio.ticked = false;
     s.layout = synthetic ? shipping::Layout::Sintetico : shipping::Layout::Analitico;
     return s;
-}
-
-double cpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-void line(const QString &name, double value, const char *unit)
-{
-    std::printf("%s %.3f %s\n", name.toUtf8().constData(), value, unit);
-    std::fflush(stdout);
 }
 
 struct Bench {
@@ -114,7 +96,7 @@ std::pair<double, double> shellRun(const QString &dbPath, const Bench &b, int ru
         times.push_back(m.captured(1).toDouble() * 1000.0);
         cpu.push_back((m.captured(2).toDouble() + m.captured(3).toDouble()) * 1000.0);
     }
-    return {median(times), median(cpu)};
+    return {bench::median(times), bench::median(cpu)};
 }
 
 } // namespace
@@ -156,7 +138,7 @@ int main(int argc, char **argv)
                 o.boxes = boxes;
                 o.overwrite = true;
                 const auto stats = hostdb::createDatabase(path, o);
-                line(QStringLiteral("hostdb_build_%1_boxes").arg(boxes), stats.seconds, "s");
+                bench::figure(QStringLiteral("hostdb_build_%1_boxes").arg(boxes), stats.seconds, "s");
             }
 
             const QString alias = QStringLiteral("BENCH_%1").arg(boxes);
@@ -199,21 +181,21 @@ int main(int argc, char **argv)
                 for (int r = 0; r < caseRuns; ++r) {
                     QElapsedTimer t;
                     t.start();
-                    const double c0 = cpuMs();
+                    const double c0 = bench::cpuMs();
                     runOnce(alias, b);
-                    cpu.push_back(cpuMs() - c0);
+                    cpu.push_back(bench::cpuMs() - c0);
                     times.push_back(t.nsecsElapsed() / 1e6);
                 }
-                const double ours = median(times), oursCpu = median(cpu);
+                const double ours = bench::median(times), oursCpu = bench::median(cpu);
                 const auto [shell, shellCpu] = shellRun(path, b, caseRuns);
                 const QString prefix = QStringLiteral("hostdb_%1_%2").arg(boxes).arg(b.name);
-                line(prefix + QStringLiteral("_rows"), double(rows), "rows");
-                line(prefix + QStringLiteral("_query"), ours, "ms");
-                line(prefix + QStringLiteral("_sqlite3_shell"), shell, "ms");
-                line(prefix + QStringLiteral("_ratio"), shell > 0 ? ours / shell : 0, "x");
-                line(prefix + QStringLiteral("_query_cpu"), oursCpu, "ms");
-                line(prefix + QStringLiteral("_sqlite3_shell_cpu"), shellCpu, "ms");
-                line(prefix + QStringLiteral("_ratio_cpu"), shellCpu > 0 ? oursCpu / shellCpu : 0, "x");
+                bench::figure(prefix + QStringLiteral("_rows"), double(rows), "rows");
+                bench::figure(prefix + QStringLiteral("_query"), ours, "ms");
+                bench::figure(prefix + QStringLiteral("_sqlite3_shell"), shell, "ms");
+                bench::figure(prefix + QStringLiteral("_ratio"), shell > 0 ? ours / shell : 0, "x");
+                bench::figure(prefix + QStringLiteral("_query_cpu"), oursCpu, "ms");
+                bench::figure(prefix + QStringLiteral("_sqlite3_shell_cpu"), shellCpu, "ms");
+                bench::figure(prefix + QStringLiteral("_ratio_cpu"), shellCpu > 0 ? oursCpu / shellCpu : 0, "x");
             }
             database.close();
             if (dirArg.isEmpty())

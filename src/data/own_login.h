@@ -3,6 +3,7 @@
 // connection). Read from a settings file in the user's configuration folder, then from the
 // environment, which wins. Passwords are never logged, shown or put into an error message.
 
+#include "common/error.h"
 #include "db/format.h"
 
 #include <QString>
@@ -12,13 +13,9 @@
 namespace data {
 
 // A setting that cannot be used; the message never holds a password.
-class ConfigError : public std::runtime_error {
+class ConfigError : public korva::Error {
 public:
-    explicit ConfigError(const QString &message)
-        : std::runtime_error(message.toStdString()), msg_(message) {}
-    const QString &message() const { return msg_; }
-private:
-    QString msg_;
+    explicit ConfigError(const QString &message) : korva::Error(message) {}
 };
 
 struct OwnLoginSettings {

@@ -2,6 +2,8 @@
 // One dynamically typed value that crosses the data layer, the report engine and the dialogs.
 // Date-times are days since 1899-12-30 as a double (the host ERP's convention).
 
+#include "common/error.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -41,14 +43,9 @@ private:
     std::variant<std::monostate, std::int64_t, double, QString, DateTimeDays, QByteArray> data_;
 };
 
-class ConversionError : public std::exception {
+class ConversionError : public korva::Error {
 public:
-    explicit ConversionError(QString msg) : msg_(std::move(msg)), utf8_(msg_.toUtf8()) {}
-    const QString &message() const { return msg_; }
-    const char *what() const noexcept override { return utf8_.constData(); }
-private:
-    QString msg_;
-    QByteArray utf8_;
+    explicit ConversionError(const QString &msg) : korva::Error(msg) {}
 };
 
 // Days since 1899-12-30 <-> QDateTime (local, no time-zone shifts: the value is a wall-clock reading).

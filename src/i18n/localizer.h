@@ -11,6 +11,8 @@
 // Anything else (a line outside a section, a line without '=', an empty source text, an unknown
 // escape, a repeated section name, bytes that are not UTF-8) makes the file invalid.
 
+#include "common/error.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -23,13 +25,9 @@ class QTranslator;
 
 namespace i18n {
 
-class LocalizerError : public std::runtime_error {
+class LocalizerError : public korva::Error {
 public:
-    explicit LocalizerError(const QString &message)
-        : std::runtime_error(message.toStdString()), msg_(message) {}
-    const QString &message() const { return msg_; }
-private:
-    QString msg_;
+    explicit LocalizerError(const QString &message) : korva::Error(message) {}
 };
 
 class Localizer {

@@ -4,6 +4,8 @@
 // writers hand the rows read to a thread of their own that writes the cells (a few hundred rows
 // at a time), and return once everything is written.
 
+#include "common/error.h"
+
 #include <QString>
 #include <functional>
 #include <stdexcept>
@@ -12,12 +14,9 @@ namespace db { class Query; }
 
 namespace output {
 
-class SpreadsheetError : public std::runtime_error {
+class SpreadsheetError : public korva::Error {
 public:
-    explicit SpreadsheetError(const QString &msg) : std::runtime_error(msg.toStdString()), msg_(msg) {}
-    const QString &message() const { return msg_; }
-private:
-    QString msg_;
+    explicit SpreadsheetError(const QString &msg) : korva::Error(msg) {}
 };
 
 // Called after every row read with the number of rows read so far.

@@ -3,6 +3,8 @@
 // plain public member; writes made before (or while) a report generates take effect the next
 // time the engine reads them. Positions and sizes are millimetres; the *In() helpers take inches.
 
+#include "common/error.h"
+
 #include <QColor>
 #include <QImage>
 #include <QString>
@@ -24,12 +26,9 @@ struct Group;
 constexpr double kMmPerInch = 25.4;
 
 // Errors the engine raises; the message is meant for the user.
-class ReportError : public std::runtime_error {
+class ReportError : public korva::Error {
 public:
-    explicit ReportError(const QString &msg) : std::runtime_error(msg.toStdString()), msg_(msg) {}
-    const QString &message() const { return msg_; }
-private:
-    QString msg_;
+    explicit ReportError(const QString &msg) : korva::Error(msg) {}
 };
 
 enum class Align { Left, Right, Center };

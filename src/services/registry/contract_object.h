@@ -3,6 +3,7 @@
 // element order; write accessors store the value and set the property's specified flag; the
 // object owns the objects held in its object and array-of-objects properties.
 
+#include "common/error.h"
 #include "services/registry/types.h"
 
 #include <QByteArray>
@@ -15,10 +16,10 @@
 
 namespace korva::services {
 
-class ContractError : public std::runtime_error
+class ContractError : public korva::Error
 {
 public:
-    explicit ContractError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit ContractError(const QString &message) : korva::Error(message) {}
 };
 
 class ContractObject;
