@@ -4,6 +4,7 @@
 #include "report/engine.h"
 #include "report/fonts.h"
 #include "report/pdf_writer.h"
+#include "ui/interaction.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,7 +17,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QPrintDialog>
 #include <QPrinter>
 
 namespace report {
@@ -225,12 +225,10 @@ bool printReport(Report &report, bool showDialog, QPrinter *given)
     printer->setFullPage(true);
     int from = report.fromPage, to = report.toPage;
     if (showDialog) {
-        if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        ui::Interaction &user = ui::interaction();
+        if (dynamic_cast<ui::QtInteraction *>(&user) && !qobject_cast<QApplication *>(QCoreApplication::instance()))
             throw ReportError(QStringLiteral("The print dialog needs a QApplication"));
-        QPrintDialog dlg(printer);
-        dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
-        dlg.setMinMax(1, 9999);
-        if (dlg.exec() != QDialog::Accepted)
+        if (!user.printDialog(nullptr, *printer))
             return false;
         if (printer->printRange() == QPrinter::PageRange) {
             from = printer->fromPage();

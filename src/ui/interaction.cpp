@@ -7,6 +7,8 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QUrl>
 #include <QWidget>
 
@@ -205,6 +207,28 @@ QString ScriptedInteraction::saveFileName(QWidget *, const SaveFileRequest &r)
     QString path = saveAnswers.front();
     saveAnswers.pop_front();
     return path;
+}
+
+bool QtInteraction::printDialog(QWidget *parent, QPrinter &printer)
+{
+    QPrintDialog dlg(&printer, parent);
+    dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dlg.setMinMax(1, 9999);
+    return dlg.exec() == QDialog::Accepted;
+}
+
+bool ScriptedInteraction::printDialog(QWidget *, QPrinter &printer)
+{
+    ++printDialogs;
+    if (printAnswers.empty())
+        return false;
+    const PrintAnswer a = printAnswers.front();
+    printAnswers.pop_front();
+    if (a.accept && a.fromPage > 0) {
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(a.fromPage, a.toPage);
+    }
+    return a.accept;
 }
 
 } // namespace ui

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+class QPrinter;
 class QWidget;
 
 namespace ui {
@@ -59,6 +60,9 @@ public:
     // Opens a file with the desktop's default application; false when that failed.
     virtual bool openWithDesktop(const QString &path) = 0;
     virtual void beep() = 0;
+    // The print dialog over `printer` (printer, copies, a page range of pages 1..9999); the
+    // choices are left on the printer. False when the user cancelled.
+    virtual bool printDialog(QWidget *parent, QPrinter &printer) = 0;
 
     // Conveniences: one OK button, the kind's default caption when title is empty.
     void information(QWidget *parent, const QString &text, const QString &title = {});
@@ -92,6 +96,7 @@ public:
     QString clipboardText() override;
     bool openWithDesktop(const QString &path) override;
     void beep() override;
+    bool printDialog(QWidget *parent, QPrinter &printer) override;
 };
 
 // Answers from queues; records every request. With an empty queue a message gets its default
@@ -104,14 +109,25 @@ public:
     QString clipboardText() override { return clipboard; }
     bool openWithDesktop(const QString &path) override { opened << path; return openResult; }
     void beep() override { ++beeps; }
+    // The next print answer; with none left the dialog is cancelled.
+    bool printDialog(QWidget *parent, QPrinter &printer) override;
+
+    // A print dialog's answer: accepted or not, and the page range chosen (0, 0: all pages).
+    struct PrintAnswer {
+        bool accept = true;
+        int fromPage = 0, toPage = 0;
+    };
 
     void answer(MsgButton b) { answers.push_back(b); }
+    void answerPrint(PrintAnswer a) { printAnswers.push_back(a); }
     void answerSave(const QString &path) { saveAnswers.push_back(path); }
 
     std::deque<MsgButton> answers;
     std::deque<QString> saveAnswers;
     std::vector<MessageRequest> messages;
     std::vector<SaveFileRequest> saveRequests;
+    std::deque<PrintAnswer> printAnswers;
+    int printDialogs = 0;
     QString clipboard;
     QStringList opened;
     bool openResult = true;

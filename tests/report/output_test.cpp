@@ -3,6 +3,7 @@
 
 #include "report/output.h"
 #include "report/screen.h"
+#include "ui/interaction.h"
 
 #include "db/format.h"
 
@@ -182,6 +183,29 @@ TEST_F(ReportTest, CancelledPrintDialogPrintsNothing)
     EXPECT_TRUE(sawDialog);
     EXPECT_FALSE(QFile::exists(printer.outputFileName()));
     EXPECT_EQ(o.headerCalls, 0);   // nothing was generated
+}
+
+TEST_F(ReportTest, PrintDialogGoesThroughTheInteractionSeam)
+{
+    // Scripted answers: cancelled (nothing generated), then accepted with page 2 only.
+    ui::ScriptedInteraction script;
+    ui::InteractionScope scope(script);
+    QTemporaryDir dir;
+    Orders o(60, 3);   // more than one page
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("scripted.pdf")));
+    EXPECT_FALSE(printReport(*o.rep, true, &printer));
+    EXPECT_EQ(script.printDialogs, 1);
+    EXPECT_EQ(o.headerCalls, 0);
+    EXPECT_FALSE(QFile::exists(printer.outputFileName()));
+
+    script.answerPrint({true, 2, 2});
+    ASSERT_TRUE(printReport(*o.rep, true, &printer));
+    EXPECT_EQ(script.printDialogs, 2);
+    const QString text = pdfText(printer.outputFileName());
+    EXPECT_TRUE(text.contains(QStringLiteral("Página 2")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Página 1")));
 }
 
 TEST_F(ReportTest, PrintThroughTheDeviceSettings)
