@@ -5,6 +5,7 @@
 //
 // Without "SQL", statements are read from standard input (see splitStatements).
 
+#include "common/error.h"
 #include "db/database.h"
 #include "db/query.h"
 #include "db/sqlite_extension.h"
@@ -239,9 +240,7 @@ int main(int argc, char **argv)
     args.removeFirst();
     try {
         return run(args);
-    } catch (const db::DatabaseError &e) {
-        err(e.message());
-    } catch (const db::ConversionError &e) {
+    } catch (const korva::Error &e) {
         err(e.message());
     } catch (const std::exception &e) {
         err(QString::fromUtf8(e.what()));

@@ -3,17 +3,15 @@
 // complete (db::AtomicFile); this names the commonest mistake, a folder that is not there, in the
 // user's words before anything is written.
 
+#include "common/error.h"
+
 #include <QString>
-#include <stdexcept>
 
 namespace output {
 
-class ExportPathError : public std::runtime_error {
+class ExportPathError : public korva::Error {
 public:
-    explicit ExportPathError(const QString &msg) : std::runtime_error(msg.toStdString()), msg_(msg) {}
-    const QString &message() const { return msg_; }
-private:
-    QString msg_;
+    explicit ExportPathError(const QString &msg) : korva::Error(msg) {}
 };
 
 // Throws ExportPathError when the folder of `path` does not exist (or is not a folder).

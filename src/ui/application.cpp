@@ -1,7 +1,6 @@
 #include "ui/application.h"
 
-#include "db/error.h"
-#include "db/value.h"
+#include "common/error.h"
 #include "ui/interaction.h"
 
 #include <QApplication>
@@ -129,10 +128,8 @@ bool PluginApplication::hasExceptionHandler()
 
 QString PluginApplication::messageOf(const std::exception &e)
 {
-    if (auto *d = dynamic_cast<const db::DatabaseError *>(&e))
-        return d->message();
-    if (auto *c = dynamic_cast<const db::ConversionError *>(&e))
-        return c->message();
+    if (auto *k = dynamic_cast<const korva::Error *>(&e))
+        return k->message();
     return QString::fromUtf8(e.what());
 }
 
