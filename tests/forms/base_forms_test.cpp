@@ -349,7 +349,7 @@ private:
 
 TEST(BaseForms, DescendantsCreationAndDestructionStepsRun)
 {
-    formsTestApp();
+    testApp();
     const QStringList both{QStringLiteral("create"), QStringLiteral("destroy")};
     {
         QStringList log;

@@ -323,7 +323,7 @@ TEST_F(NumEditWindow, UnfocusedTextIsPaintedOnTheAlignedSide)
 // window again later gives the focus back without entering anew.
 TEST(NumEditActivation, FirstActivationRunsTheEnterSteps)
 {
-    formsTestApp();
+    testApp();
     db::FormatSettings::Scope locale{db::FormatSettings::comma()};
     ui::ScriptedInteraction seam;
     ui::InteractionScope seamScope{seam};

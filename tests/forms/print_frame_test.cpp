@@ -1,6 +1,6 @@
 // The print frame on real widgets (offscreen): tool bar and translations, the guard of the report
 // buttons, the Enter rule, the exports (PDF, both spreadsheet rules) and the windows it opens.
-#include "forms_test_app.h"
+#include "../support/test_app.h"
 
 #include "db/database.h"
 #include "db/format.h"
@@ -69,7 +69,7 @@ public:
 
 class PrintFrameTest : public ::testing::Test {
 protected:
-    void SetUp() override { formsTestApp(); }
+    void SetUp() override { testApp(); }
     void show(QWidget &w)
     {
         w.show();
