@@ -228,7 +228,7 @@ void TF_Print_Form5::ToolButton6Click(QObject *)
 
 void TF_Print_Form5::B_ConfiguraClick(QObject *)
 {
-    PrintDialog1()->exec();
+    ui::interaction().printDialog(this, *PrintDialog1()->printer());
 }
 
 void TF_Print_Form5::VisualizaProtegido(QObject *sender)

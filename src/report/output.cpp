@@ -225,10 +225,7 @@ bool printReport(Report &report, bool showDialog, QPrinter *given)
     printer->setFullPage(true);
     int from = report.fromPage, to = report.toPage;
     if (showDialog) {
-        ui::Interaction &user = ui::interaction();
-        if (dynamic_cast<ui::QtInteraction *>(&user) && !qobject_cast<QApplication *>(QCoreApplication::instance()))
-            throw ReportError(QStringLiteral("The print dialog needs a QApplication"));
-        if (!user.printDialog(nullptr, *printer))
+        if (!ui::interaction().printDialog(nullptr, *printer))
             return false;
         if (printer->printRange() == QPrinter::PageRange) {
             from = printer->fromPage();

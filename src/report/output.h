@@ -28,8 +28,8 @@ struct OutputStats {
 // Generates the report into a PDF file. ReportError when the file cannot be written.
 OutputStats writePdf(Report &report, const QString &path, PdfBackend backend = PdfBackend::Own);
 
-// Prints the report on a printer: with `showDialog` a QPrintDialog first (page range allowed;
-// returns false when cancelled). `printer` may be given by the caller (tests print to a file).
+// Prints the report on a printer: with `showDialog` the print dialog of the interaction seam first
+// (page range allowed; returns false when cancelled). `printer` may be given by the caller (tests print to a file).
 bool printReport(Report &report, bool showDialog, QPrinter *printer = nullptr);
 
 } // namespace report

@@ -2,6 +2,8 @@
 
 #include "ui/silent_abort.h"
 
+#include "common/error.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -211,7 +213,9 @@ QString ScriptedInteraction::saveFileName(QWidget *, const SaveFileRequest &r)
 
 bool QtInteraction::printDialog(QWidget *parent, QPrinter &printer)
 {
-    QPrintDialog dlg(&printer, parent);
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        throw korva::Error(QStringLiteral("The print dialog needs a QApplication"));
+    QPrintDialog dlg(&printer, parent ? parent : QApplication::activeWindow());
     dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dlg.setMinMax(1, 9999);
     return dlg.exec() == QDialog::Accepted;
@@ -224,11 +228,17 @@ bool ScriptedInteraction::printDialog(QWidget *, QPrinter &printer)
         return false;
     const PrintAnswer a = printAnswers.front();
     printAnswers.pop_front();
-    if (a.accept && a.fromPage > 0) {
+    if (!a.accept)
+        return false;
+    if (a.fromPage > 0) {
         printer.setPrintRange(QPrinter::PageRange);
         printer.setFromTo(a.fromPage, a.toPage);
     }
-    return a.accept;
+    if (!a.toFile.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(a.toFile);
+    }
+    return true;
 }
 
 } // namespace ui

@@ -1,6 +1,7 @@
 #pragma once
 // One seam for everything that talks to the user outside our own windows: message boxes,
-// the save-file dialog, the clipboard, opening a file with the desktop and the system beep.
+// the save-file and print dialogs, the clipboard, opening a file with the desktop and the system
+// beep.
 // QtInteraction does the real thing; ScriptedInteraction answers from a script and records
 // what was asked (tests, batch runs).
 
@@ -61,7 +62,8 @@ public:
     virtual bool openWithDesktop(const QString &path) = 0;
     virtual void beep() = 0;
     // The print dialog over `printer` (printer, copies, a page range of pages 1..9999); the
-    // choices are left on the printer. False when the user cancelled.
+    // choices are left on the printer. False when the user cancelled. A null parent: the active
+    // window.
     virtual bool printDialog(QWidget *parent, QPrinter &printer) = 0;
 
     // Conveniences: one OK button, the kind's default caption when title is empty.
@@ -112,10 +114,12 @@ public:
     // The next print answer; with none left the dialog is cancelled.
     bool printDialog(QWidget *parent, QPrinter &printer) override;
 
-    // A print dialog's answer: accepted or not, and the page range chosen (0, 0: all pages).
+    // A print dialog's answer: accepted or not, the page range chosen (0, 0: all pages) and,
+    // when not empty, "print to file" into this PDF.
     struct PrintAnswer {
         bool accept = true;
         int fromPage = 0, toPage = 0;
+        QString toFile;
     };
 
     void answer(MsgButton b) { answers.push_back(b); }
@@ -127,7 +131,7 @@ public:
     std::vector<MessageRequest> messages;
     std::vector<SaveFileRequest> saveRequests;
     std::deque<PrintAnswer> printAnswers;
-    int printDialogs = 0;
+    int printDialogs = 0;   // print dialogs asked for
     QString clipboard;
     QStringList opened;
     bool openResult = true;

@@ -18,6 +18,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPointer>
 #include <QFile>
 #include <QLineEdit>
@@ -179,6 +181,22 @@ TEST_F(PrintFrameTest, GuardDropsClicksWhileAHandlerRuns)
     f.B_Imprime->click();
     EXPECT_EQ(f.log.size(), 3);
     EXPECT_EQ(f.log.back(), QStringLiteral("imprime"));
+}
+
+TEST_F(PrintFrameTest, ConfiguraShowsThePrintDialogOfTheSeamOverPrintDialog1sPrinter)
+{
+    ReportForm f;
+    show(f);
+    script.answerPrint({true, 2, 5, {}});
+    f.B_ConfiguraClick(&f);
+    EXPECT_EQ(script.printDialogs, 1);
+    QPrinter *printer = f.PrintDialog1()->printer();
+    EXPECT_EQ(printer->printRange(), QPrinter::PageRange);
+    EXPECT_EQ(printer->fromPage(), 2);
+    EXPECT_EQ(printer->toPage(), 5);
+    f.B_ConfiguraClick(&f);   // cancelled: the result is ignored, nothing is shown
+    EXPECT_EQ(script.printDialogs, 2);
+    EXPECT_TRUE(script.messages.empty());
 }
 
 TEST_F(PrintFrameTest, PendingEditFinishesFirstAndItsFailureStopsTheClick)

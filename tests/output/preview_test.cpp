@@ -331,6 +331,42 @@ TEST_F(PreviewTest, PrintsThroughTheEnginePathAndPagesStayRight)
     EXPECT_EQ(prints, 2);
 }
 
+TEST_F(PreviewTest, ThePrintButtonAsksThroughThePrintDialogOfTheSeam)
+{
+    // The window's own print path: a cancelled dialog prints nothing; pages 2 to 3 printed to a
+    // file give exactly those pages, and the screen goes on with the right pages afterwards.
+    QTemporaryDir dir;
+    rep->setPipeline(&rows);
+    report::MemoryPipeline rows2 = boxes(2000);
+    auto straightRep = groupedReport();
+    straightRep->setPipeline(&rows2);
+    report::ScreenPageSource straight(*straightRep);
+    straight.start();
+    open(*rep);
+    const QString out = dir.filePath(QStringLiteral("impresso.pdf"));
+
+    script.answerPrint({false, 0, 0, out});
+    w->B_Imprime->click();
+    EXPECT_EQ(script.printDialogs, 1);
+    EXPECT_FALSE(QFile::exists(out));
+
+    script.answerPrint({true, 2, 3, out});
+    w->B_Imprime->click();
+    EXPECT_EQ(script.printDialogs, 2);
+    EXPECT_TRUE(script.messages.empty());
+    const QString text = pdfText(out);
+    EXPECT_EQ(text.count(QLatin1Char('\f')), 2) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Página 2")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Página 3")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Página 1")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Página 4")));
+    finish();
+    for (int n : {1, 4, 30}) {
+        ASSERT_TRUE(w->pageSource()->page(n) && straight.page(n)) << n;
+        EXPECT_EQ(w->pageSource()->page(n)->texts(), straight.page(n)->texts()) << n;
+    }
+}
+
 TEST_F(PreviewTest, PopupShortcutsAndStatus)
 {
     rep->setPipeline(&rows);

@@ -200,7 +200,7 @@ TEST_F(ReportTest, PrintDialogGoesThroughTheInteractionSeam)
     EXPECT_EQ(o.headerCalls, 0);
     EXPECT_FALSE(QFile::exists(printer.outputFileName()));
 
-    script.answerPrint({true, 2, 2});
+    script.answerPrint({true, 2, 2, {}});
     ASSERT_TRUE(printReport(*o.rep, true, &printer));
     EXPECT_EQ(script.printDialogs, 2);
     const QString text = pdfText(printer.outputFileName());

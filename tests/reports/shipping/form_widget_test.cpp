@@ -443,3 +443,29 @@ TEST_F(ShippingFormTest, QuotesAndSqlInTextFiltersAreSearchedForNotRun)
         EXPECT_EQ((form.get()->*c.edit)->text(), QString::fromUtf8(c.text));
     }
 }
+
+TEST_F(ShippingFormTest, ImprimeGoesThroughThePrintDialogOfTheSeam)
+{
+    // No real dialog: a cancelled print dialog prints nothing; accepted with "print to file" the
+    // report comes out with the manifest's description in the header and the grand total.
+    open(1);
+    typeCode(form->nEdit1, busyManifest(1));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("impresso.pdf"));
+    script.messages.clear();
+    script.answerPrint({false, 0, 0, pdf});
+    form->B_Imprime->click();
+    EXPECT_EQ(script.printDialogs, 1);
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_FALSE(form->BotaoClicado);
+
+    script.answerPrint({true, 0, 0, pdf});
+    form->B_Imprime->click();
+    EXPECT_EQ(script.printDialogs, 2);
+    EXPECT_TRUE(script.messages.empty());
+    EXPECT_FALSE(form->BotaoClicado);
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(form->Label1->text())) << "the manifest's description in the header";
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\n\\s*TOTAL\\s+-?[\\d,]+\\.\\d{3}")).match(text).hasMatch())
+        << text.right(600).toStdString();
+}
