@@ -204,8 +204,8 @@ TEST_F(ReportTest, PrintDialogGoesThroughTheInteractionSeam)
     ASSERT_TRUE(printReport(*o.rep, true, &printer));
     EXPECT_EQ(script.printDialogs, 2);
     const QString text = pdfText(printer.outputFileName());
-    EXPECT_TRUE(text.contains(QStringLiteral("Página 2")));
-    EXPECT_FALSE(text.contains(QStringLiteral("Página 1")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Pág. 2")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Pág. 1")));
 }
 
 TEST_F(ReportTest, PrintThroughTheDeviceSettings)
