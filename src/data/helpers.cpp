@@ -92,8 +92,7 @@ double DataServidor()
 void SubstituiNaSQL(db::Query &query, const QString &marca, const QString &novo)
 {
     QStringList lines = query.sql();
-    for (QString &line : lines)
-        line = SubstituiTexto(line, marca, novo);
+    SubstituiNasLinhas(lines, marca, novo);
     query.setSql(lines);
 }
 

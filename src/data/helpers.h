@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace db {
@@ -33,6 +34,8 @@ double DataServidor();
 // Replaces marker by replacement in every line of the query's SQL (a marker spanning two lines is
 // not found); changing the SQL closes the query.
 void SubstituiNaSQL(db::Query &query, const QString &marca, const QString &novo);
+// SubstituiTexto applied to every line (a marker never spans two lines).
+void SubstituiNasLinhas(QStringList &linhas, const QString &marca, const QString &novo);
 // One left-to-right pass, case-sensitive; the replacement is never rescanned; an empty marker
 // leaves the text as it is.
 QString SubstituiTexto(const QString &texto, const QString &marca, const QString &novo);

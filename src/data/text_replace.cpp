@@ -20,4 +20,10 @@ QString SubstituiTexto(const QString &texto, const QString &marca, const QString
     return out;
 }
 
+void SubstituiNasLinhas(QStringList &linhas, const QString &marca, const QString &novo)
+{
+    for (QString &linha : linhas)
+        linha = SubstituiTexto(linha, marca, novo);
+}
+
 } // namespace data

@@ -1,5 +1,6 @@
 #include "reports/shipping/composition.h"
 
+#include "data/helpers.h"
 #include "db/error.h"
 
 #include <QFile>
@@ -32,14 +33,6 @@ QString sqlText(const QString &name)
 QStringList sqlLines(const QString &name)
 {
     return sqlText(name).split(QLatin1Char('\n'));
-}
-
-void substituiNasLinhas(QStringList &lines, const QString &marker, const QString &replacement)
-{
-    if (marker.isEmpty())
-        return;
-    for (QString &l : lines)
-        l.replace(marker, replacement);   // left to right, replacement never rescanned
 }
 
 namespace {
@@ -203,7 +196,7 @@ RunPlan composeRun(const FilterState &s)
         if (r.mainCondition && applies(r, s))
             q.sql << bindRow(q, r, r.mainCondition, s);
     if (sintetico && s.pedido.ticked)
-        substituiNasLinhas(q.sql, QStringLiteral("/*DETALHES*/"), sqlText(QStringLiteral("sintetico_detalhes")));
+        data::SubstituiNasLinhas(q.sql, QStringLiteral("/*DETALHES*/"), sqlText(QStringLiteral("sintetico_detalhes")));
     bind(q, number(QStringLiteral("EMPRESA"), double(s.company.code)));
 
     // Close the inner select, the production date on its result, then grouping and sort order.

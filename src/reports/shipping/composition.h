@@ -47,7 +47,4 @@ RunPlan composeRun(const FilterState &s);
 // The slaughter-lot summary alone (AbreResumoAbate's text).
 ComposedQuery composeResumoAbate(const FilterState &s);
 
-// SubstituiTexto applied to every line (a marker never spans two lines).
-void substituiNasLinhas(QStringList &lines, const QString &marker, const QString &replacement);
-
 } // namespace shipping

@@ -1,5 +1,7 @@
 #include "reports/shipping/composition.h"
 
+#include "data/helpers.h"
+
 #include <QDate>
 #include <gtest/gtest.h>
 
@@ -258,8 +260,8 @@ TEST(ShippingComposition, SyntheticRunDropsBoxNumber)
 TEST(ShippingComposition, ReplacementIsNotRescanned)
 {
     QStringList l{QStringLiteral("aab"), QStringLiteral("b")};
-    substituiNasLinhas(l, QStringLiteral("ab"), QStringLiteral("a"));
+    data::SubstituiNasLinhas(l, QStringLiteral("ab"), QStringLiteral("a"));
     EXPECT_EQ(l, (QStringList{"aa", "b"}));
-    substituiNasLinhas(l, QString(), QStringLiteral("z"));
+    data::SubstituiNasLinhas(l, QString(), QStringLiteral("z"));
     EXPECT_EQ(l, (QStringList{"aa", "b"}));
 }
