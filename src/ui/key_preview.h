@@ -5,6 +5,9 @@
 // looked up among the shortcuts of the focused control's menu, then of its parents' menus, up to
 // the window's own; the first enabled item found is triggered and the key is consumed.
 //
+// The items' triggered handlers run under ui::guard themselves: no exception may cross
+// QAction::activate, which is Qt code.
+//
 // KeyPreview: an application-wide filter that lets one window see every key pressed in it before
 // the focused control does: first the popup-menu shortcuts, then the window's own preview.
 

@@ -112,8 +112,12 @@ TEST_F(ShortcutWindow, AFailingShortcutHandlerIsRoutedAndTheKeyConsumed)
     QStringList routed;
     PluginApplication::setExceptionHandler(
         [&](QObject *, const std::exception &e) { routed << PluginApplication::messageOf(e); });
-    QObject::connect(frameF3, &QAction::triggered,
-                     [] { throw db::DatabaseError(QStringLiteral("ORA-00942: table or view does not exist")); });
+    // Guarded as every handler of the product is: an exception must not cross QAction::activate
+    // (Qt's frames are not exception-safe; one that did leaked Qt's guard pointer of the action).
+    QAction *item = frameF3;
+    QObject::connect(frameF3, &QAction::triggered, [item] {
+        guard(item, [] { throw db::DatabaseError(QStringLiteral("ORA-00942: table or view does not exist")); });
+    });
     QTest::keyClick(edit, Qt::Key_F3);
     PluginApplication::setExceptionHandler({});
     EXPECT_EQ(routed, QStringList{QStringLiteral("ORA-00942: table or view does not exist")});
