@@ -135,7 +135,7 @@ void TF_RExpedicaoV2::wire()
         {nEdit7, &TF_RExpedicaoV2::nEdit7Exit},
     };
     for (const auto &[edit, handler] : exits) {
-        edit->OnExit = [this, handler](forms::TNumEdit *sender) { (this->*handler)(sender); };
+        edit->OnExit = [this, exitHandler = handler](forms::TNumEdit *sender) { (this->*exitHandler)(sender); };
         edit->installEventFilter(this);   // F3
     }
     sEdit1->installEventFilter(this);
