@@ -8,6 +8,7 @@
 //
 //   bench_preview [--scales 100000,1000000] [--dir DIR]
 //   bench_preview --screenshots DB OUTDIR
+#include "../support/bench_util.h"
 #include "data/helpers.h"
 #include "db/database.h"
 #include "db/query.h"
@@ -64,17 +65,6 @@ void monthOfManifests(ShippingJob &job)
     s.movimento = {true, last - 30, last};
     s.layout = Layout::Analitico;
     layoutChanged(s);
-}
-
-long peakKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &l : f.readAll().split('\n'))
-        if (l.startsWith("VmHWM:"))
-            return l.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
 }
 
 double ms(const QElapsedTimer &t)
@@ -163,7 +153,7 @@ int child(const QString &file)
                 revisits[revisits.size() / 2], revisits.back(), findMs, hit);
     std::printf("cache_disk_kb %.1f\ncache_mem_kb %.1f\ncheckpoints %d\nhwm_kb %ld\n",
                 w.pageSource()->cacheDiskBytes() / 1024.0, w.pageSource()->cacheMemoryBytes() / 1024.0,
-                w.pageSource()->checkpointCount(), peakKb());
+                w.pageSource()->checkpointCount(), bench::peakMemoryKb());
     w.close();
     return 0;
 }

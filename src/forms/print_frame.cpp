@@ -299,17 +299,23 @@ void TF_Print_Form5::AbrePlanilha(const QString &caminho)
     ui::interaction().message(this, r);
 }
 
+// True when `caminho` does not exist yet or the user agrees to write over it.
+bool TF_Print_Form5::overwriteAllowed(const QString &caminho)
+{
+    if (!fileExists(caminho))
+        return true;
+    ui::MessageRequest q;
+    q.title = texto(i18n::ids::TitleWarning);
+    q.text = print_texts::kSobrescrever;
+    q.icon = ui::MsgIcon::Warning;
+    q.buttons = ui::MsgButton::Yes | ui::MsgButton::No;
+    return ui::interaction().message(this, q) == ui::MsgButton::Yes;
+}
+
 void TF_Print_Form5::exportar_pdf(report::Report &ppRelatorio, const QString &caminho)
 {
-    if (fileExists(caminho)) {
-        ui::MessageRequest q;
-        q.title = texto(i18n::ids::TitleWarning);
-        q.text = print_texts::kSobrescrever;
-        q.icon = ui::MsgIcon::Warning;
-        q.buttons = ui::MsgButton::Yes | ui::MsgButton::No;
-        if (ui::interaction().message(this, q) != ui::MsgButton::Yes)
-            return;
-    }
+    if (!overwriteAllowed(caminho))
+        return;
     {
         ui::HourglassCursor hourglass;
         ppRelatorio.deviceType = report::DeviceType::PdfFile;
@@ -345,15 +351,8 @@ void TF_Print_Form5::exportar_excel2(db::Query &Q_Registro, const QString &camin
 
 void TF_Print_Form5::exportar_excel(db::Query &Q_Registro, const QString &caminho, int NumeroTotalColunas)
 {
-    if (fileExists(caminho)) {
-        ui::MessageRequest q;
-        q.title = texto(i18n::ids::TitleWarning);
-        q.text = print_texts::kSobrescrever;
-        q.icon = ui::MsgIcon::Warning;
-        q.buttons = ui::MsgButton::Yes | ui::MsgButton::No;
-        if (ui::interaction().message(this, q) != ui::MsgButton::Yes)
-            return;
-    }
+    if (!overwriteAllowed(caminho))
+        return;
     {
         ui::HourglassCursor hourglass;
         // The exporters write every column: this rule's column count goes to the writer itself.

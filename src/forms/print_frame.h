@@ -98,6 +98,7 @@ protected:
     void AbrePlanilha(const QString &caminho);
 
 private:
+    bool overwriteAllowed(const QString &caminho);
     void VisualizaProtegido(QObject *sender);
     void ImprimeProtegido(QObject *sender);
     void protegido(QObject *sender, const Handler &handler);
