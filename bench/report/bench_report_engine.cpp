@@ -9,7 +9,7 @@
 //                                 shared machine)
 //   report_peak_rss_mb_<n>        peak resident memory (VmHWM) of that run
 //   report_peak_ratio_1m_100k     peak at 1,000,000 rows over peak at 100,000
-//   report_pdf_pages_per_s_{own,qt}_20k  the two PDF writers on the same 20,000 rows (embedded subset
+//   report_pdf_pages_per_s_{own,qt}_20k  the two PDF writers on the same 20,000 rows, median of three runs (embedded subset
 //                                 fonts; one product in five and one customer in four non-Latin-1)
 //   report_pdf_own_over_qt_20k    how many times faster our writer is (wall clock; _cpu_: CPU time)
 //   report_pdf_bytes_per_page_<n> size of the PDF over its pages
@@ -410,25 +410,39 @@ int main(int argc, char **argv)
         for (const QString &s : args.value(sAt + 1).split(QLatin1Char(',')))
             sizes << s.toLongLong();
     }
-    auto child = [&](qint64 rows, const QString &backend) -> QByteArray {
+    auto run = [&](qint64 rows, const QString &backend) -> QByteArray {
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p.start(app.applicationFilePath(), {QStringLiteral("--rows"), QString::number(rows), QStringLiteral("--backend"), backend});
         p.waitForFinished(-1);
-        const QByteArray out = p.readAllStandardOutput();
+        return p.readAllStandardOutput();
+    };
+    auto print = [](const QByteArray &out) {
         std::fputs(out.constData(), stdout);
         std::fflush(stdout);
         return out;
     };
+    auto child = [&](qint64 rows, const QString &backend) { return print(run(rows, backend)); };
     auto figure = [](const QByteArray &out, const QByteArray &prefix) {
         for (const QByteArray &l : out.split('\n'))
             if (l.startsWith(prefix))
                 return l.split(' ').value(1).toDouble();
         return 0.0;
     };
+    // The run whose pages per second is the median of three: one run is at the mercy of whatever
+    // else the machine does meanwhile.
+    auto medianChild = [&](qint64 rows, const QString &backend, const QByteArray &rateLine) {
+        std::vector<QByteArray> outs;
+        for (int i = 0; i < 3; ++i)
+            outs.push_back(run(rows, backend));
+        std::sort(outs.begin(), outs.end(), [&](const QByteArray &a, const QByteArray &b) {
+            return figure(a, rateLine) < figure(b, rateLine);
+        });
+        return print(outs[1]);
+    };
     // The two PDF writers on the same rows.
-    const QByteArray own = child(20000, QStringLiteral("own"));
-    const QByteArray qt = child(20000, QStringLiteral("qt"));
+    const QByteArray own = medianChild(20000, QStringLiteral("own"), "report_pdf_pages_per_s_20k");
+    const QByteArray qt = medianChild(20000, QStringLiteral("qt"), "report_pdf_pages_per_s_qt_20k");
     const double ownRate = figure(own, "report_pdf_pages_per_s_20k"), qtRate = figure(qt, "report_pdf_pages_per_s_qt_20k");
     const double ownCpu = figure(own, "report_pdf_pages_per_cpu_s_20k"), qtCpu = figure(qt, "report_pdf_pages_per_cpu_s_qt_20k");
     if (qtRate > 0 && qtCpu > 0) {
