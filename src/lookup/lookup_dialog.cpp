@@ -97,7 +97,7 @@ QAction *LookupDialog::addGuardedItem(QMenu *menu, const QString &name, const QS
     a->setObjectName(name);
     a->setShortcut(key);
     a->setShortcutContext(Qt::WidgetShortcut);   // reached through the key preview only
-    connect(a, &QAction::triggered, this, [this, a, action = std::move(action)] { ui::guard(a, action); });
+    connect(a, &QAction::triggered, this, [a, action = std::move(action)] { ui::guard(a, action); });
     return a;
 }
 

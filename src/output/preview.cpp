@@ -116,7 +116,7 @@ TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent)
         QAction *a = PopupMenu1->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
         a->setShortcut(key);
-        connect(a, &QAction::triggered, this, [this, a, fn] { ui::guard(a, [&] { fn(); }); });
+        connect(a, &QAction::triggered, this, [a, fn] { ui::guard(a, [&] { fn(); }); });
         return a;
     };
     item("Imprime1", QStringLiteral("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { B_Imprime->click(); });

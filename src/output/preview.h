@@ -41,6 +41,7 @@ public:
     void Execute(report::Report &Report);
     // The same without the modal loop: attaches and shows (tests, screenshots); close() ends it.
     void open(report::Report &Report);
+    using QDialog::open;
 
     // Whether the report has been generated since the window was last shown.
     bool Executed = false;

@@ -134,7 +134,7 @@ struct Box {
     double x, y, w, h;
 };
 
-class Generation : private RowSource {
+class Generation final : private RowSource {
 public:
     explicit Generation(Report &report);
 

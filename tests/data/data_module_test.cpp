@@ -212,8 +212,9 @@ TEST(DataModule, RolePasswordProblemsStopTheLoginSteps)
             message = QString::fromUtf8(e.what());
         }
         EXPECT_TRUE(message.contains(c.fragment)) << message.toStdString();
-        if (!c.password.isEmpty())
+        if (!c.password.isEmpty()) {
             EXPECT_FALSE(message.contains(c.password)) << message.toStdString();
+        }
         // The login stays; the later steps did not run (the company is the connection's own).
         EXPECT_TRUE(dm.Database1.connected());
         EXPECT_EQ(currentCompany(), 2);
@@ -327,7 +328,7 @@ TEST(QueryHelpers, SubstituiNaSQLWorksLineByLineAndClosesTheQuery)
 {
     fixture::HostDatabase hdb;
     TDataModule_Library dm(options(hdb));
-    db::Query q;
+    db::Query q(QStringLiteral("Data_Base"));
     q.setSql(QStringList{"SELECT RAZAO_SOCIAL FROM KORVA_FIS.EMPRESA", "/* Clausula WHERE */",
                          "/* Clausula", " ORDER BY */", "ORDER BY 1"});
     q.open();
@@ -361,7 +362,7 @@ TEST(QueryHelpers, OnTheDemoDatabase)
     EXPECT_EQ(UsuarioBanco(), "DEMO");
     EXPECT_EQ(EmpresaAtual(), db::Value::integer(1));   // DEFAULT COMPANY of the design-time parameters
 
-    db::Query companies;
+    db::Query companies(QStringLiteral("Data_Base"));
     companies.setSql(QStringLiteral("select CODIGO_EMPRESA, RAZAO_SOCIAL from KORVA_FIS.EMPRESA order by 1"));
     companies.open();
     int withLogo = 0, withoutLogo = 0, accented = 0;

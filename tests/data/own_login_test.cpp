@@ -74,8 +74,9 @@ TEST(RoleStatement, PasswordAndNameAreCheckedBeforeTheyEnterTheStatement)
             ADD_FAILURE() << "accepted";
         } catch (const ConfigError &e) {
             EXPECT_TRUE(e.message().contains(c.fragment)) << e.message().toStdString();
-            if (!c.password.isEmpty())
+            if (!c.password.isEmpty()) {
                 EXPECT_FALSE(e.message().contains(c.password.left(20)));
+            }
         }
     }
 }

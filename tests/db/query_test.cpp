@@ -30,7 +30,7 @@ TEST(QueryParams, ParsedOutsideLiteralsQuotedNamesAndComments)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.sql);
-        Query q;
+        Query q(QStringLiteral("Data_Base"));
         q.setSql(QString::fromUtf8(c.sql));
         QStringList got;
         for (const Param &p : q.params())
@@ -41,7 +41,7 @@ TEST(QueryParams, ParsedOutsideLiteralsQuotedNamesAndComments)
 
 TEST(QueryParams, LookupIgnoresCaseAndValuesSurviveSqlChanges)
 {
-    Query q;
+    Query q(QStringLiteral("Data_Base"));
     q.setSql(QStringLiteral("select :Empresa, :SEQ"));
     q.paramByName(QStringLiteral("EMPRESA")).setAsFloat(12);
     q.paramByName(QStringLiteral("seq")).setAsInteger(7);
@@ -257,8 +257,9 @@ TEST_F(DbFixture, RowThatFailsEndsTheReadingInsteadOfStartingOver)
         q.next();   // reading on never starts the statement over from its first row
         EXPECT_TRUE(q.eof());
         EXPECT_EQ(q.field(0).asInteger(), 2);
-        if (!uni)
+        if (!uni) {
             EXPECT_EQ(q.recordCount(), 2);
+        }
     }
 }
 

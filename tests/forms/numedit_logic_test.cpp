@@ -106,10 +106,11 @@ TEST(NumEditPipeline, KeyTable)
         EXPECT_EQ(out.state.selStart, c.expectedCaret) << c.what;
         EXPECT_EQ(out.state.selLength, c.expectedSelLength) << c.what;
         EXPECT_EQ(out.beep, c.expectedBeep) << c.what;
-        if (c.expectedCopied)
+        if (c.expectedCopied) {
             EXPECT_EQ(out.copied, QString::fromUtf8(c.expectedCopied)) << c.what;
-        else
+        } else {
             EXPECT_TRUE(out.copied.isNull()) << c.what;
+        }
     }
 }
 
@@ -224,8 +225,9 @@ TEST(NumEditWidth, TypedNumbersReadBackAsTyped)
         EditState s{c.text, c.caret, 0};
         const KeyOutcome out = processKey(s, QChar(c.key), c.options, c.clipboard);
         EXPECT_EQ(out.beep, c.refused) << c.what;
-        if (c.refused)
+        if (c.refused) {
             EXPECT_EQ(out.state.text, c.text) << c.what;
+        }
         EXPECT_TRUE(cabeNaLargura(out.state.text, c.options.separator)) << c.what;
     }
     // A whole part of 16 digits after the separator is taken out is refused too.

@@ -391,7 +391,7 @@ TEST(ShippingLookups, EveryRequestOpensOnTheDemoDatabaseAndReturnsTheChosenCode)
     ui::PluginApplication::setExceptionHandler([&](QObject *, const std::exception &e) {
         errors << ui::PluginApplication::messageOf(e);
     });
-    for (const QString mode : {QStringLiteral("R"), QStringLiteral("E")}) {
+    for (const QString &mode : {QStringLiteral("R"), QStringLiteral("E")}) {
         shipping::FilterState s;
         s.company.code = 1;
         s.filtroDigitacaoPedido = mode;

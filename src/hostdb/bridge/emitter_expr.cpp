@@ -181,7 +181,7 @@ Emitter::SqlExpr Emitter::name(const Expr &e, Scope &scope)
 
 void Emitter::coercePair(SqlExpr &a, SqlExpr &b)
 {
-    auto fix = [this](SqlExpr &s, const SqlExpr &other) {
+    auto fix = [](SqlExpr &s, const SqlExpr &other) {
         const ValueKind co = valueKind(other.type);
         if (valueKind(s.type) != ValueKind::Text)
             return;
@@ -363,7 +363,7 @@ Emitter::SqlExpr Emitter::binary(const Expr &e, Scope &scope)
         return {QStringLiteral("(%1 %2 %3)").arg(a.sql, op, b.sql), FieldType::Unknown};
     }
     const ValueKind ca = valueKind(a.type), cb = valueKind(b.type);
-    auto numeric = [this](const SqlExpr &o) {
+    auto numeric = [](const SqlExpr &o) {
         return valueKind(o.type) == ValueKind::Text ? QStringLiteral("ora_to_number(%1)").arg(o.sql) : o.sql;
     };
     if (op == u"/")

@@ -389,14 +389,14 @@ void substr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         const double l = std::trunc(*len);
         if (l < 1)
             return sqlite3_result_null(ctx);
-        const int size = int(s->size());
+        const int length = int(s->size());
         if (p == 0)
             p = 1;
         if (p < 0)
-            p = size + p + 1;
-        if (p < 1 || p > size)
+            p = length + p + 1;
+        if (p < 1 || p > length)
             return sqlite3_result_null(ctx);
-        resultText(ctx, s->mid(p - 1, int(std::min<double>(l, size))));
+        resultText(ctx, s->mid(p - 1, int(std::min<double>(l, length))));
     });
 }
 

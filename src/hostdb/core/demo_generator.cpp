@@ -28,6 +28,14 @@ using demo::Rng;
 struct Null {};
 
 // One prepared insert, bound positionally and run.
+// An id column that may be NULL. Unlike an empty std::optional its value is always set, so binding
+// it never reads an unset value.
+struct NullableId {
+    qint64 value = 0;
+    bool null = true;
+    static NullableId of(qint64 v) { return {v, false}; }
+};
+
 class Insert {
 public:
     Insert(sqlite3 *db, const char *sql) : db_(db)
@@ -58,6 +66,7 @@ private:
     void bind(int i, const QString &v) { bind(i, v.isEmpty() ? QByteArray() : v.toUtf8()); }
     void bind(int i, std::optional<double> v) { v ? bind(i, *v) : bind(i, Null{}); }
     void bind(int i, std::optional<qint64> v) { v ? bind(i, *v) : bind(i, Null{}); }
+    void bind(int i, NullableId v) { v.null ? bind(i, Null{}) : bind(i, v.value); }
 
     sqlite3 *db_;
     sqlite3_stmt *st_ = nullptr;
@@ -385,7 +394,7 @@ DemoStats Generator::run()
         std::snprintf(container, sizeof container, "MSKU%07d", int(romId * 37 % 10000000));
         const bool noContainer = !(export_ || ordinal % 5 == 0);
         const bool noDriver = ordinal % 13 == 3;
-        const std::optional<qint64> driver = noDriver ? std::optional<qint64>() : qint64(501 + rng_.range(0, drivers_ - 1));
+        const NullableId driver = noDriver ? NullableId() : NullableId::of(501 + rng_.range(0, drivers_ - 1));
         const double leaves = romDay + rng_.range(6 * 60, 18 * 60) / 1440.0;
         rom(romId, c.code, leaves, ordinal % 17 == 7 ? nullptr : plate, ordinal % 11 == 4 ? nullptr : seal, region,
             driver, noContainer ? nullptr : container);
@@ -448,8 +457,7 @@ DemoStats Generator::run()
                     const double peso = lp.pesoPadrao > 0 ? lp.pesoPadrao : round3(rng_.between(lp.pesoMin, lp.pesoMax));
                     const double mov = noManifest ? emissao + rng_.between(0.01, 0.3)
                                                   : romDay + rng_.range(5 * 3600, 22 * 3600) / 86400.0;
-                    const std::optional<qint64> shelf =
-                        rng_.chance(0.4) ? std::optional<qint64>(rng_.range(1, 1000)) : std::nullopt;
+                    const NullableId shelf = rng_.chance(0.4) ? NullableId::of(rng_.range(1, 1000)) : NullableId();
                     ipl(boxId, itemId, qint64(pi + 1), caixa, peso, 1.0, std::floor(mov * 86400.0 + 0.5) / 86400.0, shelf);
 
                     if (boxId % 150 == 77)

@@ -18,7 +18,7 @@ namespace report { class Pipeline; class QueryPipeline; }
 
 namespace shipping {
 
-class ShippingJob : public output::ExportSource {
+class ShippingJob final : public output::ExportSource {
 public:
     using Outcome = ShippingRun::Outcome;
     using Result = ShippingRun::Result;

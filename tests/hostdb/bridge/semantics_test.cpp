@@ -481,15 +481,17 @@ TEST_F(Semantics, DeepNestingIsRefusedNotOverflowed)
         QString msg;
         try {
             const auto t = tr.translate(c.sql);
-            if (!c.refused)
+            if (!c.refused) {
                 EXPECT_EQ(db.run(t).size(), 1u);
+            }
         } catch (const db::DatabaseError &e) {
             msg = e.message();
         }
-        if (c.refused)
+        if (c.refused) {
             EXPECT_TRUE(msg.startsWith(tooDeep)) << msg.toStdString();
-        else
+        } else {
             EXPECT_EQ(msg, QString()) << msg.toStdString();
+        }
     }
 }
 
@@ -515,7 +517,7 @@ TEST_F(Semantics, LookupConditionsStayIndexable)
     // DECODE of two literals is decided at translation; the comparison keeps the index.
     const auto t = tr.translate(QStringLiteral("SELECT ID FROM S.PEDIDO PED WHERE PED.ROMANEIO = DECODE( \n10\n ,0,PED.ROMANEIO,\n10\n) "));
     EXPECT_FALSE(t.sql.contains(QLatin1String("CASE")));
-    const auto plan = db.run({QStringLiteral("EXPLAIN QUERY PLAN ") + t.sql, {}, {}});
+    const auto plan = db.run({QStringLiteral("EXPLAIN QUERY PLAN ") + t.sql, {}, {}, {}});
     ASSERT_FALSE(plan.empty());
     EXPECT_TRUE(plan[0].back().toString().contains(QLatin1String("ix_pedido_romaneio")));
     EXPECT_EQ(db.run(t).size(), 1u);

@@ -146,8 +146,9 @@ TEST_F(ShippingFormTest, EnablingRuleTickedRowsEditUntickedRowsLoseTheirValue)
         if (!cb->isChecked())
             cb->click();
         EXPECT_TRUE(input->isEnabled());
-        if (!r.button.isEmpty())
+        if (!r.button.isEmpty()) {
             EXPECT_TRUE(form->findChild<QWidget *>(r.button)->isEnabled());
+        }
         // A value, then untick.
         QDate kept = today().addDays(-3);
         switch (r.kind) {
@@ -165,8 +166,9 @@ TEST_F(ShippingFormTest, EnablingRuleTickedRowsEditUntickedRowsLoseTheirValue)
         }
         cb->click();
         EXPECT_FALSE(input->isEnabled());
-        if (!r.button.isEmpty())
+        if (!r.button.isEmpty()) {
             EXPECT_FALSE(form->findChild<QWidget *>(r.button)->isEnabled());
+        }
         switch (r.kind) {
         case InputKind::Code:
             EXPECT_EQ(static_cast<forms::TNumEdit *>(input)->Value(), 0);
@@ -182,8 +184,9 @@ TEST_F(ShippingFormTest, EnablingRuleTickedRowsEditUntickedRowsLoseTheirValue)
         }
         // Ticking again keeps the discarded value.
         cb->click();
-        if (r.kind == InputKind::Code)
+        if (r.kind == InputKind::Code) {
             EXPECT_EQ(static_cast<forms::TNumEdit *>(input)->Value(), 0);
+        }
         cb->click();
     }
 }

@@ -39,8 +39,9 @@ TEST(ShippingLayouts, EveryEventOfTheLayoutsIsBound)
         ASSERT_FALSE(r->beforePrint.isEmpty());
         EXPECT_NE(r->handler(r->beforePrint), nullptr);
         for (report::Band *b : r->bands())
-            if (!b->beforePrint.isEmpty())
+            if (!b->beforePrint.isEmpty()) {
                 EXPECT_NE(r->handler(b->beforePrint), nullptr) << b->name.toStdString();
+            }
     }
     EXPECT_EQ(f.layouts.ppAnalitico().pageHeader->height, 52.4);
     EXPECT_EQ(f.layouts.ppSintetico().groups.size(), 2u);
