@@ -7,6 +7,7 @@
 // DIR holds the demo databases as demo-<boxes>.db (built there when missing) and the outputs.
 // Targets: the analytic PDF within 2 times the bare query plus 1 ms per page, the XLSX within 2
 // times the bare query (the _within_target lines).
+#include "../support/bench_util.h"
 #include "db/database.h"
 #include "db/query.h"
 #include "hostdb/core/hostdb.h"
@@ -15,7 +16,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <algorithm>
@@ -26,12 +26,6 @@
 using namespace shipping;
 
 namespace {
-
-void line(const QString &name, double value, const char *unit)
-{
-    std::printf("%s %.3f %s\n", name.toUtf8().constData(), value, unit);
-    std::fflush(stdout);
-}
 
 void openDb(const QString &file)
 {
@@ -49,25 +43,13 @@ void monthOfManifests(ShippingJob &job, bool sintetico)
     FilterState &s = job.state();
     s.romaneio.ticked = false;
     job.selectCompany(1);
-    db::Query q;
+    db::Query q(QStringLiteral("Data_Base"));
     q.setSql(QStringLiteral("select max(ipl.data_movimentacao) ULTIMA from korva_ven.item_pedido_lote ipl"));
     q.open();
     const double last = std::floor(q.field(0).asDateTime()) + 1;
     s.movimento = {true, last - 30, last};
     s.layout = sintetico ? Layout::Sintetico : Layout::Analitico;
     layoutChanged(s);
-}
-
-// Peak resident memory of this process image (VmHWM starts afresh at exec).
-long peakKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &l : f.readAll().split('\n'))
-        if (l.startsWith("VmHWM:"))
-            return l.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
 }
 
 // One case in this (child) process: prints "key value" lines for the parent.
@@ -84,7 +66,7 @@ int child(const QString &file, const QString &mode, const QString &out)
         qint64 rows = 0;
         for (; !q.eof(); q.next())
             ++rows;
-        std::printf("ms %.3f\nrows %lld\nhwm_kb %ld\n", t.nsecsElapsed() / 1e6, rows, peakKb());
+        std::printf("ms %.3f\nrows %lld\nhwm_kb %ld\n", t.nsecsElapsed() / 1e6, rows, bench::peakMemoryKb());
         return 0;
     }
     const ShippingJob::Result &r = job.execute();
@@ -98,7 +80,7 @@ int child(const QString &file, const QString &mode, const QString &out)
     const int pages = job.exportTo(mode.startsWith(QLatin1String("pdf")) ? output::ExportFormat::Pdf
                                                                           : output::ExportFormat::XlsxTyped,
                                    target).pages;
-    std::printf("ms %.3f\nopen_ms %.3f\npages %d\nhwm_kb %ld\n", t.nsecsElapsed() / 1e6, queryOpenMs, pages, peakKb());
+    std::printf("ms %.3f\nopen_ms %.3f\npages %d\nhwm_kb %ld\n", t.nsecsElapsed() / 1e6, queryOpenMs, pages, bench::peakMemoryKb());
     return 0;
 }
 
@@ -145,12 +127,6 @@ CaseResult spawn(const QString &self, const QString &file, const QString &mode, 
     return r;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -194,7 +170,7 @@ int main(int argc, char **argv)
             hostdb::DemoOptions o;
             o.boxes = scale;
             const hostdb::DemoStats st = hostdb::createDatabase(file, o);
-            line(QStringLiteral("shipping_%1_demo_build").arg(tag), st.seconds, "s");
+            bench::figure(QStringLiteral("shipping_%1_demo_build").arg(tag), st.seconds, "s");
         }
         for (const char *layout : {"analitico", "sintetico"}) {
             const QString L = QString::fromLatin1(layout);
@@ -222,24 +198,24 @@ int main(int argc, char **argv)
                 rows = b.rows;
             }
             const QString n = QStringLiteral("shipping_%1_%2").arg(tag, L);
-            const double q = median(bare), p = median(pdf), x = median(xlsx), pages = median(pdfPages);
-            line(n + QStringLiteral("_rows"), rows, "rows");
-            line(n + QStringLiteral("_bare_query"), q, "ms");
-            line(n + QStringLiteral("_pdf_total"), p, "ms");
-            line(n + QStringLiteral("_pdf_pages"), pages, "pages");
-            line(n + QStringLiteral("_pdf_pages_per_s"), p > 0 ? pages / (p / 1000.0) : 0, "pages/s");
-            line(n + QStringLiteral("_pdf_query_share"), p > 0 ? 100.0 * q / p : 0, "%");
-            line(n + QStringLiteral("_pdf_ratio_to_query"), q > 0 ? p / q : 0, "x");
-            line(n + QStringLiteral("_pdf_target"), 2 * q + pages, "ms");
-            line(n + QStringLiteral("_pdf_within_target"), p <= 2 * q + pages ? 1 : 0, "bool");
-            line(n + QStringLiteral("_pdf_bytes_per_page"), pages > 0 ? median(pdfBytes) / pages : 0, "bytes");
-            line(n + QStringLiteral("_pdf_peak_memory"), pdfPeak, "MB");
-            line(n + QStringLiteral("_xlsx_total"), x, "ms");
-            line(n + QStringLiteral("_xlsx_query_share"), x > 0 ? 100.0 * q / x : 0, "%");
-            line(n + QStringLiteral("_xlsx_ratio_to_query"), q > 0 ? x / q : 0, "x");
-            line(n + QStringLiteral("_xlsx_within_target"), x <= 2 * q ? 1 : 0, "bool");
-            line(n + QStringLiteral("_xlsx_peak_memory"), xlsxPeak, "MB");
-            line(n + QStringLiteral("_bare_query_peak_memory"), barePeak, "MB");
+            const double q = bench::median(bare), p = bench::median(pdf), x = bench::median(xlsx), pages = bench::median(pdfPages);
+            bench::figure(n + QStringLiteral("_rows"), rows, "rows");
+            bench::figure(n + QStringLiteral("_bare_query"), q, "ms");
+            bench::figure(n + QStringLiteral("_pdf_total"), p, "ms");
+            bench::figure(n + QStringLiteral("_pdf_pages"), pages, "pages");
+            bench::figure(n + QStringLiteral("_pdf_pages_per_s"), p > 0 ? pages / (p / 1000.0) : 0, "pages/s");
+            bench::figure(n + QStringLiteral("_pdf_query_share"), p > 0 ? 100.0 * q / p : 0, "%");
+            bench::figure(n + QStringLiteral("_pdf_ratio_to_query"), q > 0 ? p / q : 0, "x");
+            bench::figure(n + QStringLiteral("_pdf_target"), 2 * q + pages, "ms");
+            bench::figure(n + QStringLiteral("_pdf_within_target"), p <= 2 * q + pages ? 1 : 0, "bool");
+            bench::figure(n + QStringLiteral("_pdf_bytes_per_page"), pages > 0 ? bench::median(pdfBytes) / pages : 0, "bytes");
+            bench::figure(n + QStringLiteral("_pdf_peak_memory"), pdfPeak, "MB");
+            bench::figure(n + QStringLiteral("_xlsx_total"), x, "ms");
+            bench::figure(n + QStringLiteral("_xlsx_query_share"), x > 0 ? 100.0 * q / x : 0, "%");
+            bench::figure(n + QStringLiteral("_xlsx_ratio_to_query"), q > 0 ? x / q : 0, "x");
+            bench::figure(n + QStringLiteral("_xlsx_within_target"), x <= 2 * q ? 1 : 0, "bool");
+            bench::figure(n + QStringLiteral("_xlsx_peak_memory"), xlsxPeak, "MB");
+            bench::figure(n + QStringLiteral("_bare_query_peak_memory"), barePeak, "MB");
         }
     }
     return 0;

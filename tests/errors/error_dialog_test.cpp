@@ -11,6 +11,7 @@
 #include "ui/data_grid.h"
 #include "ui/interaction.h"
 #include "../data/host_fixture.h"
+#include "../support/test_app.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -21,15 +22,6 @@
 #include <functional>
 
 namespace {
-
-QApplication *app()
-{
-    static int argc = 1;
-    static char arg0[] = "test_errors";
-    static char *argv[] = {arg0, nullptr};
-    static QApplication *a = new QApplication(argc, argv);
-    return a;
-}
 
 // Acts on the modal window that opens next, from inside its event loop.
 void whenModal(std::function<void(QWidget *)> act)
@@ -57,7 +49,7 @@ struct ErrorFixture : ::testing::Test {
 
     void SetUp() override
     {
-        app();
+        testApp();
         data::DataModuleOptions o;
         o.executableDir = hdb.dir.path();
         o.ownLoginPath = hdb.dir.filePath("none.conf");
@@ -244,7 +236,7 @@ TEST_F(ErrorFixture, AccountingCleanUpRunsWhenShowingFails)
 
 TEST(ErrorDialog, Layout)
 {
-    app();
+    testApp();
     errors::TF_Erro d;
     EXPECT_EQ(d.windowTitle(), "Mensagem");
     EXPECT_TRUE(d.windowFlags() & Qt::FramelessWindowHint);

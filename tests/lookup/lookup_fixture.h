@@ -8,6 +8,7 @@
 #include "hostdb/core/hostdb.h"
 #include "ui/application.h"
 #include "ui/interaction.h"
+#include "../support/test_app.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -25,15 +26,6 @@ inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdS
 
 namespace lookuptest {
 
-inline QApplication *app()
-{
-    static int argc = 1;
-    static char arg0[] = "korva_lookup_test";
-    static char *argv[] = {arg0, nullptr};
-    static QApplication *a = new QApplication(argc, argv);
-    return a;
-}
-
 inline void sqlite(const QString &path, const std::string &sql)
 {
     sqlite3 *db = nullptr;
@@ -50,7 +42,7 @@ class CustomerDb : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        app();
+        testApp();
         hostdb::install();
         dir_ = new QTemporaryDir;
         path_ = dir_->filePath(QStringLiteral("lookup.db"));

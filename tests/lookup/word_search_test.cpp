@@ -193,7 +193,7 @@ TEST_F(WordSearch, OperatorsAndCaseModesFindWhatTheFilterLineSays)
         EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     }
     // Nothing the searches held reached the table.
-    db::Query count;
+    db::Query count(QStringLiteral("Data_Base"));
     count.setSql(QStringLiteral("SELECT COUNT(*) N FROM KORVA_FIN.CLIENTE"));
     count.open();
     EXPECT_EQ(count.field(0).asInteger(), 608);
@@ -377,7 +377,7 @@ TEST_F(WordSearch, SingleStyleHidesTheSearchAndTheGlobal2KeepsTheDialogOpen)
 
 TEST(ShippingLookups, EveryRequestOpensOnTheDemoDatabaseAndReturnsTheChosenCode)
 {
-    app();
+    testApp();
     hostdb::install();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("demo.db"));

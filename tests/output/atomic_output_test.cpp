@@ -9,6 +9,7 @@
 #include "report/layout.h"
 #include "report/output.h"
 #include "report/pipeline.h"
+#include "../support/test_app.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,16 +21,6 @@
 namespace {
 
 const QByteArray kPrevious = "the report of last month\n";
-
-void ensureApp()
-{
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "atomic_output_test";
-        static char *argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-}
 
 QByteArray contents(const QString &path)
 {
@@ -77,7 +68,7 @@ class AtomicOutput : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ensureApp();
+        testApp();
         ASSERT_TRUE(dir.isValid());
         QFile empty(dir.filePath(QStringLiteral("t.db")));
         ASSERT_TRUE(empty.open(QIODevice::WriteOnly));

@@ -28,7 +28,7 @@ class ExportDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app();
+        testApp();
         ASSERT_TRUE(dir.isValid());
         QFile empty(dir.filePath(QStringLiteral("t.db")));
         ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
@@ -58,7 +58,7 @@ protected:
     }
 
     // The application comes before the dialog member is built.
-    QApplication *application = app();
+    QApplication *application = testApp();
     QTemporaryDir dir;
     QString out;
     ui::ScriptedInteraction script;

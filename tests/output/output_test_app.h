@@ -4,6 +4,7 @@
 
 #include "report/layout.h"
 #include "report/pipeline.h"
+#include "../support/test_app.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -11,15 +12,6 @@
 #include <stdexcept>
 
 namespace otest {
-
-inline QApplication *app()
-{
-    static int argc = 1;
-    static char arg0[] = "korva_output_test";
-    static char *argv[] = {arg0, nullptr};
-    static QApplication *a = new QApplication(argc, argv);
-    return a;
-}
 
 inline db::Value I(qint64 v) { return db::Value::integer(v); }
 inline db::Value F(double v) { return db::Value::floating(v); }

@@ -15,7 +15,7 @@ class PageSearchTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app();
+        testApp();
         rep->setPipeline(&rows);
         screen.start();
     }

@@ -29,7 +29,7 @@ namespace {
 
 class PreviewTest : public ::testing::Test {
 protected:
-    void SetUp() override { app(); }
+    void SetUp() override { testApp(); }
 
     // Opens the window on `rep` and waits until it is active with page 1 shown.
     void open(report::Report &shown)
@@ -104,12 +104,13 @@ TEST_F(PreviewTest, KeysInThePageNumberBox)
         QTest::keyClick(w->NumEdit1, c.key, c.mods);
         w->runIdle(5000);
         EXPECT_EQ(page(), c.wantPage < 0 ? last : c.wantPage);
-        if (c.wantV == -1)
+        if (c.wantV == -1) {
             EXPECT_EQ(vbar()->value(), 0);
-        else if (c.wantV == -2)
+        } else if (c.wantV == -2) {
             EXPECT_EQ(vbar()->value(), vbar()->maximum());
-        else
+        } else {
             EXPECT_EQ(vbar()->value(), before + c.wantV);
+        }
         EXPECT_EQ(int(w->NumEdit1->Value()), page());   // the box follows the viewer
     }
     hbar()->setValue(100);

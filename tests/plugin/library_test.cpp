@@ -2,7 +2,7 @@
 // report's clock check under the test's control: the server's clock is still read from the
 // database, the workstation's is set relative to it. Message boxes go to the scripted seam.
 
-#include "host_session.h"
+#include "plugin_fixture.h"
 
 #include "data/data_module.h"
 #include "data/helpers.h"
@@ -23,33 +23,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QApplication *app()
-{
-    static int argc = 1;
-    static char arg0[] = "test_plugin_library";
-    static char *argv[] = {arg0, nullptr};
-    static QApplication *a = [] {
-        static QTemporaryDir config;
-        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-        return new QApplication(argc, argv);
-    }();
-    return a;
-}
-
-const QString &demoDb()
-{
-    static QTemporaryDir dir;
-    static const QString path = [] {
-        const QString p = dir.filePath(QStringLiteral("demo.db"));
-        hostdb::install();
-        hostdb::DemoOptions o;
-        o.boxes = 300;
-        hostdb::createDatabase(p, o);
-        return p;
-    }();
-    return path;
-}
 
 int liveForms()
 {
@@ -83,11 +56,7 @@ class LibraryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app();
-        options.db = demoDb();
-        options.user = QStringLiteral("DEMO");
-        session = std::make_unique<host::HostSession>(options);
-        session->open();
+        session = plugintest::openHostSession(options);
         plugin::LibraryOptions o;
         o.serverClock = [this] { return server = data::DataServidor(); };
         o.localClock = [this] { return server - serverAhead; };

@@ -3,7 +3,7 @@
 // plug-in's windows are found and answered through Qt (host and plug-in share it), from timers
 // running inside the modal loops the calls start.
 
-#include "host_session.h"
+#include "plugin_fixture.h"
 #include "plugin_loader.h"
 
 #include "db/error.h"
@@ -29,36 +29,9 @@
 
 namespace {
 
+using plugintest::app;
+
 const QString kPlugin = QStringLiteral(KORVA_BINARY_DIR "/bin/libkorva_expedicao.so");
-
-QApplication *app()
-{
-    static int argc = 1;
-    static char arg0[] = "test_plugin_boundary";
-    static char *argv[] = {arg0, nullptr};
-    static QApplication *a = [] {
-        // The plug-in's own-login settings are looked for here, not in the user's folder.
-        static QTemporaryDir config;
-        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-        return new QApplication(argc, argv);
-    }();
-    return a;
-}
-
-// One small demo database for the whole program.
-const QString &demoDb()
-{
-    static QTemporaryDir dir;
-    static const QString path = [] {
-        const QString p = dir.filePath(QStringLiteral("demo.db"));
-        hostdb::install();
-        hostdb::DemoOptions o;
-        o.boxes = 300;
-        hostdb::createDatabase(p, o);
-        return p;
-    }();
-    return path;
-}
 
 QString className(const QWidget *w)
 {
@@ -128,13 +101,8 @@ struct Boundary : ::testing::Test {
 
     void SetUp() override
     {
-        app();
-        options.db = demoDb();
-        options.user = QStringLiteral("DEMO");
-        options.language = 1;
         hostdb::setClockOffset(0);
-        session = std::make_unique<host::HostSession>(options);
-        session->open();
+        session = plugintest::openHostSession(options);
         ASSERT_TRUE(plugin.load(kPlugin)) << plugin.error().toStdString();
     }
     void TearDown() override

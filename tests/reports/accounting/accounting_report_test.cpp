@@ -9,6 +9,7 @@
 #include "db/format.h"
 #include "ui/data_grid.h"
 #include "../../data/host_fixture.h"
+#include "../../support/test_app.h"
 
 #include <QApplication>
 #include <QDate>
@@ -19,15 +20,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-QApplication *app()
-{
-    static int argc = 1;
-    static char arg0[] = "test_accounting";
-    static char *argv[] = {arg0, nullptr};
-    static QApplication *a = new QApplication(argc, argv);
-    return a;
-}
 
 QString pdfText(const QString &path, const QStringList &extra = {})
 {
@@ -60,7 +52,7 @@ struct AccountingFixture : ::testing::Test {
 
     void SetUp() override
     {
-        app();
+        testApp();
         data::DataModuleOptions o;
         o.executableDir = hdb.dir.path();
         o.ownLoginPath = hdb.dir.filePath("none.conf");

@@ -8,6 +8,7 @@
 #include "db/query.h"
 #include "hostdb/core/hostdb.h"
 #include "ui/interaction.h"
+#include "../../support/test_app.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -16,15 +17,6 @@
 #include <memory>
 
 namespace shipping_fixture {
-
-inline QApplication *app()
-{
-    static int argc = 1;
-    static char arg0[] = "shipping_form_test";
-    static char *argv[] = {arg0, nullptr};
-    static QApplication *a = QApplication::instance() ? qApp : new QApplication(argc, argv);
-    return a;
-}
 
 // One demo database for the whole test program.
 inline QString demoDatabase()
@@ -53,7 +45,7 @@ class ShippingWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app();
+        testApp();
         database = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
         database->setDriverName(QStringLiteral("SQLITE"));
         database->setParams({QStringLiteral("SERVER NAME=") + demoDatabase(), QStringLiteral("USER NAME=") + user()});
