@@ -38,7 +38,7 @@ QString usage()
 {
     return QStringLiteral(
         "Uso: korva-host [--db ARQUIVO | --dsn DSN] --user NOME [--password-file ARQUIVO]\n"
-        "                [--language 1|2|3] [--company N] [--plugin CAMINHO] [--screenshots PASTA]\n"
+        "                [--language 1|2|3] [--company N] [--plugin CAMINHO] [--screenshots PASTA] [--check]\n"
         "\n"
         "Abre uma conexão com o banco, grava os parâmetros de sessão (korva.korva_session), carrega o\n"
         "relatório de expedição (libkorva_expedicao.so), entrega a conexão com DBSync e oferece o\n"
@@ -51,8 +51,11 @@ QString usage()
         "  --password-file ARQ    senha da conexão ODBC (primeira linha do arquivo)\n"
         "  --language 1|2|3       idioma dos formulários: 1 português, 2 espanhol, 3 inglês (padrão 1)\n"
         "  --company N            empresa padrão da sessão (padrão 1)\n"
-        "  --plugin CAMINHO       a biblioteca (padrão: libkorva_expedicao.so ao lado do executável)\n"
+        "  --plugin CAMINHO       a biblioteca (padrão: libkorva_expedicao.so ao lado do executável ou,\n"
+        "                         instalado, na pasta de bibliotecas)\n"
         "  --screenshots PASTA    desenha cada janela do relatório em PASTA/*.png e termina\n"
+        "  --check                carrega a biblioteca, entrega a conexão (DBSync), chama LibExit,\n"
+        "                         descarrega, mostra o caminho da biblioteca e termina\n"
         "  --clock-offset SEG     só no banco embutido: desloca o relógio do servidor (demonstração)\n");
 }
 
@@ -86,6 +89,8 @@ bool parseOptions(const QStringList &args, HostOptions &o, QString &error)
         } else if (a == QLatin1String("--plugin")) {
             if (!value(o.plugin))
                 return false;
+        } else if (a == QLatin1String("--check")) {
+            o.check = true;
         } else if (a == QLatin1String("--screenshots")) {
             if (!value(o.screenshots))
                 return false;

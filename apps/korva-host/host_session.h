@@ -19,6 +19,7 @@ struct HostOptions {
     int company = 1;
     QString plugin;          // empty: next to the executable
     QString screenshots;     // folder: draw every window and quit
+    bool check = false;      // load the plug-in, DBSync, LibExit, unload and quit
     std::optional<qint64> clockOffset;   // seconds; embedded database only (demonstrations)
     bool help = false;
 };

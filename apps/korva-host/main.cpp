@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <cstdio>
 #include <memory>
@@ -77,7 +78,8 @@ int main(int argc, char **argv)
         return 0;
     }
     const bool shots = !options.screenshots.isEmpty();
-    if (shots)
+    const bool headless = shots || options.check;
+    if (headless)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korva-host"));
@@ -89,7 +91,7 @@ int main(int argc, char **argv)
             try {
                 host::ensureDemoDatabase(options.db);
             } catch (const db::DatabaseError &e) {
-                return fail(e.message(), !shots);
+                return fail(e.message(), !headless);
             }
         }
         if (options.clockOffset)
@@ -101,18 +103,24 @@ int main(int argc, char **argv)
         session.open();
     } catch (const std::exception &e) {
         return fail(QStringLiteral("Não foi possível conectar ao banco de dados: %1").arg(ui::PluginApplication::messageOf(e)),
-                    !shots);
+                    !headless);
     }
     if (shots)
         return screenshots(session, options.screenshots);
 
-    const QString pluginPath = options.plugin.isEmpty()
-                                   ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libkorva_expedicao.so"))
-                                   : options.plugin;
+    const QString pluginPath = options.plugin.isEmpty() ? host::defaultPluginPath(QCoreApplication::applicationDirPath())
+                                                        : options.plugin;
     host::PluginLoader plugin;
     if (!plugin.load(pluginPath))
-        return fail(plugin.error(), true);
+        return fail(plugin.error(), !options.check);
     plugin.dbSync(session.handle());
+    if (options.check) {
+        plugin.libExit();
+        if (!plugin.unload())
+            return fail(plugin.error(), false);
+        std::printf("%s\n", qPrintable(QFileInfo(pluginPath).canonicalFilePath()));
+        return 0;
+    }
 
     const QString where = options.dsn.isEmpty() ? options.db : QStringLiteral("ODBC: ") + options.dsn;
     host::HostWindow window(plugin, QStringLiteral("%1 @ %2").arg(options.user, where));

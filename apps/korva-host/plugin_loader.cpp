@@ -1,9 +1,20 @@
 #include "plugin_loader.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <dlfcn.h>
 
 namespace host {
+
+QString defaultPluginPath(const QString &executableDir)
+{
+    const QString name = QStringLiteral("libkorva_expedicao.so");
+    const QDir bin(executableDir);
+    if (QFileInfo::exists(bin.filePath(name)))
+        return bin.filePath(name);
+    const QString installed = QDir::cleanPath(bin.filePath(QStringLiteral(KORVA_BIN_TO_LIB "/") + name));
+    return QFileInfo::exists(installed) ? installed : bin.filePath(name);
+}
 
 PluginLoader::~PluginLoader()
 {

@@ -8,6 +8,10 @@
 
 namespace host {
 
+// Where the host looks for the plug-in without --plugin: next to the executable (the build tree),
+// else in the library folder of an installed tree (bin/ and lib/ side by side under one prefix).
+QString defaultPluginPath(const QString &executableDir);
+
 class PluginLoader {
 public:
     PluginLoader() = default;
