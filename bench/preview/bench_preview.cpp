@@ -58,7 +58,7 @@ void monthOfManifests(ShippingJob &job)
     FilterState &s = job.state();
     s.romaneio.ticked = false;
     job.selectCompany(1);
-    db::Query q;
+    db::Query q(QStringLiteral("Data_Base"));
     q.setSql(QStringLiteral("select max(ipl.data_movimentacao) ULTIMA from korva_ven.item_pedido_lote ipl"));
     q.open();
     const double last = std::floor(q.field(0).asDateTime()) + 1;

@@ -1,5 +1,6 @@
 #include "data/data_module.h"
 
+#include "data/alias.h"
 #include "db/error.h"
 #include "db/query.h"
 
@@ -26,7 +27,7 @@ QString runningExecutableDir()
 
 TDataModule_Library::TDataModule_Library(DataModuleOptions options, QObject *parent)
     : QObject(parent),
-      Database1(QStringLiteral("Data_Base"))
+      Database1(hostAlias())
 {
     setObjectName(QStringLiteral("DataModule_Library"));
     siLangDispatcher_Main.setObjectName(QStringLiteral("siLangDispatcher_Main"));
@@ -112,7 +113,7 @@ void TDataModule_Library::Database1AfterConnect(db::Database &sender)
 
 void TDataModule_Library::SetEmpresa(double codigo_empresa)
 {
-    db::Query q(QStringLiteral("Data_Base"), &Database1.session());
+    db::Query q(hostAlias(), &Database1.session());
     q.setSql(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"));
     q.paramByName(QStringLiteral("empresa")).setAsFloat(codigo_empresa);
     q.execSql();

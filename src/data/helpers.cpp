@@ -1,5 +1,6 @@
 #include "data/helpers.h"
 
+#include "data/alias.h"
 #include "db/query.h"
 
 #include <QStringList>
@@ -7,7 +8,7 @@
 namespace data {
 
 namespace {
-const QString kAlias = QStringLiteral("Data_Base");
+const QString kAlias = hostAlias();
 }
 
 QString NomeEmpresa(double codigo)

@@ -88,7 +88,7 @@ using Bookmark = qint64;
 // recordCount() work (recordCount() reads to the end).
 class Query {
 public:
-    explicit Query(QString databaseName = QStringLiteral("Data_Base"), Session *session = nullptr);
+    explicit Query(QString databaseName, Session *session = nullptr);
     ~Query();
     Query(const Query &) = delete;
     Query &operator=(const Query &) = delete;

@@ -33,6 +33,8 @@ public:
     virtual QString userName(sqlite3 *handle) const = 0;
     // The message a failure of the translated SQL reports (SQLite's own by default).
     virtual QString errorMessage(const QString &sqliteMessage) const { return sqliteMessage; }
+    // Whether an empty text parameter is bound as NULL (Oracle's rule; SQLite keeps '' by default).
+    virtual bool emptyTextIsNull() const { return false; }
 };
 
 // Installs the extension that every later sqlite connection uses (nullptr: plain SQLite,

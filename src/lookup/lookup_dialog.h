@@ -8,6 +8,7 @@
 // order. Each Open leaves the query closed and the grid empty, so nothing of one use is held
 // (neither rows nor statements) until the next.
 
+#include "data/alias.h"
 #include "db/query.h"
 
 #include <QDialog>
@@ -28,7 +29,7 @@ class LookupDialog : public QDialog {
 public:
     ~LookupDialog() override;
 
-    db::Query Query;
+    db::Query Query{data::hostAlias()};
 
     QFrame *Panel_ToolBar = nullptr;
     QToolButton *B_OK = nullptr;

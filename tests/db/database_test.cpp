@@ -182,12 +182,14 @@ TEST_F(DbFixture, CorruptFileIsAClearError)
 }
 
 // A small extension standing in for the host database: a function per connection, a rewrite of
-// one statement into several, typed expression columns and a user name.
+// one statement into several, typed expression columns, a user name and Oracle's '' is NULL.
 class TestExtension : public SqliteExtension {
 public:
     int opened = 0;
     int closed = 0;
     QStringList seen;
+
+    bool emptyTextIsNull() const override { return true; }
 
     void onOpen(sqlite3 *h, const QStringList &params) override
     {
@@ -204,14 +206,15 @@ public:
     {
         seen << sql;
         if (sql == QLatin1String("BEGIN ADD_ONE(:N); END;"))
-            return {QStringLiteral("UPDATE item SET price = price + 1 WHERE id = ?1;\nSELECT NULL"), {QStringLiteral("N")}, {}};
+            return {QStringLiteral("UPDATE item SET price = price + 1 WHERE id = ?1;\nSELECT NULL"), {QStringLiteral("N")}, {}, {}};
         if (sql == QLatin1String("select max(made) m, :X x, user u from item"))
             return {QStringLiteral("SELECT max(made) AS M, ?1 AS X, korva_user() AS U FROM item"),
                     {QStringLiteral("X")},
-                    {FieldType::DateTime, FieldType::Unknown, FieldType::String}};
+                    {FieldType::DateTime, FieldType::Unknown, FieldType::String},
+                    {}};
         if (sql.contains(QLatin1String("MERGE")))
             throw DatabaseError(QStringLiteral("ORA-03001: unimplemented feature: MERGE"));
-        return {sql, {}, {}};
+        return {sql, {}, {}, {}};
     }
     QString userName(sqlite3 *) const override { return QStringLiteral("TESTER"); }
 };

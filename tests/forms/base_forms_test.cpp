@@ -106,7 +106,7 @@ protected:
     QTemporaryDir dir;
     QString path;
     db::Database database{QStringLiteral("Data_Base")};
-    db::Query query;
+    db::Query query{QStringLiteral("Data_Base")};
     std::unique_ptr<TF_TesteConsulta> form;
 };
 

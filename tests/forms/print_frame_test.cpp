@@ -365,7 +365,7 @@ TEST_F(PrintFrameTest, PreviewAndExportDialogLiveForOneUse)
     EXPECT_FALSE(seen);
     EXPECT_EQ(rep->pipeline(), &rows);
 
-    db::Query q;
+    db::Query q(QStringLiteral("Data_Base"));
     QPointer<output::TF_RelatorioExportar> dialog;
     // The dialog's creation lets pending events run (FormCreate): act once its modal loop runs.
     QTimer poll;

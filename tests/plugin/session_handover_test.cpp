@@ -106,7 +106,7 @@ TEST(SessionHandOver, OwnLoginIsClosedBeforeTheTakeOver)
     fixture::Host host(hdb);
     host.addHandOverRow("*BDE*LANGUAGE", "2", 1);
     data::TDataModule_Library dm(options(hdb));
-    db::Query open;
+    db::Query open(QStringLiteral("Data_Base"));
     open.setSql(QStringLiteral("select * from KORVA_FIS.EMPRESA"));
     open.open();                                  // own login as VENDAS
     EXPECT_EQ(data::UsuarioBanco(), "VENDAS");

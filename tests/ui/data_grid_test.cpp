@@ -46,7 +46,7 @@ protected:
 
 TEST_F(GridOnQuery, ShowsEveryColumnReadOnlyWithBoldTitles)
 {
-    db::Query q;
+    db::Query q(QStringLiteral("Data_Base"));
     q.setSql(QStringLiteral("SELECT codigo, nome, peso FROM produto ORDER BY codigo"));
     q.open();
     DataGrid grid;
@@ -64,7 +64,7 @@ TEST_F(GridOnQuery, ShowsEveryColumnReadOnlyWithBoldTitles)
 
 TEST_F(GridOnQuery, TheGridsCurrentRowIsTheQuerysCurrentRecord)
 {
-    db::Query q;
+    db::Query q(QStringLiteral("Data_Base"));
     q.setSql(QStringLiteral("SELECT codigo, nome FROM produto ORDER BY codigo"));
     q.open();
     DataGrid grid;
@@ -90,7 +90,7 @@ TEST_F(GridOnQuery, TheGridsCurrentRowIsTheQuerysCurrentRecord)
 
 TEST_F(GridOnQuery, SelectedColumnWrapsAndSkipsHiddenColumns)
 {
-    db::Query q;
+    db::Query q(QStringLiteral("Data_Base"));
     q.setSql(QStringLiteral("SELECT codigo, nome, peso FROM produto"));
     q.open();
     DataGrid grid;
@@ -105,7 +105,7 @@ TEST_F(GridOnQuery, SelectedColumnWrapsAndSkipsHiddenColumns)
 
 TEST_F(GridOnQuery, TitleClickIsSignalledAndAClosedQueryShowsNothing)
 {
-    db::Query q;
+    db::Query q(QStringLiteral("Data_Base"));
     q.setSql(QStringLiteral("SELECT codigo, nome FROM produto"));
     q.open();
     DataGrid grid;
@@ -127,7 +127,7 @@ TEST_F(GridOnQuery, ARowThatFailsWhileTheViewReadsOnIsReportedNotThrown)
 {
     // Row 281 raises an integer overflow when it is stepped to, after the first batch was shown
     // (no ORDER BY: a sort would compute every row at the first step).
-    db::Query q;
+    db::Query q(QStringLiteral("Data_Base"));
     q.setSql(QStringLiteral("SELECT codigo, CASE WHEN codigo > 280 THEN abs(codigo - codigo - 9223372036854775807 - 1)"
                             " ELSE codigo END AS valor FROM produto"));
     q.open();

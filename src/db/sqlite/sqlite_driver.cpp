@@ -277,7 +277,7 @@ private:
         case Value::Type::DateTime: rc = sqlite3_bind_double(s, idx, v.toDouble()); break;
         case Value::Type::Text: {
             const QString t = v.toText();
-            if (t.isEmpty() && core_->ext) {   // the host database keeps Oracle's rule: '' is NULL
+            if (t.isEmpty() && core_->ext && core_->ext->emptyTextIsNull()) {
                 rc = sqlite3_bind_null(s, idx);
             } else {
                 const QByteArray u = t.toUtf8();

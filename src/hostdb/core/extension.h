@@ -22,6 +22,8 @@ public:
     QString userName(sqlite3 *handle) const override;
     // A host table missing from the file is Oracle's ORA-00942 with the Oracle name.
     QString errorMessage(const QString &sqliteMessage) const override;
+    // The host database keeps Oracle's rule: '' is NULL.
+    bool emptyTextIsNull() const override { return true; }
 
     // Package state of an open connection (nullptr when unknown).
     std::shared_ptr<ConnectionState> state(sqlite3 *handle) const;
