@@ -1,5 +1,7 @@
 #include "forms/form_parts.h"
 
+#include "ui/key_preview.h"
+
 #include <QPalette>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -78,6 +80,15 @@ QWidget *layOutUnderStrip(QWidget *form, QWidget *strip)
     layout->addWidget(strip);
     layout->addWidget(clientArea, 1);
     return clientArea;
+}
+
+bool keyThroughFormKeyPress(QKeyEvent *event, const std::function<void(QChar &key)> &formKeyPress)
+{
+    QChar key = ui::typedChar(event);
+    if (key.isNull())
+        return false;
+    formKeyPress(key);
+    return key.isNull();
 }
 
 } // namespace forms

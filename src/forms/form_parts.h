@@ -3,7 +3,9 @@
 
 #include <QFont>
 #include <QFrame>
+#include <functional>
 
+class QKeyEvent;
 class QToolBar;
 
 namespace forms {
@@ -39,5 +41,9 @@ ToolBarStrip buildToolBarStrip(QWidget *form);
 
 // Lays the strip above a new client area (ClientArea) that takes the rest of the form.
 QWidget *layOutUnderStrip(QWidget *form, QWidget *strip);
+
+// A form's key preview: a typed character goes through its FormKeyPress; true (the key is eaten)
+// when the handler cleared it.
+bool keyThroughFormKeyPress(QKeyEvent *event, const std::function<void(QChar &key)> &formKeyPress);
 
 } // namespace forms

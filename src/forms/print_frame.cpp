@@ -281,11 +281,7 @@ void TF_Print_Form5::FormKeyPress(QObject *, QChar &key)
 
 bool TF_Print_Form5::previewKey(QWidget *, QKeyEvent *event)
 {
-    QChar key = ui::typedChar(event);
-    if (key.isNull())
-        return false;
-    FormKeyPress(this, key);
-    return key.isNull();
+    return keyThroughFormKeyPress(event, [this](QChar &key) { FormKeyPress(this, key); });
 }
 
 void TF_Print_Form5::AbrePlanilha(const QString &caminho)
