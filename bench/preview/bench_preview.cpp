@@ -30,8 +30,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace shipping;
 
@@ -180,34 +178,7 @@ int screenshots(const QString &file, const QString &outDir)
 
 std::map<QString, double> spawn(const QString &self, const QString &file)
 {
-    std::map<QString, double> out;
-    int fds[2];
-    if (pipe(fds) != 0)
-        return out;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], 1);
-        close(fds[0]);
-        const QByteArray a0 = self.toLocal8Bit(), a2 = file.toLocal8Bit();
-        execl(a0.constData(), a0.constData(), "--child", a2.constData(), nullptr);
-        _exit(127);
-    }
-    close(fds[1]);
-    QByteArray text;
-    char buf[4096];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
-        text.append(buf, int(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return {};
-    for (const QByteArray &l : text.split('\n')) {
-        const QList<QByteArray> kv = l.split(' ');
-        if (kv.size() == 2)
-            out[QString::fromLatin1(kv[0])] = kv[1].toDouble();
-    }
-    return out;
+    return bench::runChild(self, {file}).value_or(std::map<QString, double>());
 }
 
 } // namespace

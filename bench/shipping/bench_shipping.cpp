@@ -20,8 +20,6 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <cstdio>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace shipping;
 
@@ -95,35 +93,18 @@ struct CaseResult {
 CaseResult spawn(const QString &self, const QString &file, const QString &mode, const QString &out)
 {
     CaseResult r;
-    int fds[2];
-    if (pipe(fds) != 0)
+    const auto kv = bench::runChild(self, {file, mode, out});
+    if (!kv)
         return r;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], 1);
-        close(fds[0]);
-        const QByteArray a0 = self.toLocal8Bit(), a2 = file.toLocal8Bit(), a3 = mode.toLocal8Bit(), a4 = out.toLocal8Bit();
-        execl(a0.constData(), a0.constData(), "--child", a2.constData(), a3.constData(), a4.constData(), nullptr);
-        _exit(127);
-    }
-    close(fds[1]);
-    QByteArray text;
-    char buf[4096];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
-        text.append(buf, int(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    for (const QByteArray &l : text.split('\n')) {
-        const QList<QByteArray> kv = l.split(' ');
-        if (kv.size() != 2)
-            continue;
-        if (kv[0] == "ms") r.ms = kv[1].toDouble();
-        else if (kv[0] == "pages") r.pages = kv[1].toDouble();
-        else if (kv[0] == "rows") r.rows = kv[1].toDouble();
-        else if (kv[0] == "hwm_kb") r.peakMb = kv[1].toDouble() / 1024.0;
-    }
+    const auto value = [&](const char *key) {
+        const auto it = kv->find(QString::fromLatin1(key));
+        return it == kv->end() ? 0.0 : it->second;
+    };
+    r.ok = true;
+    r.ms = value("ms");
+    r.pages = value("pages");
+    r.rows = value("rows");
+    r.peakMb = value("hwm_kb") / 1024.0;
     return r;
 }
 

@@ -3,9 +3,14 @@
 
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <map>
+#include <optional>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace bench {
@@ -42,6 +47,46 @@ inline double cpuMs()
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
+}
+
+// Runs this program again as `self --child ARGS...`, so that a case's peak memory is its own, and
+// reads the "key value" lines it prints; nothing when it does not exit with 0.
+inline std::optional<std::map<QString, double>> runChild(const QString &self, const QStringList &args)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return std::nullopt;
+    std::vector<QByteArray> argv8{self.toLocal8Bit(), QByteArrayLiteral("--child")};
+    for (const QString &a : args)
+        argv8.push_back(a.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &a : argv8)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        close(fds[0]);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    QByteArray text;
+    char buf[4096];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+        text.append(buf, int(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    std::map<QString, double> out;
+    for (const QByteArray &l : text.split('\n')) {
+        const QList<QByteArray> kv = l.split(' ');
+        if (kv.size() == 2)
+            out[QString::fromLatin1(kv[0])] = kv[1].toDouble();
+    }
+    return out;
 }
 
 } // namespace bench
