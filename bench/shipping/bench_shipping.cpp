@@ -156,7 +156,6 @@ int main(int argc, char **argv)
         for (const char *layout : {"analitico", "sintetico"}) {
             const QString L = QString::fromLatin1(layout);
             std::vector<double> bare, pdf, xlsx, pdfPages, pdfBytes;
-            CaseResult last;
             double barePeak = 0, pdfPeak = 0, xlsxPeak = 0, rows = 0;
             spawn(self, file, QStringLiteral("bare-") + L, {});   // warm-up: the file into the page cache
             for (int k = 0; k < repeat; ++k) {
