@@ -3,6 +3,7 @@
 #include "db/atomic_file.h"
 #include "db/format.h"
 #include "db/query.h"
+#include "output/xlsx_writer.h"
 
 #include <QFile>
 #include <QStringEncoder>
@@ -10,11 +11,11 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
-#include <xlsxwriter.h>
 
 namespace output {
 
@@ -35,91 +36,50 @@ void toFirst(db::Query &q)
     }
 }
 
-class Workbook {
-public:
-    explicit Workbook(const QString &path) : file_(path)
-    {
-        // Written beside the target and moved into place by close(): an interrupted export leaves
-        // the previous file as it was.
-        if (!file_.open())
-            throw SpreadsheetError(QStringLiteral("Não foi possível criar a planilha %1: %2").arg(path, file_.errorString()));
-        const QByteArray name = QFile::encodeName(file_.tempPath());
-        lxw_workbook_options opt{};
-        opt.constant_memory = LXW_TRUE;
-        wb_ = workbook_new_opt(name.constData(), &opt);
-        if (!wb_)
-            throw SpreadsheetError(QStringLiteral("Não foi possível criar a planilha %1").arg(path));
-        path_ = path;
-    }
-    ~Workbook()
-    {
-        if (wb_)
-            workbook_close(wb_);   // an unfinished workbook is still released
-    }
-    lxw_workbook *get() { return wb_; }
-    lxw_worksheet *addSheet(const QString &name)
-    {
-        const QByteArray n = name.toUtf8();
-        lxw_worksheet *ws = workbook_add_worksheet(wb_, name.isEmpty() ? nullptr : n.constData());
-        if (!ws)
-            throw SpreadsheetError(QStringLiteral("Não foi possível criar a planilha %1").arg(path_));
-        return ws;
-    }
-    lxw_format *dateFormat(const char *pattern)
-    {
-        lxw_format *f = workbook_add_format(wb_);
-        format_set_num_format(f, pattern);
-        return f;
-    }
-    void close()
-    {
-        const lxw_error err = workbook_close(wb_);
-        wb_ = nullptr;
-        if (err != LXW_NO_ERROR)
-            throw SpreadsheetError(QStringLiteral("Erro ao gravar %1: %2").arg(path_, QString::fromUtf8(lxw_strerror(err))));
-        if (!file_.commit())
-            throw SpreadsheetError(QStringLiteral("Erro ao gravar %1: %2").arg(path_, file_.errorString()));
-    }
-
-private:
-    db::AtomicFile file_;
-    lxw_workbook *wb_ = nullptr;
-    QString path_;
-};
-
-void check(lxw_error err, const QString &path)
+void checkRow(uint32_t row, const QString &path)
 {
-    if (err != LXW_NO_ERROR)
-        throw SpreadsheetError(QStringLiteral("Erro ao gravar %1: %2").arg(path, QString::fromUtf8(lxw_strerror(err))));
+    if (row >= xlsx::kMaxRows)
+        throw SpreadsheetError(QStringLiteral("Erro ao gravar %1: a planilha passa do limite de 1.048.576 linhas").arg(path));
+}
+
+void checkColumns(int n, const QString &path)
+{
+    if (n > int(xlsx::kMaxColumns))
+        throw SpreadsheetError(QStringLiteral("Erro ao gravar %1: a planilha passa do limite de 16.384 colunas").arg(path));
 }
 
 bool hasTime(double days) { return std::abs(days - std::floor(days)) > 1e-9; }
 
+xlsx::NumFormat dateFormat(double days) { return hasTime(days) ? xlsx::NumFormat::DateTime : xlsx::NumFormat::Date; }
+
 // Rows of cells waiting to be written: numbers as they are, texts as UTF-8 in one buffer.
 struct Batch {
     struct Cell {
-        lxw_row_t row;
-        lxw_col_t col;
-        lxw_format *format;   // numbers: date formats; texts: unused
+        uint32_t row;
+        uint32_t col;
+        xlsx::NumFormat format;   // numbers only
         bool text;
         double number;
-        size_t offset;        // texts: where the NUL-terminated text starts in `texts`
+        size_t offset;            // texts: where the text starts in `texts`
+        size_t length;
     };
     std::vector<Cell> cells;
     std::string texts;
     int rows = 0;
 
-    void number(lxw_row_t r, lxw_col_t c, double v, lxw_format *f = nullptr) { cells.push_back({r, c, f, false, v, 0}); }
-    void text(lxw_row_t r, lxw_col_t c, const QString &s, QStringEncoder &utf8)
+    void number(uint32_t r, uint32_t c, double v, xlsx::NumFormat f = xlsx::NumFormat::None)
+    {
+        cells.push_back({r, c, f, false, v, 0, 0});
+    }
+    void text(uint32_t r, uint32_t c, const QString &s, QStringEncoder &utf8)
     {
         if (s.isEmpty())
             return;   // an empty text is an empty cell
         const size_t at = texts.size();
-        texts.resize(at + size_t(utf8.requiredSpace(s.size())) + 1);
+        texts.resize(at + size_t(utf8.requiredSpace(s.size())));
         char *end = utf8.appendToBuffer(texts.data() + at, s);
-        *end++ = '\0';
         texts.resize(size_t(end - texts.data()));
-        cells.push_back({r, c, nullptr, true, 0, at});
+        cells.push_back({r, c, xlsx::NumFormat::None, true, 0, at, texts.size() - at});
     }
     void clear()
     {
@@ -129,15 +89,15 @@ struct Batch {
     }
 };
 
-// Writes the cells of one worksheet on a thread of its own while the caller reads the next rows
-// from the database, which takes about as long: libxlsxwriter's formatting of every cell then
-// costs the run no time of its own. At most a few batches wait, so memory stays flat.
+// Writes the cells of the worksheet on a thread of its own while the caller reads the next rows
+// from the database: the cells' XML and its compression cost the run little time of its own. At
+// most a few batches wait, so memory stays flat.
 class SheetWriter {
 public:
     static constexpr int kRowsPerBatch = 256;
     static constexpr size_t kBatchesWaiting = 4;
 
-    SheetWriter(lxw_worksheet *ws, const QString &path) : ws_(ws), path_(path), thread_([this] { run(); }) {}
+    explicit SheetWriter(xlsx::SheetData &data) : data_(data), thread_([this] { run(); }) {}
     ~SheetWriter()
     {
         {
@@ -158,16 +118,23 @@ public:
         if (++filling_.rows >= kRowsPerBatch)
             send();
     }
-    // Every row handed over and written; SpreadsheetError when a write failed.
+    // Every row handed over and written, the worksheet's data ended; rethrows a failed write.
     void finish()
     {
         send();
         std::unique_lock lock(m_);
-        changed_.wait(lock, [&] { return (waiting_.empty() && !busy_) || err_ != LXW_NO_ERROR; });
-        check(err_, path_);
+        changed_.wait(lock, [&] { return (waiting_.empty() && !busy_) || err_; });
+        rethrow();
+        data_.finish();
     }
 
 private:
+    void rethrow()
+    {
+        if (err_)
+            std::rethrow_exception(err_);
+    }
+
     void send()
     {
         if (filling_.cells.empty()) {
@@ -175,8 +142,8 @@ private:
             return;
         }
         std::unique_lock lock(m_);
-        changed_.wait(lock, [&] { return waiting_.size() < kBatchesWaiting || err_ != LXW_NO_ERROR; });
-        check(err_, path_);
+        changed_.wait(lock, [&] { return waiting_.size() < kBatchesWaiting || err_; });
+        rethrow();
         waiting_.push_back(std::move(filling_));
         if (!spare_.empty()) {
             filling_ = std::move(spare_.back());
@@ -200,27 +167,30 @@ private:
             waiting_.pop_front();
             busy_ = true;
             lock.unlock();
-            lxw_error err = LXW_NO_ERROR;
-            for (const Batch::Cell &c : b.cells) {
-                err = c.text ? worksheet_write_string(ws_, c.row, c.col, b.texts.data() + c.offset, nullptr)
-                             : worksheet_write_number(ws_, c.row, c.col, c.number, c.format);
-                if (err != LXW_NO_ERROR)
-                    break;
+            std::exception_ptr err;
+            try {
+                for (const Batch::Cell &c : b.cells) {
+                    if (c.text)
+                        data_.text(c.row, c.col, std::string_view(b.texts.data() + c.offset, c.length));
+                    else
+                        data_.number(c.row, c.col, c.number, c.format);
+                }
+            } catch (...) {
+                err = std::current_exception();
             }
             lock.lock();
             busy_ = false;
-            if (err != LXW_NO_ERROR && err_ == LXW_NO_ERROR)
+            if (err && !err_)
                 err_ = err;
             if (spare_.size() < kBatchesWaiting)
                 spare_.push_back(std::move(b));
             changed_.notify_all();
-            if (err_ != LXW_NO_ERROR)
+            if (err_)
                 return;
         }
     }
 
-    lxw_worksheet *ws_;
-    QString path_;
+    xlsx::SheetData &data_;
     Batch filling_;
     std::mutex m_;
     std::condition_variable changed_;
@@ -228,7 +198,7 @@ private:
     std::vector<Batch> spare_;
     bool busy_ = false;
     bool stop_ = false;
-    lxw_error err_ = LXW_NO_ERROR;
+    std::exception_ptr err_;
     std::thread thread_;   // last: starts once the members above exist
 };
 
@@ -236,70 +206,69 @@ private:
 
 void writeXlsxTyped(db::Query &q, const QString &path, const RowProgress &progress)
 {
-    Workbook wb(path);
-    lxw_worksheet *ws = wb.addSheet(QStringLiteral("Relatório"));
-    wb.addSheet(QString());   // the second, empty worksheet
-    lxw_format *dateFmt = wb.dateFormat("dd/mm/yyyy");
-    lxw_format *dateTimeFmt = wb.dateFormat("dd/mm/yyyy hh:mm:ss");
+    xlsx::Workbook wb(path, {QStringLiteral("Relatório"), QString()});   // the second worksheet stays empty
 
     toFirst(q);
     const int n = q.fieldCount();
+    checkColumns(n, path);
     QStringEncoder utf8(QStringEncoder::Utf8);
-    SheetWriter writer(ws, path);
-    Batch *b = &writer.batch();
-    for (int c = 0; c < n; ++c)
-        b->text(0, lxw_col_t(c), q.field(c).displayName(), utf8);
-    writer.endRow();
-    lxw_row_t row = 1;
-    for (; !q.eof(); q.next(), ++row) {
-        b = &writer.batch();
-        for (int c = 0; c < n; ++c) {
-            const db::Field &f = q.field(c);
-            const lxw_col_t col = lxw_col_t(c);
-            if (!f.isNull()) {
-                switch (f.dataType()) {
-                case db::FieldType::Float:
-                    b->number(row, col, f.asFloat());
-                    continue;
-                case db::FieldType::Integer:
-                    b->number(row, col, double(f.asInteger()));
-                    continue;
-                case db::FieldType::Date:
-                case db::FieldType::DateTime: {
-                    const double d = f.asDateTime();
-                    b->number(row, col, d, hasTime(d) ? dateTimeFmt : dateFmt);
-                    continue;
-                }
-                default:
-                    break;
-                }
-            }
-            b->text(row, col, f.displayText(), utf8);
-        }
+    {
+        SheetWriter writer(wb.data());
+        Batch *b = &writer.batch();
+        for (int c = 0; c < n; ++c)
+            b->text(0, uint32_t(c), q.field(c).displayName(), utf8);
         writer.endRow();
-        if (progress)
-            progress(qint64(row));
+        uint32_t row = 1;
+        for (; !q.eof(); q.next(), ++row) {
+            checkRow(row, path);
+            b = &writer.batch();
+            for (int c = 0; c < n; ++c) {
+                const db::Field &f = q.field(c);
+                const uint32_t col = uint32_t(c);
+                if (!f.isNull()) {
+                    switch (f.dataType()) {
+                    case db::FieldType::Float:
+                        b->number(row, col, f.asFloat());
+                        continue;
+                    case db::FieldType::Integer:
+                        b->number(row, col, double(f.asInteger()));
+                        continue;
+                    case db::FieldType::Date:
+                    case db::FieldType::DateTime: {
+                        const double d = f.asDateTime();
+                        b->number(row, col, d, dateFormat(d));
+                        continue;
+                    }
+                    default:
+                        break;
+                    }
+                }
+                b->text(row, col, f.displayText(), utf8);
+            }
+            writer.endRow();
+            if (progress)
+                progress(qint64(row));
+        }
+        writer.finish();
     }
-    writer.finish();
     wb.close();
 }
 
 void writeXlsxFromText(db::Query &q, const QString &path, int numeroTotalColunas, const RowProgress &progress)
 {
-    Workbook wb(path);
-    lxw_worksheet *ws = wb.addSheet(QString());
-    lxw_format *dateFmt = wb.dateFormat("dd/mm/yyyy");
-    lxw_format *dateTimeFmt = wb.dateFormat("dd/mm/yyyy hh:mm:ss");
+    xlsx::Workbook wb(path, {QString()});
 
     toFirst(q);
     // More columns than fields would read past the record: the record's fields are the limit.
     const int n = numeroTotalColunas > 0 ? std::min(numeroTotalColunas, q.fieldCount()) : q.fieldCount();
-    std::vector<double> widths(size_t(std::max(n, 0)), LXW_DEF_COL_WIDTH);
+    checkColumns(n, path);
+    std::vector<double> widths(size_t(std::max(n, 0)), xlsx::kDefaultColumnWidth);
     QStringEncoder utf8(QStringEncoder::Utf8);
     {
-        SheetWriter writer(ws, path);
-        lxw_row_t r = 1;   // 1-based record number; the cell goes to row r (0-based), under the header
+        SheetWriter writer(wb.data());
+        uint32_t r = 1;   // 1-based record number; the cell goes to row r (0-based), under the header
         for (; !q.eof(); q.next(), ++r) {
+            checkRow(r, path);
             Batch &b = writer.batch();
             if (r == 1) {
                 // The header goes with the first record (rows are written in order).
@@ -307,19 +276,19 @@ void writeXlsxFromText(db::Query &q, const QString &path, int numeroTotalColunas
                     const QString name = q.field(c).displayName();
                     if (widths[c] < name.size())
                         widths[c] = name.size() + 3;
-                    b.text(0, lxw_col_t(c), name, utf8);
+                    b.text(0, uint32_t(c), name, utf8);
                 }
             }
             for (int c = 0; c < n; ++c) {
                 const db::Field &f = q.field(c);
-                const lxw_col_t col = lxw_col_t(c);
+                const uint32_t col = uint32_t(c);
                 const QString text = f.asString();
                 if (!f.isNull() && widths[c] < text.size())
                     widths[c] = text.size() + 10;
                 if (const std::optional<double> num = db::strToFloat(text)) {
                     b.number(r, col, *num);
                 } else if (const std::optional<double> d = db::strToDateTime(text)) {
-                    b.number(r, col, *d, hasTime(*d) ? dateTimeFmt : dateFmt);
+                    b.number(r, col, *d, dateFormat(*d));
                 } else {
                     b.text(r, col, text, utf8);
                 }
@@ -331,8 +300,8 @@ void writeXlsxFromText(db::Query &q, const QString &path, int numeroTotalColunas
         writer.finish();
     }
     for (int c = 0; c < n; ++c)
-        if (widths[c] != LXW_DEF_COL_WIDTH)
-            check(worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr), path);
+        if (widths[c] != xlsx::kDefaultColumnWidth)
+            wb.setColumnWidth(uint32_t(c), widths[c]);
     wb.close();
 }
 

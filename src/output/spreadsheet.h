@@ -1,8 +1,8 @@
 #pragma once
 // Spreadsheet writers over an open query. Rows are streamed: the query is read forward once and
-// the workbook keeps only the row being written (libxlsxwriter's constant-memory mode). The XLSX
-// writers hand the rows read to a thread of their own that writes the cells (a few hundred rows
-// at a time), and return once everything is written.
+// the workbook keeps none of them (output/xlsx_writer.h). The XLSX writers hand the rows read to a
+// thread of their own that formats and compresses the cells (a few hundred rows at a time), and
+// return once everything is written.
 
 #include "common/error.h"
 
@@ -25,7 +25,8 @@ using RowProgress = std::function<void(qint64)>;
 // exportar_excel2's rules: first worksheet "Relatório" plus a second, empty one; row 1 holds the
 // fields' display names; each cell is typed from its field: float and integer fields as numbers,
 // date and date-time fields as date-times, anything else (text, money, BCD, nulls) as the field's
-// display text. An existing file is overwritten. Throws SpreadsheetError or db::DatabaseError.
+// display text. An existing file is overwritten. Throws SpreadsheetError (also past a worksheet's
+// 1,048,576 rows) or db::DatabaseError; a failed run leaves no file.
 void writeXlsxTyped(db::Query &q, const QString &path, const RowProgress &progress = {});
 
 // exportar_excel's rules: one worksheet; for each record the first `numeroTotalColunas` fields
