@@ -21,8 +21,9 @@ constexpr size_t kPendingXml = 128 * 1024;   // text deflated in pieces of about
 constexpr size_t kOutChunk = 256 * 1024;
 constexpr uint64_t kZipLimit = 0xFFFFFFFFu;    // sizes and offsets of a zip without its 64-bit extension
 constexpr int kSmallPartLevel = 6;
-// The worksheet's body: a fast level (the run waits on it; the file grows by about a third against level 6).
-constexpr int kSheetLevel = 1;
+// The worksheet's body: zlib's level 2 deflates 66 MB of sheet XML in about a third of level 6's
+// time, for a file about a quarter larger (level 1 is no faster and larger still).
+constexpr int kSheetLevel = 2;
 
 QString tooLarge(const QString &path)
 {
