@@ -1,7 +1,6 @@
 #include "errors/error_dialog.h"
 
 #include "errors/translation.h"
-#include "reports/accounting/accounting_form.h"
 #include "ui/application.h"
 #include "ui/interaction.h"
 #include "ui/key_preview.h"
@@ -181,27 +180,11 @@ void TF_Erro::showError(const QString &raw)
 
 void TF_Erro::accountingPath()
 {
-    using accounting::TF_ProcessarContabilizacaoInconsistencia;
-    ui::PluginApplication *app = ui::PluginApplication::instance();
-    runAccountingPath(
-        [&] {
-            auto *form = forms::create<TF_ProcessarContabilizacaoInconsistencia>();
-            accounting::F_ProcessarContabilizacaoInconsistencia = form;
-            if (app)
-                app->adopt(form);
-            if (form->reopen())
-                form->exec();
-        },
-        [&] {
-            TF_ProcessarContabilizacaoInconsistencia *form = accounting::F_ProcessarContabilizacaoInconsistencia;
-            accounting::F_ProcessarContabilizacaoInconsistencia = nullptr;
-            if (!form)
-                return;
-            if (app && app->owns(form))
-                app->release(form);
-            else
-                forms::destroy(form);
-        });
+    const AccountingHandler handler = accounting_;   // a handler may install another while it runs
+    runAccountingPath(handler.show, [&handler] {
+        if (handler.release)
+            handler.release();
+    });
 }
 
 void TF_Erro::Translate(QObject *, const std::exception &e)
@@ -217,7 +200,7 @@ void TF_Erro::Translate(QObject *, const std::exception &e)
         int &d;
         ~Leave() { --d; }
     } leave{depth_};
-    if (depth_ == 1 && isAccountingError(raw)) {
+    if (depth_ == 1 && handlesAccountingErrors() && isAccountingError(raw)) {
         try {
             accountingPath();
             return;

@@ -11,6 +11,7 @@
 #include "hostdb/core/hostdb.h"
 #include "integration/boleto/boleto_maps.h"
 #include "lookup/shared.h"
+#include "reports/accounting/accounting_form.h"
 #include "reports/shipping/form/tf_rexpedicao.h"
 #include "services/catalogue/loader.h"
 #include "ui/application.h"
@@ -97,6 +98,7 @@ void Library::createSharedInstances()
         {"F_Erro",
          [] {
              auto *f = new errors::TF_Erro;
+             f->setAccountingHandler({accounting::showInconsistencies, accounting::releaseInconsistencies});
              errors::F_Erro = f;
              return static_cast<QObject *>(f);
          },

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -58,6 +59,7 @@ struct ErrorFixture : ::testing::Test {
         dm->Database1.attach(host.handle());
         scope = std::make_unique<ui::InteractionScope>(script);
         dialog = new errors::TF_Erro;
+        dialog->setAccountingHandler({accounting::showInconsistencies, accounting::releaseInconsistencies});
         errors::F_Erro = dialog;
     }
     void TearDown() override
@@ -232,6 +234,68 @@ TEST_F(ErrorFixture, AccountingCleanUpRunsWhenShowingFails)
     });
     dialog->Translate(nullptr, std::runtime_error("CTB_ONLINE"));
     EXPECT_TRUE(shown.contains("NO SUCH DRIVER")) << shown.toStdString();
+}
+
+// The hook sees the inconsistencies recorded before it runs and their reset after it; the dialog
+// itself never opens. Without a hook the same error is an ordinary message and nothing is recorded.
+TEST_F(ErrorFixture, AccountingErrorGoesToTheInstalledHookOnly)
+{
+    addPending(3, QStringLiteral("Conta não parametrizada"));
+    std::vector<QString> calls;
+    int rowsWhileShown = -1;
+    dialog->setAccountingHandler({[&] {
+                                      calls.push_back(QStringLiteral("show"));
+                                      rowsWhileShown = tableRows();
+                                  },
+                                  [&] { calls.push_back(QStringLiteral("release")); }});
+    bool modalSeen = false;
+    auto *probe = new QTimer;
+    QObject::connect(probe, &QTimer::timeout, [&] { modalSeen |= QApplication::activeModalWidget() != nullptr; });
+    probe->start(1);
+    dialog->Translate(nullptr, db::DatabaseError(QStringLiteral("ORA-20100: CTB_ONLINE erro")));
+    delete probe;
+    EXPECT_EQ(calls, std::vector<QString>({"show", "release"}));
+    EXPECT_EQ(rowsWhileShown, 1);
+    EXPECT_EQ(tableRows(), 0);
+    EXPECT_FALSE(modalSeen);
+
+    // A hook that fails is still released, and its failure is what the dialog shows.
+    calls.clear();
+    dialog->setAccountingHandler({[&] {
+                                      calls.push_back(QStringLiteral("show"));
+                                      throw db::DatabaseError(QStringLiteral("ORA-00942: table or view does not exist"));
+                                  },
+                                  [&] { calls.push_back(QStringLiteral("release")); }});
+    QString shown;
+    whenModal([&](QWidget *) {
+        shown = dialog->sMensagemTecnica;
+        dialog->SpeedButton1->click();
+    });
+    dialog->Translate(nullptr, db::DatabaseError(QStringLiteral("ORA-20100: CTB_ONLINE erro")));
+    EXPECT_EQ(calls, std::vector<QString>({"show", "release"}));
+    EXPECT_EQ(shown, "ORA-00942: table or view does not exist");
+}
+
+TEST_F(ErrorFixture, WithoutAHookAnAccountingErrorIsShownLikeAnyOther)
+{
+    dialog->setAccountingHandler({});
+    EXPECT_FALSE(dialog->handlesAccountingErrors());
+    addPending(3, QStringLiteral("Conta não parametrizada"));
+    const QString raw = QStringLiteral("ORA-20100: CTB_ONLINE erro de contabilização");
+    QWidget *modal = nullptr;
+    whenModal([&](QWidget *w) {
+        modal = w;
+        dialog->SpeedButton1->click();
+    });
+    dialog->Translate(nullptr, db::DatabaseError(raw));
+    EXPECT_EQ(modal, dialog);
+    EXPECT_EQ(dialog->sMensagemTecnica, raw);
+    EXPECT_EQ(accounting::F_ProcessarContabilizacaoInconsistencia, nullptr);
+    // Nothing was recorded: the pending inconsistency is still there to record.
+    EXPECT_EQ(tableRows(), 0);
+    errors::recordInconsistencies();
+    EXPECT_EQ(tableRows(), 1);
+    errors::resetInconsistencies();
 }
 
 TEST(ErrorDialog, Layout)

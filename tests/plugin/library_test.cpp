@@ -96,6 +96,8 @@ TEST_F(LibraryTest, SharedInstancesInTableOrderHiddenAndFreedByLibExit)
         EXPECT_FALSE(d->isVisible()) << d->metaObject()->className();
         EXPECT_TRUE(library->application().owns(d)) << d->metaObject()->className();
     }
+    // The library wires the accounting report into the error dialog.
+    EXPECT_TRUE(errors::F_Erro->handlesAccountingErrors());
     QPointer<QWidget> lookup5 = lookup::F_PesquisaGlobal5.data();
     library->LibExit();
     EXPECT_TRUE(library->sharedInstances().empty());

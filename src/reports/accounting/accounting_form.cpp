@@ -1,5 +1,6 @@
 #include "reports/accounting/accounting_form.h"
 
+#include "data/alias.h"
 #include "data/helpers.h"
 #include "db/format.h"
 #include "ui/application.h"
@@ -20,7 +21,7 @@ namespace accounting {
 TF_ProcessarContabilizacaoInconsistencia *F_ProcessarContabilizacaoInconsistencia = nullptr;
 
 TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(QWidget *parent)
-    : forms::TF_Single_Form5(parent), Q_Inconsistencia(QStringLiteral("Data_Base"))
+    : forms::TF_Single_Form5(parent), Q_Inconsistencia(data::hostAlias())
 {
     setObjectName(QStringLiteral("F_ProcessarContabilizacaoInconsistencia"));
     setWindowTitle(QStringLiteral("Inconsistências Contábeis"));
@@ -157,6 +158,29 @@ void TF_ProcessarContabilizacaoInconsistencia::exportPdf(const QString &path)
 {
     report_->setHeader(sEmpresaContabil, sPeriodoContabil);
     report_->exportPdf(path);
+}
+
+void showInconsistencies()
+{
+    auto *form = forms::create<TF_ProcessarContabilizacaoInconsistencia>();
+    F_ProcessarContabilizacaoInconsistencia = form;
+    if (ui::PluginApplication *app = ui::PluginApplication::instance())
+        app->adopt(form);
+    if (form->reopen())
+        form->exec();
+}
+
+void releaseInconsistencies()
+{
+    TF_ProcessarContabilizacaoInconsistencia *form = F_ProcessarContabilizacaoInconsistencia;
+    F_ProcessarContabilizacaoInconsistencia = nullptr;
+    if (!form)
+        return;
+    ui::PluginApplication *app = ui::PluginApplication::instance();
+    if (app && app->owns(form))
+        app->release(form);
+    else
+        forms::destroy(form);
 }
 
 } // namespace accounting

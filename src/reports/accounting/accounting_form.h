@@ -57,4 +57,10 @@ private:
 // The process-wide reference of the form while the error dialog shows it.
 extern TF_ProcessarContabilizacaoInconsistencia *F_ProcessarContabilizacaoInconsistencia;
 
+// The error dialog's handling of an accounting error (installed by the plug-in library): opens the
+// form over the recorded inconsistencies, modal, when there are any; then releases it (the plug-in
+// application's steps when it owns the form).
+void showInconsistencies();
+void releaseInconsistencies();
+
 } // namespace accounting
