@@ -18,11 +18,12 @@ function(korva_add_bench name)
   target_link_libraries(${name} PRIVATE ${B_LIBS})
 endfunction()
 
-# korva_library_root(TARGET [BASE]): the library's headers are reached as "<folder>/<file>.h"
-# (its folder under src/). BASE marks the layers under the product (db, the host database, report,
-# i18n, ui): each gets an include root of its own in the build tree holding only its folder, so it
-# sees its own headers and those of the libraries it links, nothing else; and it may link only
-# other BASE libraries (korva_check_layers), so it can never include a product header.
+# korva_library_root(TARGET): the library's headers are reached as "<folder>/<file>.h" (its folder
+# under src/) through an include root of its own in the build tree, so that it and whoever links it
+# see its headers and those of the libraries it links, nothing else. A library alone in its folder
+# gets the folder; one that shares its folder with another library (it lists its headers among its
+# sources) gets just the headers it lists. Which library may link which is the rank table's
+# (cmake/Layers.cmake). BASE is still accepted and means nothing more.
 function(korva_library_root name)
   cmake_parse_arguments(L "BASE" "" "" ${ARGN})
   get_target_property(_type ${name} TYPE)
@@ -30,37 +31,33 @@ function(korva_library_root name)
   if(_type STREQUAL "INTERFACE_LIBRARY")
     set(_scope INTERFACE)
   endif()
-  if(L_BASE)
-    file(RELATIVE_PATH _dir ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
-    set(_root ${CMAKE_BINARY_DIR}/include/${name})
+  file(RELATIVE_PATH _dir ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  set(_root ${CMAKE_BINARY_DIR}/include/${name})
+  file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/CMakeLists.txt _libraries REGEX "^add_library\\(")
+  list(LENGTH _libraries _count)
+  get_target_property(_sources ${name} SOURCES)
+  set(_headers)
+  if(_sources)
+    list(FILTER _sources INCLUDE REGEX "\\.h$")
+    set(_headers ${_sources})
+  endif()
+  file(REMOVE_RECURSE ${_root})
+  if(_count GREATER 1)
+    if(NOT _headers)
+      message(FATAL_ERROR "${name} shares src/${_dir} with another library: list its headers among its sources")
+    endif()
+    # Only the listed headers (a link per file).
+    foreach(_h ${_headers})
+      get_filename_component(_hdir ${_root}/${_dir}/${_h} DIRECTORY)
+      file(MAKE_DIRECTORY ${_hdir})
+      file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${_h} ${_root}/${_dir}/${_h} SYMBOLIC)
+    endforeach()
+  else()
     get_filename_component(_parent ${_root}/${_dir} DIRECTORY)
     file(MAKE_DIRECTORY ${_parent})
-    if(NOT EXISTS ${_root}/${_dir})
-      file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${_root}/${_dir} SYMBOLIC)
-    endif()
-    target_include_directories(${name} ${_scope} ${_root})
-    set_property(GLOBAL APPEND PROPERTY KORVA_BASE_LIBRARIES ${name})
-  else()
-    # Product code may use any product folder; the layers under it only through what it links.
-    target_include_directories(${name} ${_scope} ${CMAKE_SOURCE_DIR}/src)
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${_root}/${_dir} SYMBOLIC)
   endif()
+  target_include_directories(${name} ${_scope} ${_root})
 endfunction()
 
-# Fails the configuration when a base layer links a product library.
-function(korva_check_layers)
-  get_property(_base GLOBAL PROPERTY KORVA_BASE_LIBRARIES)
-  foreach(_lib ${_base})
-    get_target_property(_type ${_lib} TYPE)
-    if(_type STREQUAL "INTERFACE_LIBRARY")
-      get_target_property(_links ${_lib} INTERFACE_LINK_LIBRARIES)
-    else()
-      get_target_property(_links ${_lib} LINK_LIBRARIES)
-    endif()
-    foreach(_dep ${_links})
-      if(_dep MATCHES "^korva_" AND NOT _dep IN_LIST _base)
-        message(FATAL_ERROR "${_lib} is a base layer and links ${_dep}, a product library: "
-                            "db/, hostdb/, report/, i18n/ and ui/ never use product code")
-      endif()
-    endforeach()
-  endforeach()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
