@@ -283,15 +283,16 @@ QByteArray pdfDate(const QDateTime &when)
     return d + ')';
 }
 
-struct ContentState {
+} // namespace
+
+// What the page's content stream has set so far, so that each operator is written only on a change.
+struct PdfWriter::ContentState {
     bool inText = false;
     int font = -1;         // face index
     double size = -1;
     QRgb fill = 0x12345678, stroke = 0x12345678;
     double lineWidth = -1;
 };
-
-} // namespace
 
 PdfWriter::EmbeddedFont &PdfWriter::fontFor(quint8 face)
 {
@@ -308,148 +309,146 @@ PdfWriter::EmbeddedFont &PdfWriter::fontFor(quint8 face)
     return *f;
 }
 
-void PdfWriter::addPage(const Page &page)
+void PdfWriter::endText(ContentState &st)
+{
+    if (st.inText) {
+        content_ += "ET\n";
+        st.inText = false;
+    }
+}
+
+// A text run: BT..ET kept open across runs; a clipped run has a q..Q of its own.
+void PdfWriter::textItem(const Item &it, double H, ContentState &st)
 {
     std::string &c = content_;
-    c.clear();
-    pageFonts_.clear();
-    const double H = page.height;
-    ContentState st;
-    std::vector<int> usedImages;
-    auto endText = [&] {
-        if (st.inText) {
-            c += "ET\n";
-            st.inText = false;
-        }
-    };
-    for (const Item &it : page.items) {
-        if (it.kind == Item::Kind::Text) {
-            const FontSpec &fs = metrics_.requested(it.font);
-            const int style = metrics_.style(it.font);
-            if (it.clipped) {
-                endText();
-                c += "q ";
-                num(c, it.clipX);
-                c += ' ';
-                num(c, H - it.clipY - it.clipH);
-                c += ' ';
-                num(c, it.clipW);
-                c += ' ';
-                num(c, it.clipH);
-                c += " re W n\n";
-            }
-            if (!st.inText) {
-                c += "BT\n";
-                st.inText = true;
-                st.font = -1;
-            }
-            if (it.color != st.fill) {
-                color(c, it.color, "rg");
-                st.fill = it.color;
-            }
-            c += "1 0 0 1 ";
-            num(c, it.x);
-            c += ' ';
-            num(c, H - it.y);
-            c += " Tm";
-            // Runs of one face: each Tj goes on where the previous one ended.
-            bool inRun = false;
-            forEachCodePoint(it.text, [&](char32_t ch) {
-                const GlyphRef &g = faces_.glyph(style, ch);
-                if (g.face == FontFaces::kNoFace)
-                    return;
-                if (g.face != st.font || fs.size != st.size) {
-                    if (inRun)
-                        c += "> Tj";
-                    inRun = false;
-                    fontFor(g.face);   // registers it on this page
-                    c += " /F";
-                    c += std::to_string(g.face);
-                    c += ' ';
-                    num(c, fs.size);
-                    c += " Tf";
-                    st.font = g.face;
-                    st.size = fs.size;
-                }
-                EmbeddedFont &f = *fonts_[g.face];
-                if (!inRun) {
-                    c += " <";
-                    inRun = true;
-                }
-                hex4(c, f.cid(ch, g));
-            });
+    const FontSpec &fs = metrics_.requested(it.font);
+    const int style = metrics_.style(it.font);
+    if (it.clipped) {
+        endText(st);
+        c += "q ";
+        num(c, it.clipX);
+        c += ' ';
+        num(c, H - it.clipY - it.clipH);
+        c += ' ';
+        num(c, it.clipW);
+        c += ' ';
+        num(c, it.clipH);
+        c += " re W n\n";
+    }
+    if (!st.inText) {
+        c += "BT\n";
+        st.inText = true;
+        st.font = -1;
+    }
+    if (it.color != st.fill) {
+        color(c, it.color, "rg");
+        st.fill = it.color;
+    }
+    c += "1 0 0 1 ";
+    num(c, it.x);
+    c += ' ';
+    num(c, H - it.y);
+    c += " Tm";
+    // Runs of one face: each Tj goes on where the previous one ended.
+    bool inRun = false;
+    forEachCodePoint(it.text, [&](char32_t ch) {
+        const GlyphRef &g = faces_.glyph(style, ch);
+        if (g.face == FontFaces::kNoFace)
+            return;
+        if (g.face != st.font || fs.size != st.size) {
             if (inRun)
                 c += "> Tj";
-            c += '\n';
-            if (it.clipped) {
-                c += "ET Q\n";
-                st = ContentState{};
-            }
-            continue;
+            inRun = false;
+            fontFor(g.face);   // registers it on this page
+            c += " /F";
+            c += std::to_string(g.face);
+            c += ' ';
+            num(c, fs.size);
+            c += " Tf";
+            st.font = g.face;
+            st.size = fs.size;
         }
-        endText();
-        switch (it.kind) {
-        case Item::Kind::Line:
-            if (it.color != st.stroke) {
-                color(c, it.color, "RG");
-                st.stroke = it.color;
-            }
-            if (it.lineWidth != st.lineWidth) {
-                num(c, it.lineWidth);
-                c += " w\n";
-                st.lineWidth = it.lineWidth;
-            }
-            num(c, it.x);
-            c += ' ';
-            num(c, H - it.y);
-            c += " m ";
-            num(c, it.x + it.w);
-            c += ' ';
-            num(c, H - it.y - it.h);
-            c += " l S\n";
-            break;
-        case Item::Kind::Rect:
-            if (it.color != st.fill) {
-                color(c, it.color, "rg");
-                st.fill = it.color;
-            }
-            num(c, it.x);
-            c += ' ';
-            num(c, H - it.y - it.h);
-            c += ' ';
-            num(c, it.w);
-            c += ' ';
-            num(c, it.h);
-            c += " re f\n";
-            break;
-        case Item::Kind::Image: {
-            if (it.image < 0 || it.image >= static_cast<int>(page.images.size()))
-                break;
-            const int obj = imageObject(page.images[static_cast<size_t>(it.image)]);
-            if (std::find(usedImages.begin(), usedImages.end(), obj) == usedImages.end())
-                usedImages.push_back(obj);
-            c += "q ";
-            num(c, it.w);
-            c += " 0 0 ";
-            num(c, it.h);
-            c += ' ';
-            num(c, it.x);
-            c += ' ';
-            num(c, H - it.y - it.h);
-            c += " cm /Im";
-            c += std::to_string(obj);
-            c += " Do Q\n";
-            break;
+        EmbeddedFont &f = *fonts_[g.face];
+        if (!inRun) {
+            c += " <";
+            inRun = true;
         }
-        default:
-            break;
-        }
+        hex4(c, f.cid(ch, g));
+    });
+    if (inRun)
+        c += "> Tj";
+    c += '\n';
+    if (it.clipped) {
+        c += "ET Q\n";
+        st = ContentState{};
     }
-    endText();
+}
 
-    const int contents = newObject();
-    writeStream(contents, QByteArray(), c.data(), c.size());
+void PdfWriter::lineItem(const Item &it, double H, ContentState &st)
+{
+    std::string &c = content_;
+    if (it.color != st.stroke) {
+        color(c, it.color, "RG");
+        st.stroke = it.color;
+    }
+    if (it.lineWidth != st.lineWidth) {
+        num(c, it.lineWidth);
+        c += " w\n";
+        st.lineWidth = it.lineWidth;
+    }
+    num(c, it.x);
+    c += ' ';
+    num(c, H - it.y);
+    c += " m ";
+    num(c, it.x + it.w);
+    c += ' ';
+    num(c, H - it.y - it.h);
+    c += " l S\n";
+}
 
+void PdfWriter::rectItem(const Item &it, double H, ContentState &st)
+{
+    std::string &c = content_;
+    if (it.color != st.fill) {
+        color(c, it.color, "rg");
+        st.fill = it.color;
+    }
+    num(c, it.x);
+    c += ' ';
+    num(c, H - it.y - it.h);
+    c += ' ';
+    num(c, it.w);
+    c += ' ';
+    num(c, it.h);
+    c += " re f\n";
+}
+
+// An image of the page's list, written once per document; `usedImages` collects the page's XObjects.
+void PdfWriter::imageItem(const Item &it, const Page &page, std::vector<int> &usedImages)
+{
+    if (it.image < 0 || it.image >= static_cast<int>(page.images.size()))
+        return;
+    std::string &c = content_;
+    const double H = page.height;
+    const int obj = imageObject(page.images[static_cast<size_t>(it.image)]);
+    if (std::find(usedImages.begin(), usedImages.end(), obj) == usedImages.end())
+        usedImages.push_back(obj);
+    c += "q ";
+    num(c, it.w);
+    c += " 0 0 ";
+    num(c, it.h);
+    c += ' ';
+    num(c, it.x);
+    c += ' ';
+    num(c, H - it.y - it.h);
+    c += " cm /Im";
+    c += std::to_string(obj);
+    c += " Do Q\n";
+}
+
+// The page dictionary: size, the fonts and images of its content, the content stream.
+void PdfWriter::pageObject(const Page &page, int contents, const std::vector<int> &usedImages)
+{
     const int pageObj = newObject();
     beginObject(pageObj);
     QByteArray p = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
@@ -469,6 +468,40 @@ void PdfWriter::addPage(const Page &page)
     p += " >> /Contents " + QByteArray::number(contents) + " 0 R >>\nendobj\n";
     write(p);
     pages_.push_back(pageObj);
+}
+
+void PdfWriter::addPage(const Page &page)
+{
+    content_.clear();
+    pageFonts_.clear();
+    const double H = page.height;
+    ContentState st;
+    std::vector<int> usedImages;
+    for (const Item &it : page.items) {
+        if (it.kind == Item::Kind::Text) {
+            textItem(it, H, st);
+            continue;
+        }
+        endText(st);
+        switch (it.kind) {
+        case Item::Kind::Line:
+            lineItem(it, H, st);
+            break;
+        case Item::Kind::Rect:
+            rectItem(it, H, st);
+            break;
+        case Item::Kind::Image:
+            imageItem(it, page, usedImages);
+            break;
+        default:
+            break;
+        }
+    }
+    endText(st);
+
+    const int contents = newObject();
+    writeStream(contents, QByteArray(), content_.data(), content_.size());
+    pageObject(page, contents, usedImages);
     if (failed_)
         throw ReportError(QStringLiteral("Cannot write the PDF file \"%1\": %2").arg(path_, file_.errorString()));
 }

@@ -46,7 +46,14 @@ private:
     int imageObject(const QImage &img);
     const QByteArray &deflate(const char *data, size_t size);
     EmbeddedFont &fontFor(quint8 face);
-    void appendText(const Item &it, double pageHeight, int &currentFont, double &currentSize);
+    // The page's content stream (content_), item by item.
+    struct ContentState;
+    void endText(ContentState &st);
+    void textItem(const Item &it, double pageHeight, ContentState &st);
+    void lineItem(const Item &it, double pageHeight, ContentState &st);
+    void rectItem(const Item &it, double pageHeight, ContentState &st);
+    void imageItem(const Item &it, const Page &page, std::vector<int> &usedImages);
+    void pageObject(const Page &page, int contents, const std::vector<int> &usedImages);
     void writeFont(EmbeddedFont &f);
 
     QFile file_;

@@ -93,16 +93,17 @@ public:
     // expressions (emitter_expr.cpp)
     SqlExpr expr(const ast::Expr &e, Scope &scope);
     bool resolveColumn(const ast::Expr &e, Scope &scope, Resolved &r);
+    // What the writers of the built-in functions (builtins.cpp) build on.
+    SqlExpr decode(const ast::Expr &e, Scope &scope);
+    SqlExpr window(const QString &head, const ast::Expr &e, Scope &scope, db::FieldType type);
+    QString asText(const SqlExpr &o);
 
 private:
     SqlExpr name(const ast::Expr &e, Scope &scope);
     SqlExpr call(const ast::Expr &e, Scope &scope);
     SqlExpr builtin(const QString &fn, const ast::Expr &e, Scope &scope, bool &handled);
-    SqlExpr decode(const ast::Expr &e, Scope &scope);
     SqlExpr binary(const ast::Expr &e, Scope &scope);
-    SqlExpr window(const QString &head, const ast::Expr &e, Scope &scope, db::FieldType type);
     void coercePair(SqlExpr &a, SqlExpr &b);
-    QString asText(const SqlExpr &o);
     QString param(const QString &name);
     QString routineSql(const QString &key, const QStringList &args);
     [[noreturn]] void invalidIdentifier(const ast::Expr &e);

@@ -1,11 +1,11 @@
 // Expressions: column resolution, Oracle's operators and functions, implicit conversions.
 
+#include "hostdb/bridge/builtins.h"
 #include "hostdb/bridge/emitter.h"
 #include "hostdb/bridge/oracle_format.h"
 
 #include "db/error.h"
 
-#include <limits>
 
 namespace hostdb::bridge {
 
@@ -19,14 +19,6 @@ QString sqlString(const QString &s)
     QString q = s;
     q.replace(u'\'', QLatin1String("''"));
     return u'\'' + q + u'\'';
-}
-
-QString joinSql(const std::vector<Emitter::SqlExpr> &outs)
-{
-    QStringList l;
-    for (const auto &o : outs)
-        l << o.sql;
-    return l.join(QStringLiteral(", "));
 }
 
 bool isLiteral(const Expr &e)
@@ -470,154 +462,7 @@ Emitter::SqlExpr Emitter::decode(const Expr &e, Scope &scope)
 
 Emitter::SqlExpr Emitter::builtin(const QString &fn, const Expr &e, Scope &scope, bool &handled)
 {
-    // How a call is checked before it is emitted: aggregates may count rows (*), take DISTINCT and
-    // an OVER clause; ranking functions need OVER; the others take none of them.
-    enum class Kind { Aggregate, Ranking, Scalar };
-    struct Builtin;
-    // Emits a call; `v` holds the arguments already emitted (empty when argsFirst is false).
-    using Emit = SqlExpr (*)(Emitter &em, const Builtin &b, const Expr &e, Scope &scope, std::vector<SqlExpr> &v);
-    struct Builtin {
-        const char *name;
-        Kind kind;
-        size_t minArgs, maxArgs;
-        bool argsFirst;
-        Emit write;
-        const char *sql = nullptr;              // the SQLite function, for plainly mapped names
-        FieldType type = FieldType::Unknown;    // and the type it gives
-    };
-    constexpr size_t kMany = 1000;
-
-    static const Emit aggregate = [](Emitter &em, const Builtin &b, const Expr &x, Scope &sc, std::vector<SqlExpr> &) -> SqlExpr {
-        const QLatin1String f(b.name);
-        const QString distinct = x.distinct ? QStringLiteral("DISTINCT ") : QString();
-        if (x.star)
-            return em.window(QStringLiteral("count(*)"), x, sc, FieldType::Float);
-        const SqlExpr a = em.expr(*x.args[0], sc);
-        if (f == u"COUNT")
-            return em.window(QStringLiteral("count(%1%2)").arg(distinct, a.sql), x, sc, FieldType::Float);
-        if (f == u"MIN" || f == u"MAX")
-            return em.window(QStringLiteral("%1(%2%3)").arg(QString(f).toLower(), distinct, a.sql), x, sc,
-                             valueKind(a.type) == ValueKind::Unknown ? FieldType::Unknown : a.type);
-        const QString arg = valueKind(a.type) == ValueKind::Text ? QStringLiteral("ora_to_number(%1)").arg(a.sql) : a.sql;
-        return em.window(QStringLiteral("%1(%2%3)").arg(f == u"SUM" ? QStringLiteral("sum") : QStringLiteral("avg"), distinct, arg),
-                         x, sc, FieldType::Float);
-    };
-    static const Emit ranking = [](Emitter &em, const Builtin &b, const Expr &x, Scope &sc, std::vector<SqlExpr> &) -> SqlExpr {
-        return em.window(QString(QLatin1String(b.name)).toLower() + QStringLiteral("()"), x, sc, FieldType::Float);
-    };
-    // sql(args) as they are.
-    static const Emit plain = [](Emitter &, const Builtin &b, const Expr &, Scope &, std::vector<SqlExpr> &v) -> SqlExpr {
-        return {QStringLiteral("%1(%2)").arg(QLatin1String(b.sql), joinSql(v)), b.type};
-    };
-    // sql(args) with the first argument as text, or every one.
-    static const Emit firstAsText = [](Emitter &em, const Builtin &b, const Expr &, Scope &, std::vector<SqlExpr> &v) -> SqlExpr {
-        QStringList sqls;
-        for (size_t i = 0; i < v.size(); ++i)
-            sqls << (i == 0 ? em.asText(v[i]) : v[i].sql);
-        return {QStringLiteral("%1(%2)").arg(QLatin1String(b.sql), sqls.join(QStringLiteral(", "))), b.type};
-    };
-    static const Emit allAsText = [](Emitter &em, const Builtin &b, const Expr &, Scope &, std::vector<SqlExpr> &v) -> SqlExpr {
-        QStringList sqls;
-        for (const SqlExpr &o : v)
-            sqls << em.asText(o);
-        return {QStringLiteral("%1(%2)").arg(QLatin1String(b.sql), sqls.join(QStringLiteral(", "))), b.type};
-    };
-    static const Emit greatestOrLeast = [](Emitter &, const Builtin &b, const Expr &, Scope &, std::vector<SqlExpr> &v) -> SqlExpr {
-        return v.size() == 1 ? v[0] : SqlExpr{QStringLiteral("%1(%2)").arg(QLatin1String(b.sql), joinSql(v)), v[0].type};
-    };
-    static const Emit truncOrRound = [](Emitter &, const Builtin &b, const Expr &, Scope &, std::vector<SqlExpr> &v) -> SqlExpr {
-        const QString f = QString(QLatin1String(b.name)).toLower();
-        const QString extra = v.size() > 1 ? QStringLiteral(", ") + v[1].sql : QString();
-        const bool date = valueKind(v[0].type) == ValueKind::Date
-            || (valueKind(v[0].type) == ValueKind::Unknown && v.size() > 1 && v[1].stringLiteral);
-        if (date) {
-            if (f == u"round")
-                unimplemented(QStringLiteral("ROUND of a date"));
-            return {QStringLiteral("ora_trunc_date(%1%2)").arg(v[0].sql, extra), FieldType::DateTime};
-        }
-        return {QStringLiteral("ora_%1(%2%3)").arg(f, v[0].sql, extra), FieldType::Float};
-    };
-
-    using FT = FieldType;
-    static const Builtin builtins[] = {
-        {"COUNT", Kind::Aggregate, 1, 1, false, aggregate},
-        {"SUM", Kind::Aggregate, 1, 1, false, aggregate},
-        {"AVG", Kind::Aggregate, 1, 1, false, aggregate},
-        {"MIN", Kind::Aggregate, 1, 1, false, aggregate},
-        {"MAX", Kind::Aggregate, 1, 1, false, aggregate},
-        {"ROW_NUMBER", Kind::Ranking, 0, 0, false, ranking},
-        {"RANK", Kind::Ranking, 0, 0, false, ranking},
-        {"DENSE_RANK", Kind::Ranking, 0, 0, false, ranking},
-        {"DECODE", Kind::Scalar, 3, std::numeric_limits<size_t>::max(), false,
-         [](Emitter &em, const Builtin &, const Expr &x, Scope &sc, std::vector<SqlExpr> &) { return em.decode(x, sc); }},
-        {"NVL", Kind::Scalar, 2, 2, true,
-         [](Emitter &em, const Builtin &, const Expr &, Scope &, std::vector<SqlExpr> &v) -> SqlExpr {
-             const FieldType type = v[0].nullLiteral ? v[1].type : v[0].type;
-             if (valueKind(v[0].type) == ValueKind::Text && valueKind(v[1].type) != ValueKind::Text && !v[1].nullLiteral)
-                 v[1].sql = em.asText(v[1]);
-             return {QStringLiteral("coalesce(%1, %2)").arg(v[0].sql, v[1].sql), type};
-         }},
-        {"NVL2", Kind::Scalar, 3, 3, true,
-         [](Emitter &, const Builtin &, const Expr &, Scope &, std::vector<SqlExpr> &v) -> SqlExpr {
-             return {QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END").arg(v[0].sql, v[1].sql, v[2].sql), v[1].type};
-         }},
-        {"COALESCE", Kind::Scalar, 2, kMany, true,
-         [](Emitter &, const Builtin &, const Expr &, Scope &, std::vector<SqlExpr> &v) -> SqlExpr {
-             return {QStringLiteral("coalesce(%1)").arg(joinSql(v)), v[0].type};
-         }},
-        {"NULLIF", Kind::Scalar, 2, 2, true,
-         [](Emitter &, const Builtin &, const Expr &, Scope &, std::vector<SqlExpr> &v) -> SqlExpr {
-             return {QStringLiteral("nullif(%1, %2)").arg(v[0].sql, v[1].sql), v[0].type};
-         }},
-        {"GREATEST", Kind::Scalar, 1, kMany, true, greatestOrLeast, "max"},
-        {"LEAST", Kind::Scalar, 1, kMany, true, greatestOrLeast, "min"},
-        {"TO_CHAR", Kind::Scalar, 1, 2, true,
-         [](Emitter &, const Builtin &, const Expr &, Scope &, std::vector<SqlExpr> &v) -> SqlExpr {
-             const ValueKind c = valueKind(v[0].type);
-             const QString f = v.size() > 1 ? QStringLiteral(", ") + v[1].sql : QString();
-             if (c == ValueKind::Date)
-                 return {QStringLiteral("ora_to_char_date(%1%2)").arg(v[0].sql, f), FieldType::String};
-             if (c == ValueKind::Number)
-                 return {QStringLiteral("ora_to_char_num(%1%2)").arg(v[0].sql, f), FieldType::String};
-             return {QStringLiteral("ora_to_char(%1%2)").arg(v[0].sql, f), FieldType::String};
-         }},
-        {"TO_DATE", Kind::Scalar, 1, 2, true,
-         [](Emitter &em, const Builtin &, const Expr &, Scope &, std::vector<SqlExpr> &v) -> SqlExpr {
-             const QString f = v.size() > 1 ? QStringLiteral(", ") + v[1].sql : QString();
-             return {QStringLiteral("ora_to_date(%1%2)").arg(em.asText(v[0]), f), FieldType::DateTime};
-         }},
-        {"TO_NUMBER", Kind::Scalar, 1, 1, true, plain, "ora_to_number", FT::Float},
-        {"TRUNC", Kind::Scalar, 1, 2, true, truncOrRound},
-        {"ROUND", Kind::Scalar, 1, 2, true, truncOrRound},
-        {"SUBSTR", Kind::Scalar, 2, 3, true, firstAsText, "ora_substr", FT::String},
-        {"INSTR", Kind::Scalar, 2, 4, true, allAsText, "ora_instr", FT::Float},
-        {"LENGTH", Kind::Scalar, 1, 1, true, firstAsText, "ora_length", FT::Float},
-        {"LTRIM", Kind::Scalar, 1, 2, true, firstAsText, "ora_ltrim", FT::String},
-        {"RTRIM", Kind::Scalar, 1, 2, true, firstAsText, "ora_rtrim", FT::String},
-        {"TRIM", Kind::Scalar, 1, 1, true, firstAsText, "ora_trim", FT::String},
-        {"UPPER", Kind::Scalar, 1, 1, true, firstAsText, "ora_upper", FT::String},
-        {"LOWER", Kind::Scalar, 1, 1, true, firstAsText, "ora_lower", FT::String},
-        {"LPAD", Kind::Scalar, 2, 3, true, firstAsText, "ora_lpad", FT::String},
-        {"RPAD", Kind::Scalar, 2, 3, true, firstAsText, "ora_rpad", FT::String},
-        {"REPLACE", Kind::Scalar, 2, 3, true, allAsText, "ora_replace", FT::String},
-        {"CONCAT", Kind::Scalar, 2, 2, true, allAsText, "ora_concat", FT::String},
-        {"ABS", Kind::Scalar, 1, 1, true, plain, "abs", FT::Float},
-        {"FLOOR", Kind::Scalar, 1, 1, true, plain, "ora_floor", FT::Float},
-        {"CEIL", Kind::Scalar, 1, 1, true, plain, "ora_ceil", FT::Float},
-        {"SIGN", Kind::Scalar, 1, 1, true, plain, "ora_sign", FT::Float},
-        {"MOD", Kind::Scalar, 2, 2, true, plain, "ora_mod", FT::Float},
-        {"ADD_MONTHS", Kind::Scalar, 2, 2, true, plain, "ora_add_months", FT::DateTime},
-        {"LAST_DAY", Kind::Scalar, 1, 1, true, plain, "ora_last_day", FT::DateTime},
-        {"CHR", Kind::Scalar, 1, 1, true, plain, "char", FT::String},
-        {"ASCII", Kind::Scalar, 1, 1, true, plain, "unicode", FT::Float},
-    };
-
-    const Builtin *b = nullptr;
-    for (const Builtin &candidate : builtins)
-        if (fn == QLatin1String(candidate.name)) {
-            b = &candidate;
-            break;
-        }
+    const Builtin *b = findBuiltin(fn);
     handled = b != nullptr;
     if (!b)
         return {};
@@ -630,18 +475,18 @@ Emitter::SqlExpr Emitter::builtin(const QString &fn, const Expr &e, Scope &scope
             throw db::DatabaseError(QStringLiteral("ORA-00939: too many arguments for function"));
     };
     switch (b->kind) {
-    case Kind::Aggregate:
+    case BuiltinKind::Aggregate:
         if (e.star && fn != u"COUNT")
             throw db::DatabaseError(QStringLiteral("ORA-00936: missing expression"));
         if (!e.star)
             need();
         break;
-    case Kind::Ranking:
+    case BuiltinKind::Ranking:
         need();
         if (!e.hasWindow)
             throw db::DatabaseError(QStringLiteral("ORA-30484: missing OVER clause for this function"));
         break;
-    case Kind::Scalar:
+    case BuiltinKind::Scalar:
         if (e.hasWindow)
             unimplemented(QStringLiteral("analytic use of ") + fn);
         if (e.distinct || e.star)
