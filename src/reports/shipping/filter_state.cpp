@@ -94,8 +94,25 @@ BaseText aplicaEscolhaLayout(FilterState &s)
     return b;
 }
 
+std::optional<CheckFailure> verificaCodigos(const FilterState &s)
+{
+    const struct {
+        const CodeRow &row;
+        const char *control;
+    } rows[] = {
+        {s.regiao, "nEdit6"}, {s.romaneio, "nEdit1"}, {s.pedido, "nEdit2"}, {s.agente, "nEdit5"},
+        {s.cliente, "nEdit4"}, {s.produto, "nEdit3"}, {s.op, "nEdit7"},
+    };
+    for (const auto &r : rows)
+        if (r.row.ticked && (r.row.code < 0 || r.row.code > kMaxCode))
+            return CheckFailure{QStringLiteral("Código inválido!!!"), QString::fromLatin1(r.control)};
+    return std::nullopt;
+}
+
 std::optional<CheckFailure> verificaFiltros(const FilterState &s)
 {
+    if (std::optional<CheckFailure> bad = verificaCodigos(s))
+        return bad;
     const bool outros = s.romaneio.ticked || s.pedido.ticked || s.cliente.ticked || s.produto.ticked
         || s.caixa.ticked || s.producao.ticked || s.movimento.ticked || s.linhas.ticked
         || s.faturamento.ticked || s.etiqueta.ticked || s.agente.ticked || s.unidadeFabril.ticked;

@@ -22,6 +22,9 @@ enum class BaseText {
     SinteticoEquipeRast,
 };
 
+// Codes are whole numbers from 0 to twelve digits.
+inline constexpr qint64 kMaxCode = 999999999999;
+
 // A row whose input is a numeric code with a description label.
 struct CodeRow {
     bool ticked = false;
@@ -116,8 +119,11 @@ struct CheckFailure {
     QString controlName;
 };
 
-// The checks before a run, in order; nullopt when the run may go on.
+// The checks before a run, in order; nullopt when the run may go on. The code range comes first.
 std::optional<CheckFailure> verificaFiltros(const FilterState &s);
+// The code range alone: a ticked code row outside 0..kMaxCode is "Código inválido!!!" on its
+// edit, the rows taken in the form's order.
+std::optional<CheckFailure> verificaCodigos(const FilterState &s);
 
 // Line codes of the lines row: split at commas, each entry trimmed; empty entries are dropped.
 QStringList splitLineCodes(const QString &text);

@@ -115,6 +115,11 @@ TEST_F(ExpedicaoReport, ChecksNoRowsAndOutputs)
     EXPECT_EQ(r.code, 2);
     EXPECT_TRUE(r.err.contains(QStringLiteral("Ordem de Produção!!!")));
 
+    // The form's code range: twelve digits at most, refused with the form's message.
+    r = run({"--romaneio", "1234567890123"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Código inválido!!!"))) << r.err.toStdString();
+
     r = run({"--romaneio", "999999", "--pdf", file("nada.pdf")});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("Não há nada para Imprimir!!!")));

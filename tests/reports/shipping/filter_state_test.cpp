@@ -164,6 +164,20 @@ TEST(ShippingFilters, ChecksInOrder)
         {"synthetic with only box number", [](FilterState &s) {
              s.romaneio.ticked = false; s.layout = Layout::Sintetico; s.caixa = {true, QStringLiteral("1")}; },
          nullptr, nullptr},
+        // Codes: twelve digits at most, checked before anything else, rows in the form's order.
+        {"twelve-digit manifest", [](FilterState &s) { s.romaneio.code = kMaxCode; }, nullptr, nullptr},
+        {"thirteen-digit manifest", [](FilterState &s) { s.romaneio.code = kMaxCode + 1; },
+         "Código inválido!!!", "nEdit1"},
+        {"negative customer", [](FilterState &s) { s.cliente = {true, -1, {}}; }, "Código inválido!!!", "nEdit4"},
+        {"unticked row keeps any code", [](FilterState &s) { s.pedido = {false, kMaxCode + 1, {}}; }, nullptr, nullptr},
+        {"region before manifest", [](FilterState &s) {
+             s.romaneio.code = kMaxCode + 1; s.regiao = {true, kMaxCode + 1, {}}; },
+         "Código inválido!!!", "nEdit6"},
+        {"range before dates", [=](FilterState &s) { s.producao = {true, d10, d9}; s.op = {true, kMaxCode + 1, {}}; },
+         "Código inválido!!!", "nEdit7"},
+        {"range before nothing-ticked", [](FilterState &s) {
+             s.romaneio.ticked = false; s.op = {false, 0, {}}; s.produto = {true, kMaxCode + 1, {}}; },
+         "Código inválido!!!", "nEdit3"},
     };
     for (const Case &c : cases) {
         FilterState s;

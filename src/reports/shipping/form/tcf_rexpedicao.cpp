@@ -102,7 +102,7 @@ forms::TNumEdit *codeEdit(QWidget *parent, const QString &name, int y)
     e->setShowSeparator(false);
     // Codes are whole numbers from 0 to twelve digits: the edit refuses to be left outside them.
     e->setMinValue(0);
-    e->setMaxValue(999999999999.0);
+    e->setMaxValue(double(shipping::kMaxCode));
     e->setGeometry(kInputLeft, y, 80, kHeight);
     return e;
 }

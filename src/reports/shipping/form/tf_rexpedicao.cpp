@@ -28,13 +28,11 @@ namespace shipping {
 
 namespace {
 
-constexpr double kMaxCode = 999999999999.0;
-
 // What a code edit holds, as a code; outside the codes' range (the edit refuses to be left so, but
 // a click elsewhere does not wait for it) the value is kept out of range for the check to see.
 qint64 codeOf(const forms::TNumEdit *e)
 {
-    const double v = std::clamp(e->Value(), -kMaxCode - 1, kMaxCode + 1);
+    const double v = std::clamp(e->Value(), -double(kMaxCode) - 1, double(kMaxCode) + 1);
     return qint64(std::llround(v));
 }
 
@@ -401,13 +399,10 @@ void TF_RExpedicaoV2::B_ImprimeClick(QObject *sender)
 {
     TCF_RExpedicao::B_ImprimeClick(sender);
     leFiltros();
-    // A code the edit could not hold as a code is refused before anything runs.
-    for (CodeField f : {CodeField::nEdit6, CodeField::nEdit1, CodeField::nEdit2, CodeField::nEdit5,
-                        CodeField::nEdit4, CodeField::nEdit3, CodeField::nEdit7}) {
-        const CodeRow &row = codeRow(job_->state(), f);
-        if (row.ticked && (row.code < 0 || row.code > qint64(kMaxCode)))
-            ui::failValidation(codeEdit(f), QStringLiteral("Código inválido!!!"));
-    }
+    // A code the edit could not hold as a code is refused before anything runs (the run checks it
+    // again, for the command line).
+    if (const std::optional<CheckFailure> bad = verificaCodigos(job_->state()))
+        ui::failValidation(findChild<QWidget *>(bad->controlName), bad->message);
     const ShippingJob::Result *result = nullptr;
     {
         ui::HourglassCursor hourglass;
