@@ -1,5 +1,6 @@
 // expedicao-report: the shipping report without a window, on the same code as the form.
 // Filters are options; the report goes to PDF, XLSX, CSV or the printer.
+#include "data/alias.h"
 #include "data/helpers.h"
 #include "db/database.h"
 #include "db/error.h"
@@ -78,7 +79,7 @@ int run(const CommandLine &cl)
         return 2;
     }
 
-    db::Database database(QStringLiteral("Data_Base"));
+    db::Database database(data::hostAlias());
     database.setDriverName(QStringLiteral("SQLITE"));
     database.setParams({QStringLiteral("SERVER NAME=") + file, QStringLiteral("USER NAME=") + cl.user});
     database.open();

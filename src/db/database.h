@@ -1,4 +1,12 @@
 #pragma once
+// Database: a named connection point of a session (an alias) that queries reach by name.
+//
+// Contract: a database registers itself in its session for its whole life and leaves it when
+// destroyed. It either logs in on its own (its parameter list, through a driver; the connection is
+// its own and closed with it) or borrows a live handle of its session (attach; the handle stays the
+// lender's and is never closed here). Closing or detaching first closes every query open on it.
+// Parameters cannot change while connected. Failures are DatabaseError with the driver's text.
+// Not thread-safe: it is used from the thread that uses its session.
 #include "db/driver.h"
 #include <QString>
 #include <QStringList>

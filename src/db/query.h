@@ -1,4 +1,14 @@
 #pragma once
+// Query, Field and Param: what product code runs SQL with.
+//
+// Contract: a Query names its database by alias and finds it in its session only when it runs
+// (open, execSql), logging the database in if it is neither connected nor attached; the database
+// must outlive the open query, and closing or detaching the database closes it. SQL goes to the
+// driver unchanged apart from the parameters, which are always bound, never spliced into the text.
+// Every failure (unknown alias, missing parameter, driver error, a closed or uni-directional query
+// used as a kept one) is a DatabaseError; a query whose open fails stays closed. Fields and
+// params are owned by their query; a Field reference is valid until the query is closed or its
+// SQL changes. Not thread-safe: one thread uses a query, its database and its session at a time.
 #include "db/driver.h"
 #include "db/value.h"
 #include <QString>

@@ -1,4 +1,11 @@
 #pragma once
+// Session: the registry that ties aliases to databases and lent handles to their owner.
+//
+// Contract: the default session ("Default") lives for the whole process, so a host and a plug-in
+// built on the shared libkorva_db meet in it: the host's open handles are registered there and a
+// database of the plug-in may borrow only a handle of its own session. A session destroyed before
+// its databases closes them and leaves them without a session (their next login fails); its handles
+// forget it. Look-ups never throw; nullptr means none. Not thread-safe.
 #include "db/driver.h"
 #include <QString>
 #include <memory>

@@ -1,5 +1,6 @@
 #include "errors/translation.h"
 
+#include "data/alias.h"
 #include "db/query.h"
 
 #include <exception>
@@ -7,7 +8,7 @@
 namespace errors {
 
 namespace {
-const QString kAlias = QStringLiteral("Data_Base");
+const QString kAlias = data::hostAlias();
 
 void execBlock(const QString &block)
 {

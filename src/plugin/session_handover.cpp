@@ -1,5 +1,6 @@
 #include "plugin/session_handover.h"
 
+#include "data/alias.h"
 #include "data/data_module.h"
 #include "db/database.h"
 #include "db/error.h"
@@ -26,7 +27,7 @@ QStringList readHandOverRows(db::Database &database)
 
 QString LeParametrosSessao()
 {
-    db::Query probe(QStringLiteral("Data_Base"));
+    db::Query probe(data::hostAlias());
     return readHandOverRows(probe.database()).join(QStringLiteral("\r\n"));
 }
 

@@ -1,6 +1,6 @@
 // The table of Oracle's built-in functions: for each name, how its call is checked and written.
 
-#include "hostdb/bridge/builtins.h"
+#include "hostdb/bridge/builtins_p.h"
 
 #include <limits>
 

@@ -1,7 +1,7 @@
 // Expressions: column resolution, Oracle's operators and functions, implicit conversions.
 
-#include "hostdb/bridge/builtins.h"
-#include "hostdb/bridge/emitter.h"
+#include "hostdb/bridge/builtins_p.h"
+#include "hostdb/bridge/emitter_p.h"
 #include "hostdb/bridge/oracle_format.h"
 
 #include "db/error.h"

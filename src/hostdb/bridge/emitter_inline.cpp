@@ -4,7 +4,7 @@
 // the tables after it, which yields exactly the view's rows (or one row of NULLs) per outer row
 // while every step can use an index.
 
-#include "hostdb/bridge/emitter.h"
+#include "hostdb/bridge/emitter_p.h"
 
 namespace hostdb::bridge {
 

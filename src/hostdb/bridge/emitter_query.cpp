@@ -1,7 +1,7 @@
 // Statements and query blocks: FROM lists with (+) joins, select lists, ordering, DML and
 // PL/SQL blocks.
 
-#include "hostdb/bridge/emitter.h"
+#include "hostdb/bridge/emitter_p.h"
 
 #include "db/error.h"
 

@@ -1,4 +1,4 @@
-#include "hostdb/bridge/lexer.h"
+#include "hostdb/bridge/lexer_p.h"
 
 #include "db/error.h"
 

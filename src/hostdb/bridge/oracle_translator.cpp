@@ -1,7 +1,7 @@
 #include "hostdb/bridge/oracle_translator.h"
 
-#include "hostdb/bridge/emitter.h"
-#include "hostdb/bridge/parser.h"
+#include "hostdb/bridge/emitter_p.h"
+#include "hostdb/bridge/parser_p.h"
 
 #include <QHash>
 #include <mutex>

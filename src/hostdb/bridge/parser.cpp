@@ -1,7 +1,7 @@
-#include "hostdb/bridge/parser.h"
+#include "hostdb/bridge/parser_p.h"
 
 #include "db/error.h"
-#include "hostdb/bridge/lexer.h"
+#include "hostdb/bridge/lexer_p.h"
 
 #include <QSet>
 

@@ -4,7 +4,7 @@
 #include "hostdb/bridge/fast_format.h"
 #include "hostdb/bridge/oracle_format.h"
 #include "hostdb/bridge/oracle_translator.h"
-#include "hostdb/bridge/sum_functions.h"
+#include "hostdb/bridge/sum_functions_p.h"
 
 #include <sqlite3.h>
 

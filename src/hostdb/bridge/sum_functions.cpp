@@ -4,7 +4,7 @@
 // a running compensation keeps the result within a rounding of the exact sum of the values.
 // Integers keep SQLite's rules: a sum of integers only is an integer, an overflow is an error.
 
-#include "hostdb/bridge/sum_functions.h"
+#include "hostdb/bridge/sum_functions_p.h"
 
 #include <sqlite3.h>
 #include <cmath>

@@ -4,6 +4,7 @@
 // ticks, code exits, lookups, layout and break). The window only copies values between its
 // controls and this model.
 
+#include "data/alias.h"
 #include "reports/shipping/filter_state.h"
 #include "reports/shipping/lookups.h"
 
@@ -54,7 +55,7 @@ int pnlBottomHeight(bool quebraVisible, int quebraHeight);
 class ShippingFormModel {
 public:
     // `state` is the filter state the form edits (its report job's); it must outlive the model.
-    explicit ShippingFormModel(FilterState &state, QString alias = QStringLiteral("Data_Base"));
+    explicit ShippingFormModel(FilterState &state, QString alias = data::hostAlias());
 
     FilterState &state;
     std::vector<Company> companies;   // Q_Empresa, in its order

@@ -9,6 +9,7 @@
 #include "reports/shipping/layouts.h"
 #include "reports/shipping/run.h"
 
+#include "data/alias.h"
 #include "output/exporter.h"
 
 #include <functional>
@@ -25,7 +26,7 @@ public:
     // Rows read so far by an output ("relatório" while the report reads the main query).
     using Progress = std::function<void(const QString &what, qint64 rows)>;
 
-    explicit ShippingJob(const QString &alias = QStringLiteral("Data_Base"));
+    explicit ShippingJob(const QString &alias = data::hostAlias());
     ~ShippingJob();
     ShippingJob(const ShippingJob &) = delete;
     ShippingJob &operator=(const ShippingJob &) = delete;

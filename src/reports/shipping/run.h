@@ -6,6 +6,7 @@
 #include "reports/shipping/filter_state.h"
 #include "reports/shipping/lookups.h"
 
+#include "data/alias.h"
 #include "db/query.h"
 
 #include <memory>
@@ -18,20 +19,20 @@ namespace shipping {
 void bindComposed(db::Query &q, const ComposedQuery &c);
 
 // Q_Empresa: the companies granted to the user, ordered by the shown text.
-std::vector<Company> empresas(const QString &alias = QStringLiteral("Data_Base"));
+std::vector<Company> empresas(const QString &alias = data::hostAlias());
 // CarregaFiltroDigitacaoPedido: the company's order-entry filter mode ("R" without a row).
-QString carregaFiltroDigitacaoPedido(qint64 codigoEmpresa, const QString &alias = QStringLiteral("Data_Base"));
+QString carregaFiltroDigitacaoPedido(qint64 codigoEmpresa, const QString &alias = data::hostAlias());
 // Q_Permissao: VISUALIZAR_REGIOES of the user's employee row (0 without one).
-int visualizarRegioes(const QString &alias = QStringLiteral("Data_Base"));
+int visualizarRegioes(const QString &alias = data::hostAlias());
 // ObservacoesRomaneio: "(Pedido: n) notes\r\n" for each order of the manifest, by order number.
-QString observacoesRomaneio(qint64 romaneio, const QString &alias = QStringLiteral("Data_Base"));
+QString observacoesRomaneio(qint64 romaneio, const QString &alias = data::hostAlias());
 // The description look-ups of the form, through BuscaValor.
 BuscaValorFn buscaValorNoBanco();
 
 // One report run over the two queries; they stay open after the run for the output.
 class ShippingRun {
 public:
-    explicit ShippingRun(const QString &alias = QStringLiteral("Data_Base"));
+    explicit ShippingRun(const QString &alias = data::hostAlias());
 
     db::Query Q_Expedicao;
     db::Query Q_ResumoAbate;

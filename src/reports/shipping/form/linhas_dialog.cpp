@@ -1,5 +1,6 @@
 #include "reports/shipping/form/linhas_dialog.h"
 
+#include "data/alias.h"
 #include "reports/shipping/composition.h"
 #include "ui/application.h"
 #include "ui/data_grid.h"
@@ -53,7 +54,7 @@ TCF_RExpedicaoLinhas::TCF_RExpedicaoLinhas(QWidget *parent) : TF_Single_Form5(pa
 }
 
 TF_RExpedicaoLinhas::TF_RExpedicaoLinhas(QLineEdit *sEdit1, QWidget *owner)
-    : TCF_RExpedicaoLinhas(owner), Q_Linhas(QStringLiteral("Data_Base")), sEdit1_(sEdit1)
+    : TCF_RExpedicaoLinhas(owner), Q_Linhas(data::hostAlias()), sEdit1_(sEdit1)
 {
     setObjectName(QStringLiteral("F_RExpedicaoLinhas"));
     Q_Linhas.setSql(sqlLines(QStringLiteral("linhas")));

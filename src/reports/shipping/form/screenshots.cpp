@@ -1,5 +1,6 @@
 #include "reports/shipping/form/screenshots.h"
 
+#include "data/alias.h"
 #include "db/error.h"
 #include "db/query.h"
 #include "forms/numedit.h"
@@ -70,7 +71,7 @@ void grabModal(const std::function<void()> &open, const std::function<void(QWidg
 
 qint64 newestManifest(qint64 company)
 {
-    db::Query q(QStringLiteral("Data_Base"));
+    db::Query q(data::hostAlias());
     q.setSql({QStringLiteral("SELECT MAX(PED.SEQUENCIAL_ROMANEIO) FROM KORVA_VEN.PEDIDO PED"),
               QStringLiteral(" WHERE PED.CODIGO_EMPRESA = :EMPRESA AND PED.SEQUENCIAL_ROMANEIO IS NOT NULL")});
     q.paramByName(QStringLiteral("EMPRESA")).setAsFloat(double(company));
@@ -81,7 +82,7 @@ qint64 newestManifest(qint64 company)
 // The first sales team of the database user, 0 when none.
 qint64 firstTeamOfUser()
 {
-    db::Query q(QStringLiteral("Data_Base"));
+    db::Query q(data::hostAlias());
     q.setSql({QStringLiteral("SELECT MIN(EU.ID_EQUIPE_VENDA) FROM KORVA_VEN.EQUIPE_VENDA_USUARIO EU"),
               QStringLiteral(" WHERE EU.USERNAME = USER")});
     q.open();

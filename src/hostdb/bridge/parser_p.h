@@ -1,8 +1,9 @@
 #pragma once
+// Internal to the Oracle dialect bridge (korva_hostdb_bridge); not for use outside hostdb/bridge/.
 // Recursive-descent parser for the Oracle SQL subset: queries, DML, SET ROLE and anonymous
 // PL/SQL blocks made of procedure calls and DML.
 
-#include "hostdb/bridge/ast.h"
+#include "hostdb/bridge/ast_p.h"
 
 #include <QString>
 #include <vector>

@@ -1,4 +1,5 @@
 #pragma once
+// Internal to the Oracle dialect bridge (korva_hostdb_bridge); not for use outside hostdb/bridge/.
 // Syntax tree of the Oracle SQL subset the bridge understands.
 
 #include <QString>

@@ -1,4 +1,5 @@
 #pragma once
+// Internal to the Oracle dialect bridge (korva_hostdb_bridge); not for use outside hostdb/bridge/.
 // Tokens of the Oracle SQL subset: identifiers (unquoted ones upper-cased), numbers, text
 // literals, :NAME parameters, operators; comments are dropped.
 

@@ -1,9 +1,10 @@
 #pragma once
+// Internal to the Oracle dialect bridge (korva_hostdb_bridge); not for use outside hostdb/bridge/.
 // Turns parsed Oracle statements into SQLite text: names mapped to the host database's tables
 // and functions, columns resolved and typed, (+) joins rewritten as LEFT JOINs, Oracle's
 // functions and NULL rules mapped onto the functions registerOracleFunctions() provides.
 
-#include "hostdb/bridge/ast.h"
+#include "hostdb/bridge/ast_p.h"
 #include "hostdb/bridge/oracle_translator.h"
 
 #include <QSet>

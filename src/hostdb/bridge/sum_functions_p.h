@@ -1,4 +1,5 @@
 #pragma once
+// Internal to the Oracle dialect bridge (korva_hostdb_bridge); not for use outside hostdb/bridge/.
 // SUM and AVG over the embedded database with compensated summation (see sum_functions.cpp).
 
 struct sqlite3;

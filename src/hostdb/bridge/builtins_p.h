@@ -1,9 +1,10 @@
 #pragma once
+// Internal to the Oracle dialect bridge (korva_hostdb_bridge); not for use outside hostdb/bridge/.
 // Oracle's built-in functions as a table (builtins.cpp): each name with the kind of call it is, the
 // arguments it takes and the writer of its SQLite text. Emitter::builtin checks a call against its
 // row, emits the arguments when the row asks for them, and hands them to the writer.
 
-#include "hostdb/bridge/emitter.h"
+#include "hostdb/bridge/emitter_p.h"
 
 #include <QString>
 #include <cstddef>
