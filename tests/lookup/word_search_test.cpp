@@ -397,8 +397,8 @@ TEST(ShippingLookups, EveryRequestOpensOnTheDemoDatabaseAndReturnsTheChosenCode)
         s.filtroDigitacaoPedido = mode;
         s.visualizarRegioes = 1;
         using shipping::CodeField;
-        for (CodeField f : {CodeField::nEdit1, CodeField::nEdit2, CodeField::nEdit3, CodeField::nEdit4,
-                            CodeField::nEdit5, CodeField::nEdit6, CodeField::nEdit7}) {
+        for (CodeField f : {CodeField::Romaneio, CodeField::Pedido, CodeField::Produto, CodeField::Cliente,
+                            CodeField::Agente, CodeField::Regiao, CodeField::Op}) {
             SCOPED_TRACE((mode + QLatin1Char(' ') + shipping::fieldName(f)).toStdString());
             const shipping::LookupRequest r = shipping::lookupRequest(s, f);
             TF_PesquisaGlobal5 &d = pesquisaGlobal5();

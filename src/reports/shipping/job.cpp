@@ -55,8 +55,8 @@ void ShippingJob::describe(CodeField field)
 
 void ShippingJob::describeTicked()
 {
-    for (CodeField f : {CodeField::nEdit6, CodeField::nEdit1, CodeField::nEdit2, CodeField::nEdit5,
-                        CodeField::nEdit4, CodeField::nEdit3, CodeField::nEdit7})
+    for (CodeField f : {CodeField::Regiao, CodeField::Romaneio, CodeField::Pedido, CodeField::Agente,
+                        CodeField::Cliente, CodeField::Produto, CodeField::Op})
         if (codeRow(state_, f).ticked)
             describe(f);
 }

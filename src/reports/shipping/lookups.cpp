@@ -7,13 +7,13 @@ namespace shipping {
 CodeRow &codeRow(FilterState &s, CodeField f)
 {
     switch (f) {
-    case CodeField::nEdit1: return s.romaneio;
-    case CodeField::nEdit2: return s.pedido;
-    case CodeField::nEdit3: return s.produto;
-    case CodeField::nEdit4: return s.cliente;
-    case CodeField::nEdit5: return s.agente;
-    case CodeField::nEdit6: return s.regiao;
-    case CodeField::nEdit7: return s.op;
+    case CodeField::Romaneio: return s.romaneio;
+    case CodeField::Pedido: return s.pedido;
+    case CodeField::Produto: return s.produto;
+    case CodeField::Cliente: return s.cliente;
+    case CodeField::Agente: return s.agente;
+    case CodeField::Regiao: return s.regiao;
+    case CodeField::Op: return s.op;
     }
     return s.romaneio;
 }
@@ -40,17 +40,17 @@ DescriptionLookup descriptionLookup(const FilterState &s, CodeField f)
         d.condition = cond;
     };
     if (code == 0) {
-        d.otherwise = f == CodeField::nEdit6 ? kTodas : f == CodeField::nEdit7 ? QStringLiteral(" ") : QString();
+        d.otherwise = f == CodeField::Regiao ? kTodas : f == CodeField::Op ? QStringLiteral(" ") : QString();
         return d;
     }
     switch (f) {
-    case CodeField::nEdit6:
+    case CodeField::Regiao:
         if (s.regionMode())
             q("KORVA_FIN.REGIAO_VENDA", "NOME", "SEQUENCIAL_REGIAO_VENDA");
         else
             q("KORVA_VEN.EQUIPE_VENDA", "DESCRICAO", "ID_EQUIPE_VENDA");
         break;
-    case CodeField::nEdit1: {
+    case CodeField::Romaneio: {
         // The region restriction applies in region mode only: in team mode the row holds a team id.
         QString cond;
         if (s.regionMode() && s.regiao.code > 0)
@@ -58,22 +58,22 @@ DescriptionLookup descriptionLookup(const FilterState &s, CodeField f)
         q("KORVA_VEN.ROMANEIO", "PLACA_VEICULO ||' - ' || TO_DATE(DATA, 'DD/MM/YYYY')", "SEQUENCIAL_ROMANEIO", cond);
         break;
     }
-    case CodeField::nEdit2:
+    case CodeField::Pedido:
         q("KORVA_VEN.PEDIDO PED, KORVA_FIN.REGIAO_VENDA REG", "REG.NOME", "SEQUENCIAL_PEDIDO",
           QStringLiteral("PED.SEQUENCIAL_REGIAO_VENDA = REG.SEQUENCIAL_REGIAO_VENDA"));
         break;
-    case CodeField::nEdit5:
+    case CodeField::Agente:
         q("KORVA_VEN.PEDIDO PED, KORVA_FIN.REPRESENTANTE REP", "REP.RAZAO_SOCIAL", "REP.CODIGO_REPRESENTANTE",
           QStringLiteral("PED.CODIGO_REPRESENTANTE = REP.CODIGO_REPRESENTANTE"));
         break;
-    case CodeField::nEdit4:
+    case CodeField::Cliente:
         q("KORVA_VEN.PEDIDO PED, KORVA_FIN.CLIENTE CLI", "CLI.RAZAO_SOCIAL", "CLI.CODIGO_CLIENTE",
           QStringLiteral("PED.CODIGO_CLIENTE = CLI.CODIGO_CLIENTE"));
         break;
-    case CodeField::nEdit3:
+    case CodeField::Produto:
         q("KORVA_VEN.PRODUTO", "DESCRICAO", "CODIGO_PRODUTO");
         break;
-    case CodeField::nEdit7:
+    case CodeField::Op:
         q("KORVA_PCP.TABELA_PCP", "DESCRICAO", "ID_TABELA_PCP");
         break;
     }
@@ -117,27 +117,27 @@ LookupRequest lookupRequest(const FilterState &s, CodeField f)
     r.target = f;
     const QString mode = s.regionMode() ? QStringLiteral("regiao") : QStringLiteral("equipe");
     switch (f) {
-    case CodeField::nEdit1:
+    case CodeField::Romaneio:
         r.sql = fillLookup(QStringLiteral("lookup_romaneio_") + mode, s);
         r.defaultField = 3; r.defaultOperator = 1;
         break;
-    case CodeField::nEdit2:
+    case CodeField::Pedido:
         r.sql = fillLookup(QStringLiteral("lookup_pedido_") + mode, s);
         r.defaultField = 3; r.defaultOperator = 1;
         break;
-    case CodeField::nEdit3:
+    case CodeField::Produto:
         r.sql = fillLookup(QStringLiteral("lookup_produto_") + mode, s);
         r.defaultField = 2; r.defaultOperator = 1;
         break;
-    case CodeField::nEdit4:
+    case CodeField::Cliente:
         r.sql = fillLookup(QStringLiteral("lookup_cliente_") + mode, s);
         r.defaultField = 2; r.defaultOperator = 3;
         break;
-    case CodeField::nEdit5:
+    case CodeField::Agente:
         r.sql = fillLookup(QStringLiteral("lookup_agente_") + mode, s);
         r.defaultField = 2; r.defaultOperator = 3;
         break;
-    case CodeField::nEdit6:
+    case CodeField::Regiao:
         if (!s.regionMode())
             r.sql = sqlText(QStringLiteral("lookup_regiao_equipe"));
         else if (s.visualizarRegioes == 1)
@@ -146,7 +146,7 @@ LookupRequest lookupRequest(const FilterState &s, CodeField f)
             r.sql = sqlText(QStringLiteral("lookup_regiao_usuario"));
         r.defaultField = 2; r.defaultOperator = 2;
         break;
-    case CodeField::nEdit7:
+    case CodeField::Op:
         r.sql = sqlText(QStringLiteral("lookup_op")) + QString::number(s.company.code);
         r.defaultField = 2; r.defaultOperator = 3;
         break;

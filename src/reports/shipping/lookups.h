@@ -10,12 +10,12 @@
 
 namespace shipping {
 
-// The seven code rows, named by their input fields.
-enum class CodeField { nEdit1, nEdit2, nEdit3, nEdit4, nEdit5, nEdit6, nEdit7 };
+// The seven code rows, in the order of their input fields' names (nEdit1 ... nEdit7).
+enum class CodeField { Romaneio, Pedido, Produto, Cliente, Agente, Regiao, Op };
 
 CodeRow &codeRow(FilterState &s, CodeField f);
 const CodeRow &codeRow(const FilterState &s, CodeField f);
-QString fieldName(CodeField f);   // "nEdit1" ...
+QString fieldName(CodeField f);   // the input field's object name: "nEdit1" (Romaneio) ...
 
 // One description look-up (BuscaValor's arguments), or none with the text the label gets instead.
 struct DescriptionLookup {
@@ -38,7 +38,7 @@ void atualizaDescricao(FilterState &s, CodeField f, const BuscaValorFn &buscaVal
 enum { pgSingle = 0, pgWordSearch = 1 };
 
 struct LookupRequest {
-    CodeField target = CodeField::nEdit1;
+    CodeField target = CodeField::Romaneio;
     QString sql;
     int resultField = 1;
     int defaultField = 1;

@@ -88,7 +88,7 @@ TEST_F(ShippingFormModelTest, CompanyChangeReloadsTheModeAndKeepsTheTypedCode)
     EXPECT_FALSE(state.regionMode());
     EXPECT_EQ(state.regiao.code, 2);
     // The lookups take the company of the list's current row.
-    EXPECT_TRUE(model.pesquisa(CodeField::nEdit1).sql.contains(QStringLiteral("ROM.CODIGO_EMPRESA = 2")));
+    EXPECT_TRUE(model.pesquisa(CodeField::Romaneio).sql.contains(QStringLiteral("ROM.CODIGO_EMPRESA = 2")));
 }
 
 TEST_F(ShippingFormModelTest, LeavingACodeFieldFillsItsDescription)
@@ -101,20 +101,20 @@ TEST_F(ShippingFormModelTest, LeavingACodeFieldFillsItsDescription)
     const QString productName = first(QStringLiteral("SELECT DESCRICAO FROM KORVA_VEN.PRODUTO WHERE CODIGO_PRODUTO = %1").arg(product)).toText();
 
     state.romaneio.code = manifest;
-    model.saiCodigo(CodeField::nEdit1);
+    model.saiCodigo(CodeField::Romaneio);
     EXPECT_TRUE(state.romaneio.description.startsWith(plate + QStringLiteral(" - "))) << state.romaneio.description.toStdString();
 
     model.marca(FilterRow::Produto, true);
     state.produto.code = product;
-    model.saiCodigo(CodeField::nEdit3);
+    model.saiCodigo(CodeField::Produto);
     EXPECT_EQ(state.produto.description, productName);
     state.produto.code = 987654321;   // matches nothing: empty, no message
-    model.saiCodigo(CodeField::nEdit3);
+    model.saiCodigo(CodeField::Produto);
     EXPECT_EQ(state.produto.description, QString());
 
-    model.saiCodigo(CodeField::nEdit6);   // code 0
+    model.saiCodigo(CodeField::Regiao);   // code 0
     EXPECT_EQ(state.regiao.description, kTodas);
-    model.saiCodigo(CodeField::nEdit7);
+    model.saiCodigo(CodeField::Op);
     EXPECT_EQ(state.op.description, QStringLiteral(" "));
 }
 
@@ -125,12 +125,12 @@ TEST_F(ShippingFormModelTest, LookupResultSetsCodeAndDescriptionCancelChangesNot
     model.marca(FilterRow::Produto, true);
     state.produto.code = 5;
     state.produto.description = QStringLiteral("kept");
-    model.resultadoPesquisa(CodeField::nEdit3, db::Value());
+    model.resultadoPesquisa(CodeField::Produto, db::Value());
     EXPECT_EQ(state.produto.code, 5);
     EXPECT_EQ(state.produto.description, QStringLiteral("kept"));
 
     const qint64 product = first(QStringLiteral("SELECT MAX(CODIGO_PRODUTO) FROM KORVA_VEN.PRODUTO")).toInt();
-    model.resultadoPesquisa(CodeField::nEdit3, db::Value::floating(double(product)));
+    model.resultadoPesquisa(CodeField::Produto, db::Value::floating(double(product)));
     EXPECT_EQ(state.produto.code, product);
     EXPECT_EQ(state.produto.description,
               first(QStringLiteral("SELECT DESCRICAO FROM KORVA_VEN.PRODUTO WHERE CODIGO_PRODUTO = %1").arg(product)).toText());

@@ -279,7 +279,7 @@ TEST_F(ShippingFormTest, LeavingACodeFieldShowsItsDescriptionF3OpensItsLookup)
 TEST_F(ShippingFormTest, ALookupChosenFillsCodeAndDescription)
 {
     struct Case { int company; CodeField field; };
-    for (const Case &c : {Case{1, CodeField::nEdit3}, Case{2, CodeField::nEdit6}, Case{1, CodeField::nEdit1}}) {
+    for (const Case &c : {Case{1, CodeField::Produto}, Case{2, CodeField::Regiao}, Case{1, CodeField::Romaneio}}) {
         SCOPED_TRACE(fieldName(c.field).toStdString());
         open(c.company);
         const FilterRowControls *row = nullptr;

@@ -410,12 +410,12 @@ TEST_F(ShippingReportE2E, DescriptionsAndLookupsRunOnTheDatabase)
     FilterState team = stateFor(2);
     ASSERT_FALSE(team.regionMode());
     for (FilterState *st : {&s, &team}) {
-        for (CodeField f : {CodeField::nEdit1, CodeField::nEdit2, CodeField::nEdit3, CodeField::nEdit4,
-                            CodeField::nEdit5, CodeField::nEdit6, CodeField::nEdit7}) {
+        for (CodeField f : {CodeField::Romaneio, CodeField::Pedido, CodeField::Produto, CodeField::Cliente,
+                            CodeField::Agente, CodeField::Regiao, CodeField::Op}) {
             db::Query q(QStringLiteral("Data_Base"));
             q.setSql(lookupRequest(*st, f).sql);
             EXPECT_NO_THROW(q.open()) << fieldName(f).toStdString() << " " << st->filtroDigitacaoPedido.toStdString();
-            if (q.active() && (f == CodeField::nEdit1 || f == CodeField::nEdit2 || f == CodeField::nEdit6)) {
+            if (q.active() && (f == CodeField::Romaneio || f == CodeField::Pedido || f == CodeField::Regiao)) {
                 EXPECT_FALSE(q.eof()) << fieldName(f).toStdString() << " " << st->filtroDigitacaoPedido.toStdString();
             }
         }

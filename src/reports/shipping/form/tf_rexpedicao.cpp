@@ -81,13 +81,13 @@ TF_RExpedicaoV2::~TF_RExpedicaoV2() = default;
 forms::TNumEdit *TF_RExpedicaoV2::codeEdit(CodeField f) const
 {
     switch (f) {
-    case CodeField::nEdit1: return nEdit1;
-    case CodeField::nEdit2: return nEdit2;
-    case CodeField::nEdit3: return nEdit3;
-    case CodeField::nEdit4: return nEdit4;
-    case CodeField::nEdit5: return nEdit5;
-    case CodeField::nEdit6: return nEdit6;
-    case CodeField::nEdit7: return nEdit7;
+    case CodeField::Romaneio: return nEdit1;
+    case CodeField::Pedido: return nEdit2;
+    case CodeField::Produto: return nEdit3;
+    case CodeField::Cliente: return nEdit4;
+    case CodeField::Agente: return nEdit5;
+    case CodeField::Regiao: return nEdit6;
+    case CodeField::Op: return nEdit7;
     }
     return nullptr;
 }
@@ -95,13 +95,13 @@ forms::TNumEdit *TF_RExpedicaoV2::codeEdit(CodeField f) const
 QToolButton *TF_RExpedicaoV2::lookupButton(CodeField f) const
 {
     switch (f) {
-    case CodeField::nEdit1: return B_Romaneio;
-    case CodeField::nEdit2: return B_Pedido;
-    case CodeField::nEdit3: return B_Produto;
-    case CodeField::nEdit4: return B_Cliente;
-    case CodeField::nEdit5: return B_Agente;
-    case CodeField::nEdit6: return B_Regiao;
-    case CodeField::nEdit7: return b_Op;
+    case CodeField::Romaneio: return B_Romaneio;
+    case CodeField::Pedido: return B_Pedido;
+    case CodeField::Produto: return B_Produto;
+    case CodeField::Cliente: return B_Cliente;
+    case CodeField::Agente: return B_Agente;
+    case CodeField::Regiao: return B_Regiao;
+    case CodeField::Op: return b_Op;
     }
     return nullptr;
 }
@@ -155,8 +155,8 @@ void TF_RExpedicaoV2::leFiltros()
     FilterState &s = job_->state();
     for (const FilterRowControls &r : filterRows())
         setTicked(s, r.row, findChild<QCheckBox *>(r.check)->isChecked());
-    for (CodeField f : {CodeField::nEdit1, CodeField::nEdit2, CodeField::nEdit3, CodeField::nEdit4,
-                        CodeField::nEdit5, CodeField::nEdit6, CodeField::nEdit7})
+    for (CodeField f : {CodeField::Romaneio, CodeField::Pedido, CodeField::Produto, CodeField::Cliente,
+                        CodeField::Agente, CodeField::Regiao, CodeField::Op})
         codeRow(s, f).code = codeOf(codeEdit(f));
     s.linhas.text = sEdit1->text();
     s.caixa.text = sEdit4->text();
@@ -311,20 +311,20 @@ void TF_RExpedicaoV2::codeExit(CodeField f)
     mostraFiltros();
 }
 
-void TF_RExpedicaoV2::nEdit1Exit(QObject *) { codeExit(CodeField::nEdit1); }
-void TF_RExpedicaoV2::nEdit2Exit(QObject *) { codeExit(CodeField::nEdit2); }
-void TF_RExpedicaoV2::nEdit3Exit(QObject *) { codeExit(CodeField::nEdit3); }
-void TF_RExpedicaoV2::nEdit4Exit(QObject *) { codeExit(CodeField::nEdit4); }
-void TF_RExpedicaoV2::nEdit5Exit(QObject *) { codeExit(CodeField::nEdit5); }
-void TF_RExpedicaoV2::nEdit6Exit(QObject *) { codeExit(CodeField::nEdit6); }
-void TF_RExpedicaoV2::nEdit7Exit(QObject *) { codeExit(CodeField::nEdit7); }
+void TF_RExpedicaoV2::nEdit1Exit(QObject *) { codeExit(CodeField::Romaneio); }
+void TF_RExpedicaoV2::nEdit2Exit(QObject *) { codeExit(CodeField::Pedido); }
+void TF_RExpedicaoV2::nEdit3Exit(QObject *) { codeExit(CodeField::Produto); }
+void TF_RExpedicaoV2::nEdit4Exit(QObject *) { codeExit(CodeField::Cliente); }
+void TF_RExpedicaoV2::nEdit5Exit(QObject *) { codeExit(CodeField::Agente); }
+void TF_RExpedicaoV2::nEdit6Exit(QObject *) { codeExit(CodeField::Regiao); }
+void TF_RExpedicaoV2::nEdit7Exit(QObject *) { codeExit(CodeField::Op); }
 
 bool TF_RExpedicaoV2::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F3) {
         QToolButton *button = watched == sEdit1 ? B_Linhas : nullptr;
-        for (CodeField f : {CodeField::nEdit1, CodeField::nEdit2, CodeField::nEdit3, CodeField::nEdit4,
-                            CodeField::nEdit5, CodeField::nEdit6, CodeField::nEdit7})
+        for (CodeField f : {CodeField::Romaneio, CodeField::Pedido, CodeField::Produto, CodeField::Cliente,
+                            CodeField::Agente, CodeField::Regiao, CodeField::Op})
             if (watched == codeEdit(f))
                 button = lookupButton(f);
         if (button) {
@@ -351,19 +351,19 @@ void TF_RExpedicaoV2::pesquisa(CodeField f)
 void TF_RExpedicaoV2::B_RegiaoClick(QObject *)
 {
     nEdit6->setFocus();
-    pesquisa(CodeField::nEdit6);
+    pesquisa(CodeField::Regiao);
 }
 
-void TF_RExpedicaoV2::B_RomaneioClick(QObject *) { pesquisa(CodeField::nEdit1); }
-void TF_RExpedicaoV2::B_PedidoClick(QObject *) { pesquisa(CodeField::nEdit2); }
-void TF_RExpedicaoV2::B_AgenteClick(QObject *) { pesquisa(CodeField::nEdit5); }
-void TF_RExpedicaoV2::B_ClienteClick(QObject *) { pesquisa(CodeField::nEdit4); }
-void TF_RExpedicaoV2::B_ProdutoClick(QObject *) { pesquisa(CodeField::nEdit3); }
+void TF_RExpedicaoV2::B_RomaneioClick(QObject *) { pesquisa(CodeField::Romaneio); }
+void TF_RExpedicaoV2::B_PedidoClick(QObject *) { pesquisa(CodeField::Pedido); }
+void TF_RExpedicaoV2::B_AgenteClick(QObject *) { pesquisa(CodeField::Agente); }
+void TF_RExpedicaoV2::B_ClienteClick(QObject *) { pesquisa(CodeField::Cliente); }
+void TF_RExpedicaoV2::B_ProdutoClick(QObject *) { pesquisa(CodeField::Produto); }
 
 void TF_RExpedicaoV2::b_OpClick(QObject *)
 {
     nEdit7->setFocus();
-    pesquisa(CodeField::nEdit7);
+    pesquisa(CodeField::Op);
 }
 
 void TF_RExpedicaoV2::B_LinhasClick(QObject *)
