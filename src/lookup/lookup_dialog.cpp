@@ -6,6 +6,7 @@
 #include "ui/key_preview.h"
 
 #include <QAction>
+#include <QHash>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -122,13 +123,25 @@ bool LookupDialog::runModal()
 
 void LookupDialog::showQuery(ui::DataGrid *grid)
 {
+    // Through searches and sorts of one use the columns keep their widths, whatever a result
+    // holds: an empty one, or none at all after a failed search.
+    const ui::QueryModel *model = grid->queryModel();
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (grid->columnWidth(c) > 0)
+            widths_.insert(model->fieldName(c), grid->columnWidth(c));
     grid->reload();
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const auto it = widths_.constFind(model->fieldName(c));
+        if (it != widths_.cend())
+            grid->setColumnWidth(c, it.value());
+    }
 }
 
 void LookupDialog::closeQuery(ui::DataGrid *grid)
 {
     Query.close();
     grid->reload();
+    widths_.clear();
 }
 
 } // namespace lookup

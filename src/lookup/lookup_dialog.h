@@ -12,6 +12,7 @@
 #include "db/query.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QPointer>
 
 class QAction;
@@ -67,6 +68,7 @@ private:
     QVBoxLayout *body_ = nullptr;
     ui::KeyPreview *keyPreview_ = nullptr;
     bool running_ = false;
+    QHash<QString, int> widths_;   // column widths of this use, by field name
 };
 
 template <class F>

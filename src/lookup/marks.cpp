@@ -17,6 +17,14 @@ QString MarkSet::keyOf(const std::vector<db::Value> &row, int markColumn)
     return key;
 }
 
+QString RowKeys::next(const std::vector<db::Value> &row, int markColumn)
+{
+    QString key = MarkSet::keyOf(row, markColumn);
+    const int place = seen_.value(key, 0);
+    seen_.insert(key, place + 1);
+    return key + QString::number(place);
+}
+
 QList<QString> MarkSet::markedKeys() const
 {
     QList<QString> out;

@@ -1,7 +1,12 @@
 #pragma once
-// The user's marks of a multi-selection lookup, kept by row content so that they survive a new
+// The user's marks of a multi-selection lookup, kept by row identity so that they survive a new
 // search: a row the user marked or unmarked keeps that mark whenever it is shown again; a row the
 // user never touched shows the mark its query delivers (its SEL column).
+//
+// A row's identity is its content together with its place among the rows of the same content in
+// the caller's query. A search filters and sorts by content, so rows of the same content are kept
+// or dropped together and keep their order among themselves: the n-th of them in any result is the
+// n-th of them in the unfiltered query, and two rows that show the same text keep marks of their own.
 
 #include "db/value.h"
 
@@ -13,7 +18,7 @@ namespace lookup {
 
 class MarkSet {
 public:
-    // A row's identity: the text of every column but the mark column.
+    // A row's content: the text of every column but the mark column.
     static QString keyOf(const std::vector<db::Value> &row, int markColumn);
 
     void clear() { marks_.clear(); }
@@ -27,6 +32,16 @@ public:
 
 private:
     QHash<QString, bool> marks_;
+};
+
+// The identities of a result's rows, given one after the other in the result's order.
+class RowKeys {
+public:
+    void clear() { seen_.clear(); }
+    QString next(const std::vector<db::Value> &row, int markColumn);
+
+private:
+    QHash<QString, int> seen_;
 };
 
 // A mark column value: 1 marked, anything else (0, null) not.

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -162,6 +163,11 @@ void TF_PesquisaGlobal5Report::buildReportPanels()
     btnSelecionarTodos = glyphButton("btnSelecionarTodos", "Selecionar Todos", QStyle::State_On);
     btnDesmarcarTodos = glyphButton("btnDesmarcarTodos", "Desmarcar Todos", QStyle::State_Off);
     btnInverterSelecao = glyphButton("btnInverterSelecao", "Inverter Seleção", QStyle::State_NoChange);
+    lblMarcadosFora = new QLabel(pnlMultiplasSelecao);
+    lblMarcadosFora->setObjectName(QStringLiteral("lblMarcadosFora"));
+    lblMarcadosFora->setVisible(false);
+    buttons->addSpacing(8);
+    buttons->addWidget(lblMarcadosFora);
     buttons->addStretch(1);
     body()->addWidget(pnlMultiplasSelecao);
     onClick(btnSelecionarTodos, [this] { SelecionarTodos(); });
@@ -179,6 +185,8 @@ void TF_PesquisaGlobal5Report::queryOpened()
     const TParametrosPesquisa &p = parametrosPesquisa;
     flagColumn_ = -1;
     selColumn_ = -1;
+    rowKeys_.clear();
+    keyer_.clear();
     for (int i = 0; i < Query.fieldCount(); ++i) {
         const QString name = Query.field(i).fieldName().toUpper();
         if (!p.nomeCampoAtivo.isEmpty() && name == p.nomeCampoAtivo)
@@ -193,6 +201,24 @@ void TF_PesquisaGlobal5Report::queryOpened()
         cxGrid1->setColumnHidden(c, c == flagColumn_);
     if (selColumn_ >= 0)
         cxGrid1->setColumnWidth(selColumn_, 41);
+    countHiddenMarks();
+}
+
+void TF_PesquisaGlobal5Report::countHiddenMarks()
+{
+    hiddenMarks_ = 0;
+    const QList<QString> marked = marks_.markedKeys();
+    if (!marked.isEmpty() && selColumn_ >= 0 && Query.active()) {
+        ui::QueryModel *m = cxGrid1->queryModel();
+        m->fetchAll();
+        QSet<QString> shown;
+        for (int r = 0; r < m->rowCount(); ++r)
+            shown.insert(rowKey(r));
+        for (const QString &key : marked)
+            hiddenMarks_ += shown.contains(key) ? 0 : 1;
+    }
+    lblMarcadosFora->setText(QStringLiteral("Marcados fora da lista: %1").arg(hiddenMarks_));
+    lblMarcadosFora->setVisible(hiddenMarks_ > 0);
 }
 
 void TF_PesquisaGlobal5Report::prepareOpen()
@@ -281,8 +307,16 @@ void TF_PesquisaGlobal5Report::runSearch(bool withOneRowRule)
         Query.setSql(sql);
         reopen();
     }
-    if (withOneRowRule)
-        oneRowRule();
+    if (!withOneRowRule)
+        return;
+    // One row found while rows out of sight are marked: the dialog stays open on it, so that
+    // the user decides and no mark is dropped.
+    if (hiddenMarks_ > 0 && cxGrid1->queryModel()->rowCount() == 1) {
+        Query.first();
+        cxGrid1->syncFromQuery();
+        return;
+    }
+    oneRowRule();
 }
 
 void TF_PesquisaGlobal5Report::Localizar()
@@ -310,6 +344,13 @@ std::vector<db::Value> TF_PesquisaGlobal5Report::rowValues(int row) const
     return values;
 }
 
+const QString &TF_PesquisaGlobal5Report::rowKey(int row) const
+{
+    while (int(rowKeys_.size()) <= row)
+        rowKeys_.push_back(keyer_.next(rowValues(int(rowKeys_.size())), selColumn_));
+    return rowKeys_[size_t(row)];
+}
+
 bool TF_PesquisaGlobal5Report::isRowMarked(int row) const
 {
     if (selColumn_ < 0)
@@ -317,7 +358,7 @@ bool TF_PesquisaGlobal5Report::isRowMarked(int row) const
     const bool delivered = isMarked(cxGrid1->queryModel()->value(row, selColumn_));
     if (marks_.isEmpty())
         return delivered;
-    return marks_.effective(MarkSet::keyOf(rowValues(row), selColumn_), delivered);
+    return marks_.effective(rowKey(row), delivered);
 }
 
 bool TF_PesquisaGlobal5Report::isRowInactive(int row) const
@@ -338,7 +379,7 @@ void TF_PesquisaGlobal5Report::setMark(int row, bool marked)
     Query.edit();
     Query.field(selColumn_).setValue(db::Value::integer(marked ? 1 : 0));
     Query.post();
-    marks_.set(MarkSet::keyOf(rowValues(row), selColumn_), marked);
+    marks_.set(rowKey(row), marked);
     m->refreshRow(row);
     if (current >= 0)
         m->moveQueryTo(current);
@@ -393,7 +434,7 @@ QStringList TF_PesquisaGlobal5Report::markedValues()
     ui::QueryModel *m = cxGrid1->queryModel();
     m->fetchAll();
     for (int r = 0; r < m->rowCount(); ++r) {
-        const QString key = marks_.isEmpty() ? QString() : MarkSet::keyOf(rowValues(r), selColumn_);
+        const QString key = marks_.isEmpty() ? QString() : rowKey(r);
         shownKeys.insert(key);
         if (isRowMarked(r)) {
             values << textOf(m->value(r, resultField));
@@ -411,11 +452,12 @@ QStringList TF_PesquisaGlobal5Report::markedValues()
     all.setSql(multiSelectionSql(parametrosPesquisa.Sql));
     all.open();
     values.clear();
+    RowKeys keys;
     for (; !all.eof(); all.next()) {
         std::vector<db::Value> row;
         for (int c = 0; c < all.fieldCount(); ++c)
             row.push_back(all.field(c).value());
-        const QString key = MarkSet::keyOf(row, selColumn_);
+        const QString key = keys.next(row, selColumn_);
         if (shownMarked.contains(key) || (marks_.touched(key) && marks_.effective(key, false)))
             values << textOf(row[size_t(resultField)]);
     }
@@ -432,7 +474,8 @@ QStringList TF_PesquisaGlobal5Report::resultList()
         Query.first();
         Query.next();
         const bool oneRow = !Query.isEmpty() && Query.eof();
-        if (!oneRow)
+        // One row shown while others out of sight are marked: the marks are the answer.
+        if (!oneRow || hiddenMarks_ > 0)
             return markedValues();
         Query.first();
     }

@@ -3,7 +3,10 @@
 // parametrosPesquisa and calls Open, which returns the chosen values as texts (nothing when the
 // user cancels or the lookup fails). On top of TF_PesquisaGlobal5's word search it offers:
 //   - a check-box column on the query's first column SEL (0/1), marked in the query's in-memory
-//     cache only: nothing is ever written to the database; the user's marks survive a new search;
+//     cache only: nothing is ever written to the database; the user's marks survive a new search
+//     (each row its own mark, rows of the same text included); marks on rows a search no longer
+//     shows are counted under the grid and still returned, and a search that finds one row while
+//     such marks exist leaves the dialog open;
 //   - buttons that mark all rows, clear all marks and invert the marks of the rows shown;
 //   - a filter on a 0/1 active-flag column ("Ativos"/"Inativos"), inactive rows drawn in red.
 //
@@ -17,6 +20,7 @@
 #include <optional>
 
 class QCheckBox;
+class QLabel;
 class QStyledItemDelegate;
 
 namespace lookup {
@@ -47,6 +51,7 @@ public:
     QToolButton *btnSelecionarTodos = nullptr;
     QToolButton *btnDesmarcarTodos = nullptr;
     QToolButton *btnInverterSelecao = nullptr;
+    QLabel *lblMarcadosFora = nullptr;   // how many marked rows the result does not show
 
     // Puts every field of parametrosPesquisa back to its default.
     void LimpaParametros();
@@ -73,6 +78,8 @@ public:
     bool isRowInactive(int row) const;
     bool activePanelShown() const { return activeShown_; }
     int markColumn() const { return selColumn_; }
+    // Rows the user marked that the result shown does not hold.
+    int hiddenMarks() const { return hiddenMarks_; }
 
 protected:
     void queryOpened() override;
@@ -85,11 +92,16 @@ private:
     QStringList resultList();
     QStringList markedValues();
     std::vector<db::Value> rowValues(int row) const;
+    const QString &rowKey(int row) const;
+    void countHiddenMarks();
     enum class MarkAction { All, None, Invert };
     void markRows(MarkAction action);
 
     QStyledItemDelegate *delegate_ = nullptr;
     MarkSet marks_;
+    mutable std::vector<QString> rowKeys_;   // identities of the rows read so far
+    mutable RowKeys keyer_;
+    int hiddenMarks_ = 0;
     QString orderField_;     // a title sort kept through searches
     bool activeShown_ = false;
     int flagColumn_ = -1;

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -68,6 +69,14 @@ WordSearchLookup::WordSearchLookup(Kind kind, QWidget *parent)
     }
     if (B_Pesquisa)
         onClick(B_Pesquisa, [this] { Localizar(); });
+
+    // Any change to what is searched for makes Enter in the edit search.
+    const auto setUp = [this] { searchSetUp_ = true; };
+    connect(Word_Search, &QLineEdit::textChanged, this, setUp);
+    connect(ComboBox1, &QComboBox::activated, this, setUp);
+    connect(ComboBox2, &QComboBox::activated, this, setUp);
+    for (QRadioButton *b : {rbMaiusculas, rbMinusculas, rbIdentico})
+        connect(b, &QRadioButton::clicked, this, setUp);
 }
 
 void WordSearchLookup::buildSearchPanel()
@@ -175,6 +184,7 @@ void WordSearchLookup::reopen()
 
 void WordSearchLookup::Localizar()
 {
+    searchSetUp_ = true;
     {
         ui::HourglassCursor hourglass;
         const QString line = filterLine(ComboBox1->currentText(), caseMode(), ComboBox2->currentText(),
@@ -209,6 +219,12 @@ void WordSearchLookup::gridDoubleClicked(int)
 
 void WordSearchLookup::searchAndFocusGrid()
 {
+    // The list shown is the caller's, whatever the edit kept from the previous use: Enter takes
+    // its current row. The multi-selection lookup's list already is the edit's search.
+    if (kind_ != Kind::Report && !searchSetUp_ && DBGrid1->currentIndex().isValid()) {
+        B_OK->click();
+        return;
+    }
     Localizar();
     DBGrid1->setFocus();
 }
@@ -292,6 +308,9 @@ db::Value WordSearchLookup::openLookup(const QString &sql, int resultField, int 
 void WordSearchLookup::showEvent(QShowEvent *event)
 {
     LookupDialog::showEvent(event);
+    if (event->spontaneous())
+        return;   // the window restored: the user's focus and search stay as they were
+    searchSetUp_ = false;
     if (panelInUse_ && Word_Search->isVisibleTo(this)) {
         Word_Search->setFocus();
         Word_Search->selectAll();

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -287,4 +288,90 @@ TEST_F(MultiSelection, AFailingLaterSearchLeavesTheDialogOpenAndUsable)
     EXPECT_TRUE(errors.first().contains(QStringLiteral("ORA-01722")));
     ASSERT_TRUE(list.has_value());
     EXPECT_EQ(*list, QStringList{QStringLiteral("4")});
+}
+
+TEST_F(MultiSelection, RowsOfTheSameTextKeepMarksOfTheirOwnAndHiddenMarksAreCounted)
+{
+    // Cities: 1 Goiânia, 2 Santos, 3 Cuiabá, 4 Goiânia, 5 Santos, 6 Rio Verde, 7 Santos, 8 Campinas.
+    TF_PesquisaGlobal5Report d;
+    multi(d, QStringLiteral("SELECT 0 SEL, CIDADE FROM KORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE < 10"));
+    d.parametrosPesquisa.DefaultField = 1;
+    d.Word_Search->clear();
+    QList<bool> santosAfterOne, santosAfterSearch;
+    QString hiddenText;
+    bool hiddenShown = false, hiddenShownBack = true;
+    whenShown(&d, [&] {
+        d.setMark(1, true);   // the first Santos only
+        santosAfterOne = {d.isRowMarked(1), d.isRowMarked(4), d.isRowMarked(6)};
+        search(d, QStringLiteral("santos"));
+        santosAfterSearch = {d.isRowMarked(0), d.isRowMarked(1), d.isRowMarked(2)};
+        d.setMark(2, true);   // the third Santos
+        search(d, QStringLiteral("goi"));
+        const QLabel *hidden = d.findChild<QLabel *>(QStringLiteral("lblMarcadosFora"));
+        hiddenShown = hidden && hidden->isVisible();
+        hiddenText = hidden ? hidden->text() : QString();
+        d.setMark(1, true);   // the second Goiânia
+        search(d, QStringLiteral(""));
+        hiddenShownBack = hidden && hidden->isVisible();
+        d.B_OK->click();
+    });
+    const std::optional<QStringList> list = d.Open();
+    EXPECT_EQ(santosAfterOne, (QList<bool>{true, false, false}));
+    EXPECT_EQ(santosAfterSearch, (QList<bool>{true, false, false}));
+    EXPECT_TRUE(hiddenShown);
+    EXPECT_EQ(hiddenText, QStringLiteral("Marcados fora da lista: 2"));
+    EXPECT_FALSE(hiddenShownBack);
+    ASSERT_TRUE(list.has_value());
+    EXPECT_EQ(*list, (QStringList{QStringLiteral("Santos"), QStringLiteral("Goiânia"), QStringLiteral("Santos")}));
+}
+
+TEST_F(MultiSelection, ASearchFindingOneRowKeepsTheMarksOfRowsOutOfSight)
+{
+    struct Case {
+        const char *name;
+        QList<int> marked;       // codes marked before the search
+        QString search;
+        bool markFound;          // the one row found is marked with the space bar, then Enter
+        bool closesByItself;     // the one-row rule presses "&OK"
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {"no marks: the row itself", {}, QStringLiteral("são joão"), false, true,
+         {QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("Frigorífico São João"), QStringLiteral("0")}},
+        {"marks out of sight, the row left unmarked", {2, 8}, QStringLiteral("são joão"), false, false,
+         {QStringLiteral("2"), QStringLiteral("8")}},
+        {"marks out of sight, the row marked", {2, 8}, QStringLiteral("boi gordo"), true, false,
+         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("8")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TF_PesquisaGlobal5Report d;
+        multi(d);
+        d.Word_Search->clear();
+        bool stayedOpen = false;
+        QWidget *focus = nullptr;
+        whenShown(&d, [&] {
+            d.chkInativos->click();   // every customer
+            for (int code : c.marked)
+                d.setMark(rowOf(d, code), true);
+            search(d, c.search);
+            stayedOpen = d.isVisible();
+            if (!stayedOpen)
+                return;
+            focus = d.focusWidget();
+            if (c.markFound) {
+                d.cxGrid1->setCurrentIndex(d.cxGrid1->model()->index(0, 0));
+                QTest::keyClick(d.cxGrid1, Qt::Key_Space);
+            }
+            QTest::keyClick(d.cxGrid1, Qt::Key_Return);
+        });
+        const std::optional<QStringList> list = d.Open();
+        EXPECT_EQ(stayedOpen, !c.closesByItself);
+        if (stayedOpen) {
+            EXPECT_EQ(focus, d.cxGrid1);
+        }
+        ASSERT_TRUE(list.has_value());
+        EXPECT_EQ(*list, c.expected);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    }
 }

@@ -1,12 +1,16 @@
-// The product-line dialog on real widgets: selection in list order, select all, Ok, Sair and Esc.
+// The product-line dialog on real widgets: selection in list order, select all, Ok, Sair and Esc,
+// nothing chosen at opening, and a restored window that keeps the selection.
 #include "form_fixture.h"
 
 #include "reports/shipping/form/linhas_dialog.h"
 #include "ui/data_grid.h"
 
+#include <QApplication>
 #include <QItemSelectionModel>
+#include <QShowEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QToolButton>
 
 using namespace shipping;
@@ -114,6 +118,66 @@ TEST_F(LinhasDialogTest, SairAndEscLeaveTheFieldAsItWas)
     dialog->show();
     selectRow(1);
     QTest::keyClick(dialog->DBGrid1, Qt::Key_Escape);
+    EXPECT_EQ(sEdit1->text(), QStringLiteral("1,2"));
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(LinhasDialogTest, OpeningSelectsNothingSoOkAtOnceEmptiesTheField)
+{
+    // The grid stands on the first row, but that row is not chosen.
+    EXPECT_EQ(dialog->DBGrid1->currentIndex().row(), 0);
+    EXPECT_TRUE(dialog->DBGrid1->selectionModel()->selectedRows().isEmpty());
+    QTest::mouseClick(dialog->SpeedButton2, Qt::LeftButton);
+    EXPECT_EQ(sEdit1->text(), QString());
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(LinhasDialogTest, RestoringTheMinimisedWindowKeepsTheListAndTheSelection)
+{
+    const std::vector<Linha> linhas = linhasByDescription();
+    dialog->DBGrid1->setCurrentIndex(dialog->DBGrid1->model()->index(2, 1));
+    selectRow(0);
+    // Minimised and restored: the window system hides and shows the window (delivered as QTest
+    // delivers input, through notify, which keeps them spontaneous).
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        QHideEvent hide;
+        QSpontaneKeyEvent::setSpontaneous(&hide);
+        qApp->notify(dialog, &hide);
+        QShowEvent show;
+        QSpontaneKeyEvent::setSpontaneous(&show);
+        qApp->notify(dialog, &show);
+    }
+    EXPECT_EQ(dialog->DBGrid1->currentIndex().row(), 2);
+    dialog->SpeedButton2->click();
+    EXPECT_EQ(sEdit1->text(), linhas[0].code + QLatin1Char(',') + linhas[2].code);
+}
+
+TEST_F(LinhasDialogTest, ADoubleClickOnAButtonActsOnceOrTwiceWithTheSameResult)
+{
+    QStringList all;
+    for (const Linha &l : linhasByDescription())
+        all << l.code;
+    // As the window system delivers it: a window gone after the first click gets nothing more.
+    auto doubleClick = [](QWidget *w) {
+        const QPoint pos = w->rect().center();
+        QTest::mousePress(w, Qt::LeftButton, {}, pos);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, pos);
+        if (!w->isVisible())
+            return;
+        QTest::mouseDClick(w, Qt::LeftButton, {}, pos);
+        if (w->isVisible())
+            QTest::mouseRelease(w, Qt::LeftButton, {}, pos);
+    };
+    doubleClick(dialog->SpeedButton1);
+    EXPECT_EQ(dialog->DBGrid1->selectionModel()->selectedRows().size(), all.size());
+    doubleClick(dialog->SpeedButton2);
+    EXPECT_EQ(sEdit1->text(), all.join(QLatin1Char(',')));
+    EXPECT_FALSE(dialog->isVisible());
+
+    sEdit1->setText(QStringLiteral("1,2"));
+    dialog->show();
+    selectRow(0);
+    doubleClick(dialog->B_Sair);
     EXPECT_EQ(sEdit1->text(), QStringLiteral("1,2"));
     EXPECT_FALSE(dialog->isVisible());
 }

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QShowEvent>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -70,8 +71,18 @@ TF_RExpedicaoLinhas::~TF_RExpedicaoLinhas()
     DBGrid1->setQuery(nullptr);
 }
 
+void TF_RExpedicaoLinhas::showEvent(QShowEvent *event)
+{
+    // Restoring the minimised window keeps the list and the user's selection.
+    restoring_ = event->spontaneous();
+    TCF_RExpedicaoLinhas::showEvent(event);
+    restoring_ = false;
+}
+
 void TF_RExpedicaoLinhas::FormShow(QObject *sender)
 {
+    if (restoring_)
+        return;
     TCF_RExpedicaoLinhas::FormShow(sender);
     Q_Linhas.close();
     Q_Linhas.open();
@@ -79,6 +90,8 @@ void TF_RExpedicaoLinhas::FormShow(QObject *sender)
         if (db::Field *f = Q_Linhas.findField(QString::fromLatin1(c.field)))
             f->setDisplayLabel(QString::fromUtf8(c.title));
     DBGrid1->reload();
+    // The grid stands on the first row, but nothing is chosen until the user selects.
+    DBGrid1->clearSelection();
     // The designed widths, or the title's width where the screen's font needs more.
     for (int i = 0; i < int(std::size(kColumns)); ++i)
         DBGrid1->setColumnWidth(i, std::max(kColumns[i].width, DBGrid1->horizontalHeader()->sectionSizeHint(i)));
