@@ -5,6 +5,7 @@
 #include "host_session.h"
 #include "main_window.h"
 #include "plugin_loader.h"
+#include "probe.h"
 #include "screenshots.h"
 
 #include "data/data_module.h"
@@ -126,6 +127,7 @@ int main(int argc, char **argv)
     host::HostWindow window(plugin, QStringLiteral("%1 @ %2").arg(options.user, where));
     QObject::connect(&window, &host::HostWindow::exitRequested, &application, &QApplication::quit);
     window.show();
+    host::installProbe(&application);
     const int rc = application.exec();
 
     plugin.libExit();
