@@ -84,6 +84,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korva-host"));
+    if (!headless)
+        host::installProbe(&application);
 
     hostdb::install();
     if (options.dsn.isEmpty()) {
@@ -127,7 +129,6 @@ int main(int argc, char **argv)
     host::HostWindow window(plugin, QStringLiteral("%1 @ %2").arg(options.user, where));
     QObject::connect(&window, &host::HostWindow::exitRequested, &application, &QApplication::quit);
     window.show();
-    host::installProbe(&application);
     const int rc = application.exec();
 
     plugin.libExit();

@@ -119,6 +119,8 @@ bool installProbe(QObject *parent)
         }
         writeProbe(path, ++*serial);
     });
+    // Answer 0: the hook is there (a SIGUSR1 before it would end the process).
+    writeProbe(path, 0);
     return true;
 }
 

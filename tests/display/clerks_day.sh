@@ -11,7 +11,9 @@
 # a PDF file; a reversed date range and an empty run (their messages, the focus on the field);
 # a double click on Visualiza; minimise and restore; a second non-modal form beside the first;
 # quitting the host with the forms open. Exit code 0 when every check held and the host quit with 0.
-# Bounded: the whole day runs under a global timeout (KORVA_DAY_TIMEOUT seconds, default 420).
+# Bounded: the whole day runs under a global timeout (KORVA_DAY_TIMEOUT seconds, default 420); each
+# wait gives up after KORVA_DAY_WAIT seconds (default 20). KORVA_DAY_PLUGIN runs another build of the
+# plug-in in this host; KORVA_DAY_KEEP keeps the scratch folder (logs, PDF, the host's last answer).
 set -uo pipefail
 
 if [ -z "${KORVA_DAY_INNER:-}" ]; then
@@ -49,7 +51,7 @@ log "manifests ${MANIFESTS[*]}"
 
 step "display"
 start_display
-start_host --db "$DB" --user DEMO
+start_host --db "$DB" --user DEMO ${KORVA_DAY_PLUGIN:+--plugin "$KORVA_DAY_PLUGIN"}
 wait_active HostWindow
 F=F_RExpedicaoV2
 
@@ -87,7 +89,7 @@ wait_focus $F rgTipoImpressaoNovo0
 step "letters in a code field"
 probe; click $F/nEdit1
 wait_focus $F nEdit1
-key ctrl+a
+key End shift+Home
 type_text "ab'c"
 key Tab
 wait_value $F/nEdit1 '^0$'
@@ -112,7 +114,7 @@ wait_value $F/Label1 '.+'
 chosen=$(value $F/nEdit1)
 log "chosen manifest $chosen"
 # The report of the busiest manifest, typed.
-key ctrl+a
+key End shift+Home
 type_text "${MANIFESTS[0]}"
 
 step "preview"
@@ -143,7 +145,7 @@ wait_focus $F nEdit1
 wait_value $F/nEdit1 "^${MANIFESTS[0]}\$"
 
 step "another manifest, typed, and the report again"
-key ctrl+a
+key End shift+Home
 type_text "${MANIFESTS[1]}"
 key alt+v
 wait_active F_Preview
@@ -166,7 +168,7 @@ if has_control "(QPrintDialog)/filename"; then
     until_true "$WAIT_SECONDS" p_enabled "(QPrintDialog)/filename" 1 || die "no file output in the print dialog"
   fi
   click "(QPrintDialog)/filename"
-  key ctrl+a
+  key End shift+Home
   type_text "$PDF"
 fi
 key Return
@@ -179,12 +181,12 @@ check "the PDF is the shipping report of manifest ${MANIFESTS[1]}" \
 
 step "a reversed date range"
 probe
-click $F/cbProducao
+click_box $F/cbProducao
 wait_value $F/cbProducao '^1$'
-click_at $F/AdrockDateTimeEdit1 0.8
+click_at $F/AdrockDateTimeEdit1 0.5
 wait_focus $F AdrockDateTimeEdit1
 type_text "02012026"
-click_at $F/AdrockDateTimeEdit2 0.8
+click_at $F/AdrockDateTimeEdit2 0.5
 wait_focus $F AdrockDateTimeEdit2
 type_text "01012026"
 wait_value $F/AdrockDateTimeEdit1 '^02/01/2026$'
@@ -196,12 +198,12 @@ key Return
 wait_active $F
 wait_focus $F AdrockDateTimeEdit1
 probe
-click $F/cbProducao
+click_box $F/cbProducao
 wait_value $F/cbProducao '^0$'
 
 step "an empty run"
 probe
-click $F/cbRomaneio
+click_box $F/cbRomaneio
 wait_value $F/cbRomaneio '^0$'
 key alt+v
 until_true "$WAIT_SECONDS" p_modal_is "(QMessageBox)" || die "no message for the empty run"
@@ -228,6 +230,21 @@ wait_focus $F nEdit1
 check "no second preview after the first closed" p_modal_is -
 
 step "minimise and restore"
+# A report name of the user's own and a production date: restoring must not put the defaults back.
+probe
+click $F/EdtNomeRelatorio
+wait_focus $F EdtNomeRelatorio
+key ctrl+a
+type_text "Expedição do dia"
+click_box $F/cbProducao
+wait_value $F/cbProducao '^1$'
+click_at $F/AdrockDateTimeEdit1 0.5
+wait_focus $F AdrockDateTimeEdit1
+type_text "03022025"
+click $F/nEdit1
+wait_focus $F nEdit1
+wait_value $F/EdtNomeRelatorio '^Expedição do dia$'
+wait_value $F/AdrockDateTimeEdit1 '^03/02/2025$'
 EdtName=$(value $F/EdtNomeRelatorio)
 wid=$(xdotool search --onlyvisible --name '^Relatório de Expedição$' | head -1)
 [ -n "$wid" ] || die "no X window of the form"
@@ -239,16 +256,15 @@ wait_focus $F nEdit1
 wait_value $F/nEdit1 "^${MANIFESTS[1]}\$"
 wait_value $F/EdtNomeRelatorio "^${EdtName}\$"
 wait_value $F/cbRomaneio '^1$'
+wait_value $F/AdrockDateTimeEdit1 '^03/02/2025$'
 
 step "a second non-modal form beside the first"
-first=$(window_geometry $F)
 wid_host=$(xdotool search --onlyvisible --name '^Korva ERP$' | head -1)
 xdotool windowactivate --sync "$wid_host"
 wait_active HostWindow
 key ctrl+shift+e
 until_true "$WAIT_SECONDS" p_windows $F 2 || die "no second form"
 check "the two forms do not lie on each other" equals "$(distinct_places $F)" 2
-log "first form at $first"
 
 step "quit the host with the forms open"
 xdotool windowactivate --sync "$wid_host"

@@ -12,7 +12,7 @@ WM_PID=""
 WAIT_SECONDS=${KORVA_DAY_WAIT:-20}
 
 log() { printf '[%s] %s\n' "$(date +%H:%M:%S)" "$*"; }
-die() { log "FAIL ($STEP): $*"; [ -f "$WORK/state" ] && sed 's/^/    | /' "$WORK/state" | grep -E '^    \| (serial|active|focus|modal|window)' >&2; exit 1; }
+die() { log "FAIL ($STEP): $*"; [ -f "$WORK/state" ] && sed 's/^/    | /' "$WORK/state" | grep -E '^    \| (serial|active|focus|modal|window|widget [^ ]*/qt_msgbox_label)' >&2; exit 1; }
 check() {   # check DESCRIPTION COMMAND...: a failed check is reported and counted, the day goes on
   local what=$1; shift
   if "$@"; then log "ok   $STEP: $what"; else log "FAIL $STEP: $what"; FAILURES=$((FAILURES + 1)); fi
@@ -62,6 +62,8 @@ start_host() {
   PROBE_SERIAL=0
   KORVA_HOST_PROBE="$WORK/probe" QT_QPA_PLATFORM=xcb "$BIN/korva-host" "$@" >"$WORK/host.out" 2>"$WORK/host.err" &
   HOST_PID=$!
+  # The probe answers 0 once it is installed; a signal before that would end the host.
+  until_true 60 grep -qx "end 0" "$WORK/probe" || die "korva-host did not start: $(tail -5 "$WORK/host.err")"
 }
 
 # Asks the host what a person sees; the answer is in $WORK/state.
@@ -80,7 +82,7 @@ focus_now() { sed -n 's/^focus //p' "$WORK/state"; }
 active_now() { sed -n 's/^active //p' "$WORK/state"; }
 modal_now() { sed -n 's/^modal //p' "$WORK/state"; }
 # value WINDOW/CONTROL: the control's value (what follows its geometry and enabled flag).
-value() { awk -v k="$1" '$1 == "widget" && $2 == k { sub(/^([^ ]+ ){7}/, ""); print; exit }' "$WORK/state"; }
+value() { awk -v k="$1" '$1 == "widget" && $2 == k { s = $0; for (i = 0; i < 7; i++) sub(/^[^ ]* /, "", s); print s; exit }' "$WORK/state"; }
 enabled() { awk -v k="$1" '$1 == "widget" && $2 == k { print $7; exit }' "$WORK/state"; }
 windows_named() { awk -v k="$1" '$1 == "window" && $2 == k' "$WORK/state" | wc -l; }
 window_geometry() { awk -v k="$1" '$1 == "window" && $2 == k { print $4, $5, $6, $7 }' "$WORK/state"; }
@@ -145,3 +147,11 @@ key_moves_focus() {
   until_true "$WAIT_SECONDS" p_not_focus "$before"
 }
 equals() { [ "$1" = "$2" ]; }
+# click_box WINDOW/CONTROL: a click on a check box's square (its left end).
+click_box() {
+  local g
+  g=$(awk -v k="$1" '$1 == "widget" && $2 == k { print $3 + 7, $4 + int($6 / 2); exit }' "$WORK/state")
+  [ -n "$g" ] || die "no control $1 on the screen"
+  # shellcheck disable=SC2086
+  xdotool mousemove --sync $g click 1
+}
