@@ -123,7 +123,7 @@ click() {
   g=$(awk -v k="$1" '$1 == "widget" && $2 == k { print $3 + int($5 / 2), $4 + int($6 / 2); exit }' "$WORK/state")
   [ -n "$g" ] || die "no control $1 on the screen"
   # shellcheck disable=SC2086
-  xdotool mousemove --sync $g click --repeat "${2:-1}" --delay 80 1
+  xdotool mousemove $g click --repeat "${2:-1}" --delay 80 1
 }
 # click_at WINDOW/CONTROL FRACTION: a click at that fraction of the control's width.
 click_at() {
@@ -131,7 +131,7 @@ click_at() {
   g=$(awk -v k="$1" -v f="$2" '$1 == "widget" && $2 == k { print $3 + int($5 * f), $4 + int($6 / 2); exit }' "$WORK/state")
   [ -n "$g" ] || die "no control $1 on the screen"
   # shellcheck disable=SC2086
-  xdotool mousemove --sync $g click 1
+  xdotool mousemove $g click 1
 }
 p_not_focus() { probe && [ "$(focus_now)" != "$1" ]; }
 p_enabled() { probe && [ "$(enabled "$1")" = "$2" ]; }
@@ -153,5 +153,5 @@ click_box() {
   g=$(awk -v k="$1" '$1 == "widget" && $2 == k { print $3 + 7, $4 + int($6 / 2); exit }' "$WORK/state")
   [ -n "$g" ] || die "no control $1 on the screen"
   # shellcheck disable=SC2086
-  xdotool mousemove --sync $g click 1
+  xdotool mousemove $g click 1
 }
