@@ -5,6 +5,7 @@
 #include "host_session.h"
 #include "main_window.h"
 #include "plugin_loader.h"
+#include "probe.h"
 #include "screenshots.h"
 
 #include "data/data_module.h"
@@ -83,6 +84,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korva-host"));
+    if (!headless)
+        host::installProbe(&application);
 
     hostdb::install();
     if (options.dsn.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "errors/translation.h"
 #include "ui/application.h"
+#include "ui/focus.h"
 #include "ui/interaction.h"
 #include "ui/key_preview.h"
 
@@ -174,6 +175,9 @@ void TF_Erro::showError(const QString &raw)
     prepare(raw);
     if (QScreen *s = screen())
         move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    // The user goes on where the error found them.
+    ui::FocusKeeper keeper(QApplication::activeWindow() && QApplication::activeWindow() != this
+                               ? QApplication::activeWindow() : nullptr);
     Memo1->setFocus();
     exec();
 }

@@ -16,6 +16,7 @@
 #include "ui/application.h"
 #include "ui/cursor.h"
 #include "ui/data_grid.h"
+#include "ui/focus.h"
 #include "ui/interaction.h"
 #include "ui/key_preview.h"
 
@@ -188,8 +189,22 @@ void TF_Print_Form5::ensureCreated()
 void TF_Print_Form5::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // A show the window system sends (the window restored from minimised) is no opening.
+    if (event->spontaneous())
+        return;
     ensureCreated();
     ui::guard(this, [&] { FormShow(this); });
+}
+
+void TF_Print_Form5::keyPressEvent(QKeyEvent *event)
+{
+    // The frame's only key rule is Enter's (the key preview). Esc does not close it: QDialog would
+    // hide it without its close steps, and a modal form would take what was typed with it.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TF_Print_Form5::clicked(QToolButton *button)
@@ -244,8 +259,12 @@ void TF_Print_Form5::ImprimeProtegido(QObject *sender)
 void TF_Print_Form5::protegido(QObject *sender, const Handler &handler)
 {
     // The control with the focus finishes its edit first; its exit handler runs under its own
-    // guard, so a failure shows as a routed exception (or as the focus taken back).
-    if (QWidget *active = focusWidget()) {
+    // guard, so a failure shows as a routed exception (or as the focus taken back). It has the
+    // focus again when the run ends (the preview or the print dialog closed, a message answered),
+    // unless a check put it on its own field.
+    QWidget *active = focusWidget();
+    ui::FocusKeeper keeper(this, active);
+    if (active) {
         const quint64 before = ui::PluginApplication::routedCount();
         active->clearFocus();
         if (ui::PluginApplication::routedCount() != before || active->hasFocus())

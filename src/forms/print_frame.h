@@ -93,7 +93,9 @@ public:
     QString texto(const char *id) const;
 
 protected:
+    // FormShow runs on every show but a spontaneous one (the window restored from minimised).
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     // Opens a written file with the desktop's application for it; a warning when none can.
     void AbrePlanilha(const QString &caminho);
 

@@ -11,13 +11,17 @@
 #include "hostdb/core/hostdb.h"
 #include "integration/boleto/boleto_maps.h"
 #include "lookup/shared.h"
+#include "report/output.h"
 #include "reports/accounting/accounting_form.h"
 #include "reports/shipping/form/tf_rexpedicao.h"
 #include "services/catalogue/loader.h"
 #include "ui/application.h"
 #include "ui/interaction.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QEvent>
+#include <QScreen>
 
 namespace plugin {
 
@@ -34,6 +38,30 @@ void releaseOwned(ui::PluginApplication &app, QObject *object)
         app.release(object);
     else
         delete object;
+}
+
+// A non-modal report form opens offset from those already on the screen, never exactly on top of
+// one (the window system would centre them all on the same spot).
+void placeAwayFrom(QWidget *form, const QList<QWidget *> &others)
+{
+    if (others.isEmpty())
+        return;
+    const QPoint step(30, 30);
+    QPoint p = others.constLast()->pos();
+    auto taken = [&](const QPoint &at) {
+        for (const QWidget *w : others)
+            if (w->pos() == at)
+                return true;
+        return false;
+    };
+    const QScreen *screen = others.constLast()->screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    for (int i = 0; i < 50 && taken(p); ++i) {
+        p += step;
+        if (area.isValid() && !area.contains(QRect(p, form->frameGeometry().size())))
+            p = area.topLeft() + step * (i % 5);
+    }
+    form->move(p);
 }
 
 } // namespace
@@ -72,6 +100,7 @@ Library::~Library()
 {
     if (ui::PluginApplication::instance() == app_.get())
         ui::PluginApplication::setExceptionHandler({});
+    releaseProcessState();
     app_.reset();
     if (ownExtension_ && db::sqliteExtension() == ownExtension_)
         db::installSqliteExtension(nullptr);
@@ -154,6 +183,12 @@ void Library::Ex_F_RExpedicaoV2(bool modal)
     const double server = options_.serverClock();
     const double local = options_.localClock();
     if (!modal) {
+        QList<QWidget *> open;
+        for (QObject *o : app_->owned())
+            if (auto *w = qobject_cast<QDialog *>(o); w && w != form && w->isVisible() && !w->isModal()
+                                                      && w->metaObject() == form->metaObject())
+                open << w;
+        placeAwayFrom(form, open);
         form->show();
         return;
     }
@@ -187,6 +222,20 @@ void Library::LibExit()
     // Nothing may point at the released error dialog.
     ui::PluginApplication::setExceptionHandler({});
     // The grid and editor toolkit needs no library-level finalisation.
+    releaseProcessState();
+}
+
+// What the library left with Qt beyond its own objects; nothing of it may outlive the unload
+// (the host destroys its QApplication after unloading, and Qt would call into unmapped code).
+// The open report forms stay: they go with the application object at unload.
+void Library::releaseProcessState()
+{
+    // Windows released with deleteLater() (the preview, the export dialog) whose deletion is
+    // still queued: deleted now, not left to an event loop that runs after the unload.
+    if (QCoreApplication::instance())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The raw fonts of the screen pages hold engines of Qt's font database.
+    report::releaseRawFonts();
 }
 
 } // namespace plugin

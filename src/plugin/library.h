@@ -69,6 +69,7 @@ public:
 
 private:
     void createSharedInstances();
+    void releaseProcessState();
 
     LibraryOptions options_;
     std::shared_ptr<db::SqliteExtension> ownExtension_;

@@ -23,13 +23,17 @@ namespace report {
 
 namespace {
 
-// Raw fonts of the report faces by face and size, for glyph runs.
+// Raw fonts of the report faces by face and size, for glyph runs. Made on first use and never
+// destroyed at exit (a raw font must not outlive the font database); releaseRawFonts() deletes it
+// while the application still runs. No post routine: a plug-in is unloaded before the application
+// runs its post routines.
+QHash<QPair<int, double>, QRawFont> *g_rawFonts = nullptr;
+
 QRawFont rawFont(const FontFaces &faces, quint8 face, double size)
 {
-    // Released with the application, never at exit: a raw font must not outlive the font database.
-    static auto *cache = new QHash<QPair<int, double>, QRawFont>;
-    if (cache->isEmpty())
-        qAddPostRoutine([] { cache->clear(); });
+    if (!g_rawFonts)
+        g_rawFonts = new QHash<QPair<int, double>, QRawFont>;
+    QHash<QPair<int, double>, QRawFont> *cache = g_rawFonts;
     const QPair<int, double> key(face, size);
     auto it = cache->constFind(key);
     if (it != cache->constEnd())
@@ -99,6 +103,12 @@ void paintText(const Item &it, QPainter &painter, FontMetrics &fm, double dpi, b
 }
 
 } // namespace
+
+void releaseRawFonts()
+{
+    delete g_rawFonts;
+    g_rawFonts = nullptr;
+}
 
 void paintPage(const Page &page, QPainter &painter)
 {

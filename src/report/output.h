@@ -32,4 +32,8 @@ OutputStats writePdf(Report &report, const QString &path, PdfBackend backend = P
 // (page range allowed; returns false when cancelled). `printer` may be given by the caller (tests print to a file).
 bool printReport(Report &report, bool showDialog, QPrinter *printer = nullptr);
 
+// Empties the raw fonts kept for the screen (the next page drawn loads them again). A library that
+// is unloaded calls it before, so that no font of its own outlives it.
+void releaseRawFonts();
+
 } // namespace report

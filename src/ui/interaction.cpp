@@ -1,5 +1,6 @@
 #include "ui/interaction.h"
 
+#include "ui/focus.h"
 #include "ui/silent_abort.h"
 
 #include "common/error.h"
@@ -140,6 +141,7 @@ MsgButton QtInteraction::message(QWidget *parent, const MessageRequest &r)
     for (auto [ours, theirs] : map)
         if (ours == def && (buttons & theirs))
             box.setDefaultButton(theirs);
+    const FocusKeeper keeper(parent ? parent : QApplication::activeWindow());
     const int chosen = box.exec();
     for (auto [ours, theirs] : map)
         if (chosen == theirs)
@@ -159,6 +161,7 @@ QString QtInteraction::saveFileName(QWidget *parent, const SaveFileRequest &r)
     if (!r.fileName.isEmpty())
         dialog.selectFile(r.fileName);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !r.confirmOverwrite);
+    const FocusKeeper keeper(parent ? parent : QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

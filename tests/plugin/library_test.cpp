@@ -157,6 +157,13 @@ TEST_F(LibraryTest, NonModalFormsAreEachNewHideOnCloseAndLiveUntilUnload)
     EXPECT_NE(first, second);
     EXPECT_TRUE(first->isVisible() && second->isVisible());
     EXPECT_FALSE(first->isModal());
+    // Each opens offset from the other, never exactly on top of it; a third from both.
+    EXPECT_NE(first->pos(), second->pos());
+    library->Ex_F_RExpedicaoV2(false);
+    QPointer<QWidget> third = library->reportForm();
+    ASSERT_TRUE(third);
+    EXPECT_NE(third->pos(), first->pos());
+    EXPECT_NE(third->pos(), second->pos());
 
     // Closing hides the form and keeps what the user typed.
     auto *form = static_cast<shipping::TF_RExpedicaoV2 *>(first.data());
@@ -169,8 +176,9 @@ TEST_F(LibraryTest, NonModalFormsAreEachNewHideOnCloseAndLiveUntilUnload)
 
     // LibExit leaves them; unloading destroys them.
     library->LibExit();
-    EXPECT_TRUE(first && second);
+    EXPECT_TRUE(first && second && third);
     library.reset();
     EXPECT_TRUE(first.isNull());
     EXPECT_TRUE(second.isNull());
+    EXPECT_TRUE(third.isNull());
 }

@@ -1,5 +1,6 @@
 #include "reports/shipping/form/tcf_rexpedicao.h"
 
+#include "forms/date_click.h"
 #include "forms/numedit.h"
 #include "reports/shipping/form_model.h"
 
@@ -33,12 +34,19 @@ TRadioGroup::TRadioGroup(const QString &name, const QString &caption, const QStr
         connect(b, &QRadioButton::clicked, this, [this, i] {
             const bool changedIndex = i != index_;
             index_ = i;
+            tabStopAtChosen();
             if (changedIndex)
                 emit changed(i);
             emit clicked(i);
         });
     }
     setItemIndex(0);
+}
+
+void TRadioGroup::tabStopAtChosen()
+{
+    for (int i = 0; i < items_.size(); ++i)
+        items_[i]->setFocusPolicy(i == index_ ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 int TRadioGroup::ItemIndex() const
@@ -52,6 +60,7 @@ void TRadioGroup::setItemIndex(int index)
         return;
     index_ = index;
     items_[index]->setChecked(true);
+    tabStopAtChosen();
 }
 
 // ---- TCF_RExpedicao ----
@@ -122,6 +131,7 @@ template <class Edit> Edit *dateEdit(QWidget *parent, const QString &name, int x
     e->setDisplayFormat(format);
     e->setCalendarPopup(true);
     e->setGeometry(x, y, w, kHeight);
+    forms::typeOverOnClick(e);
     return e;
 }
 
@@ -224,13 +234,19 @@ TCF_RExpedicao::TCF_RExpedicao(QWidget *parent) : TF_Print_Form5(parent)
     QWidget *previous = nullptr;
     for (const QString &name : tabOrder()) {
         QWidget *w = area->findChild<QWidget *>(name);
-        if (auto *group = qobject_cast<TRadioGroup *>(w))
-            w = group->item(0);
-        if (!w)
-            continue;
-        if (previous)
-            setTabOrder(previous, w);
-        previous = w;
+        QList<QWidget *> stops{w};
+        if (auto *group = qobject_cast<TRadioGroup *>(w)) {
+            stops.clear();
+            for (int i = 0; i < group->count(); ++i)
+                stops << group->item(i);
+        }
+        for (QWidget *stop : stops) {
+            if (!stop)
+                continue;
+            if (previous)
+                setTabOrder(previous, stop);
+            previous = stop;
+        }
     }
 }
 

@@ -35,6 +35,9 @@ signals:
     void clicked(int index);
     void changed(int index);
 private:
+    // Tab and Enter stop at the chosen item only (the others take the focus by click or arrow key).
+    void tabStopAtChosen();
+
     QList<QRadioButton *> items_;
     int index_ = 0;
 };

@@ -9,6 +9,7 @@
 #include "reports/shipping/form/linhas_dialog.h"
 #include "ui/application.h"
 #include "ui/cursor.h"
+#include "ui/focus.h"
 #include "ui/interaction.h"
 
 #include <QCheckBox>
@@ -241,6 +242,9 @@ void TF_RExpedicaoV2::mostraEmpresas()
 void TF_RExpedicaoV2::FormShow(QObject *sender)
 {
     TCF_RExpedicao::FormShow(sender);
+    if (opened_)
+        return;
+    opened_ = true;
     ui::HourglassCursor hourglass;
     leFiltros();
     model_.abre(db::toDays(QDateTime::currentDateTime()));
@@ -339,6 +343,7 @@ bool TF_RExpedicaoV2::eventFilter(QObject *watched, QEvent *event)
 
 void TF_RExpedicaoV2::pesquisa(CodeField f)
 {
+    const ui::FocusKeeper keeper(this);
     leFiltros();
     const LookupRequest r = model_.pesquisa(f);
     const db::Value result = lookup::pesquisaGlobal5().Open(r.sql, r.resultField, r.defaultField, r.defaultOperator,
@@ -368,6 +373,7 @@ void TF_RExpedicaoV2::b_OpClick(QObject *)
 
 void TF_RExpedicaoV2::B_LinhasClick(QObject *)
 {
+    const ui::FocusKeeper keeper(this);
     auto *dialog = new TF_RExpedicaoLinhas(sEdit1, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     struct Release {

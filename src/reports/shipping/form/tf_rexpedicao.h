@@ -74,7 +74,8 @@ private:
 
     std::unique_ptr<ShippingJob> job_;
     ShippingFormModel model_;
-    bool showing_ = false;
+    // The opening steps have run (on the first show; restoring the window does not run them again).
+    bool opened_ = false;
 };
 
 } // namespace shipping
