@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The main job on the embedded demo database: builds, creates build/demo.db on first use and writes the
-# shipping report of company 1's newest manifest with expedicao-report: the analytic layout as PDF, XLSX
-# and CSV, and the synthetic layout broken by order as PDF, into build/demo/.
+# The main job on the embedded demo database: builds expedicao-report and korva-sql (and the libraries
+# they link, nothing else), creates build/demo.db on first use and writes the shipping report of
+# company 1's newest manifest with expedicao-report: the analytic layout as PDF, XLSX and CSV, and the
+# synthetic layout broken by order as PDF, into build/demo/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
+BUILD_TARGETS="expedicao-report korva-sql" bash scripts/build.sh
 B=${BUILD_DIR:-build}
 DB=${DEMO_DB:-$B/demo.db}
 OUT=${DEMO_OUT:-$B/demo}

@@ -3,7 +3,8 @@
 // process of its own so that its peak memory is its own. Prints "NAME VALUE UNIT" lines:
 //   page 1 painted after the query returned its first row; the last page after Ctrl+End;
 //   back to page 1 and to a middle page; revisits of pages in random order (median, worst);
-//   a find that hits on the last page; peak memory; what the random access holds (row cache on
+//   a find from page 1 of a box number printed on the last page only (checked), its time and the
+//   page it stopped on; peak memory; what the random access holds (row cache on
 //   disk and in memory, checkpoints).
 //
 //   bench_preview [--scales 100000,1000000] [--dir DIR]
@@ -13,6 +14,7 @@
 #include "db/database.h"
 #include "db/query.h"
 #include "hostdb/core/hostdb.h"
+#include "output/page_search.h"
 #include "output/page_viewer.h"
 #include "output/preview.h"
 #include "output/screenshots.h"
@@ -70,6 +72,9 @@ double ms(const QElapsedTimer &t)
     return t.nsecsElapsed() / 1e6;
 }
 
+// Set when a page asked for was not shown: the figures would not measure what they name.
+bool pageMissed = false;
+
 // Shows page n and paints it; milliseconds.
 double visit(output::TF_Preview &w, int n)
 {
@@ -79,8 +84,10 @@ double visit(output::TF_Preview &w, int n)
     w.runIdle(600000);
     w.ppViewer1->viewport()->repaint();
     const double r = ms(t);
-    if (w.ppViewer1->currentPage() != n)
+    if (w.ppViewer1->currentPage() != n) {
         std::fprintf(stderr, "bench_preview: asked for page %d, shows %d\n", n, w.ppViewer1->currentPage());
+        pageMissed = true;
+    }
     return r;
 }
 
@@ -128,15 +135,31 @@ int child(const QString &file)
         revisits.push_back(visit(w, 1 + int(rng.bounded(pages))));
     std::sort(revisits.begin(), revisits.end());
 
-    // A box number printed on the last page, searched from page 1.
+    // A text printed on the last page and on no other page (checked against every page of the page
+    // source), searched from page 1: the find crosses every page to reach it. The last page of this
+    // layout may be the slaughter summary, without box numbers: any field's text serves.
     visit(w, 1);
+    report::ScreenPageSource &src = *w.pageSource();
+    const std::shared_ptr<const report::Page> lastPage = src.page(pages);   // held: the checks below evict it
+    const auto onlyOnLastPage = [&](const QString &text) {
+        if (output::pageHits(*lastPage, text).size() != 1)
+            return false;
+        for (int n = 1; n < pages; ++n)
+            if (src.pageMayContain(n, text) && !output::pageHits(*src.page(n), text).empty())
+                return false;
+        return true;
+    };
     QString needle;
-    for (const report::Item *it : w.pageSource()->page(pages)->itemsOf(QStringLiteral("ppDBText11")))
-        needle = it->text;
-    if (needle.isEmpty())
-        for (const report::Item &it : w.pageSource()->page(pages)->items)
-            if (it.kind == report::Item::Kind::Text && it.text.size() >= 6)
-                needle = it.text;
+    for (const bool fieldsOnly : {true, false})
+        for (auto it = lastPage->items.rbegin(); it != lastPage->items.rend() && needle.isEmpty(); ++it)
+            if (it->kind == report::Item::Kind::Text && it->text.size() >= 6
+                && (!fieldsOnly || it->element.startsWith(QLatin1String("ppDBText"))) && onlyOnLastPage(it->text))
+                needle = it->text;
+    if (needle.isEmpty()) {
+        std::fprintf(stderr, "bench_preview: no text of the last page is printed on that page alone\n");
+        return 1;
+    }
+    std::fprintf(stderr, "bench_preview: searching \"%s\", printed on page %d only\n", qPrintable(needle), pages);
     w.openFind();
     w.E_Localizar->setText(needle);
     t.restart();
@@ -144,6 +167,8 @@ int child(const QString &file)
     w.runIdle(3600000);
     const double findMs = ms(t);
     const int hit = w.ppViewer1->highlightPage();
+    if (pageMissed)
+        return 1;
 
     std::printf("query_ms %.3f\npage1_ms %.3f\nlast_ms %.3f\npages %d\nback1_ms %.3f\nmiddle_ms %.3f\n", queryMs, page1,
                 lastMs, pages, back1, middle);
@@ -213,6 +238,7 @@ int main(int argc, char **argv)
     QDir().mkpath(dir);
     const QString self = QCoreApplication::applicationFilePath();
     std::map<qint64, double> peaks;
+    bool findMissed = false;
     for (qint64 scale : scales) {
         const QString file = QDir(dir).filePath(QStringLiteral("demo-%1.db").arg(scale));
         const QString tag = scale >= 1000000 ? QStringLiteral("%1m").arg(scale / 1000000) : QStringLiteral("%1k").arg(scale / 1000);
@@ -233,16 +259,19 @@ int main(int argc, char **argv)
         line(n + QStringLiteral("_pages"), v("pages"), "pages");
         line(n + QStringLiteral("_query_first_row"), v("query_ms"), "ms");
         line(n + QStringLiteral("_page1_painted"), v("page1_ms"), "ms");
-        line(n + QStringLiteral("_page1_within_100ms"), v("page1_ms") < 100 ? 1 : 0, "bool");
+        bench::verdict(n + QStringLiteral("_page1_within_100ms"), v("page1_ms") < 100);
         line(n + QStringLiteral("_last_page_after_ctrl_end"), v("last_ms"), "ms");
         line(n + QStringLiteral("_back_to_page1"), v("back1_ms"), "ms");
         line(n + QStringLiteral("_middle_page"), v("middle_ms"), "ms");
         line(n + QStringLiteral("_revisit_median"), v("revisit_median_ms"), "ms");
         line(n + QStringLiteral("_revisit_worst"), v("revisit_max_ms"), "ms");
-        line(n + QStringLiteral("_revisits_within_30ms"),
-             std::max({v("back1_ms"), v("middle_ms"), v("revisit_max_ms")}) < 30 ? 1 : 0, "bool");
-        line(n + QStringLiteral("_find_on_last_page"), v("find_ms"), "ms");
-        line(n + QStringLiteral("_find_hit_is_last_page"), v("find_page") == v("pages") ? 1 : 0, "bool");
+        bench::verdict(n + QStringLiteral("_revisits_within_30ms"),
+                       std::max({v("back1_ms"), v("middle_ms"), v("revisit_max_ms")}) < 30);
+        const bool hitLast = v("find_page") == v("pages");
+        line(n + QStringLiteral("_find_page1_to_last_page"), v("find_ms"), "ms");
+        bench::verdict(n + QStringLiteral("_find_hit_is_last_page"), hitLast);
+        bench::verdict(n + QStringLiteral("_find_last_page_within_1s"), hitLast && v("find_ms") < 1000);
+        findMissed = findMissed || !hitLast;
         line(n + QStringLiteral("_row_cache_disk"), v("cache_disk_kb") / 1024.0, "MB");
         line(n + QStringLiteral("_row_cache_memory"), v("cache_mem_kb") / 1024.0, "MB");
         line(n + QStringLiteral("_checkpoints"), v("checkpoints"), "count");
@@ -252,7 +281,11 @@ int main(int argc, char **argv)
     if (peaks.count(100000) && peaks.count(1000000) && peaks[100000] > 0) {
         const double ratio = peaks[1000000] / peaks[100000];
         line(QStringLiteral("preview_peak_memory_ratio_1m_to_100k"), ratio, "x");
-        line(QStringLiteral("preview_peak_memory_within_1_5x"), ratio <= 1.5 ? 1 : 0, "bool");
+        bench::verdict(QStringLiteral("preview_peak_memory_within_1_5x"), ratio <= 1.5);
+    }
+    if (findMissed) {
+        std::fprintf(stderr, "bench_preview: the find did not stop on the only page that holds its text\n");
+        return 1;
     }
     return 0;
 }

@@ -448,8 +448,8 @@ int main(int argc, char **argv)
     if (qtRate > 0 && qtCpu > 0) {
         std::printf("report_pdf_own_over_qt_20k %.1f x\n", ownRate / qtRate);
         std::printf("report_pdf_own_over_qt_cpu_20k %.1f x\n", ownCpu / qtCpu);
-        std::printf("report_pdf_within_target_20k %d bool (at least 1500 pages/s and 8 times QPdfWriter)\n",
-                    ownRate >= 1500 && ownRate >= 8 * qtRate ? 1 : 0);
+        std::printf("report_pdf_within_target_20k %s (at least 1500 pages/s and 8 times QPdfWriter)\n",
+                    ownRate >= 1500 && ownRate >= 8 * qtRate ? "yes" : "no");
     }
     double peak100k = 0, peak1m = 0;
     for (qint64 rows : sizes) {

@@ -1,12 +1,14 @@
 // bench_shipping: the shipping report on demo databases of 100,000 and 1,000,000 boxes, one month of
-// every manifest of company 1, analytic and synthetic, to PDF and to XLSX. Each case runs in a child
-// process of its own so that its peak memory is its own. Prints "NAME VALUE UNIT" lines.
+// every manifest of company 1, analytic and synthetic, to PDF and to XLSX; then the whole history of
+// company 1 (every manifest, no dates) in the analytic layout to PDF, XLSX and CSV at the largest
+// scale. Each case runs in a child process of its own so that its peak memory is its own. Prints
+// "NAME VALUE UNIT" lines.
 //
-//   bench_shipping [--scales 100000,1000000] [--dir DIR] [--repeat N]
+//   bench_shipping [--scales 100000,1000000] [--dir DIR] [--repeat N] [--no-full-history]
 //
 // DIR holds the demo databases as demo-<boxes>.db (built there when missing) and the outputs.
 // Targets: the analytic PDF within 2 times the bare query plus 1 ms per page, the XLSX within 2
-// times the bare query (the _within_target lines).
+// times the bare query; the whole history at 1,000,000 boxes under 150 MB (the _within_ lines).
 #include "../support/bench_util.h"
 #include "db/database.h"
 #include "db/query.h"
@@ -35,6 +37,21 @@ void openDb(const QString &file)
     d->open();
 }
 
+// Company 1, every manifest, analytic, boxes moved on any day of the data.
+void wholeHistory(ShippingJob &job)
+{
+    FilterState &s = job.state();
+    s.romaneio.ticked = false;
+    job.selectCompany(1);
+    db::Query q(QStringLiteral("Data_Base"));
+    q.setSql(QStringLiteral("select min(ipl.data_movimentacao) PRIMEIRA, max(ipl.data_movimentacao) ULTIMA"
+                            " from korva_ven.item_pedido_lote ipl"));
+    q.open();
+    s.movimento = {true, std::floor(q.field(0).asDateTime()), std::floor(q.field(1).asDateTime()) + 1};
+    s.layout = Layout::Analitico;
+    layoutChanged(s);
+}
+
 // Company 1, every manifest, boxes moved in the last 30 days of the data.
 void monthOfManifests(ShippingJob &job, bool sintetico)
 {
@@ -56,7 +73,10 @@ int child(const QString &file, const QString &mode, const QString &out)
     openDb(file);
     const bool sintetico = mode.endsWith(QLatin1String("sintetico"));
     ShippingJob job;
-    monthOfManifests(job, sintetico);
+    if (mode.endsWith(QLatin1String("-full")))
+        wholeHistory(job);
+    else
+        monthOfManifests(job, sintetico);
     QElapsedTimer t;
     t.start();
     if (mode.startsWith(QLatin1String("bare"))) {
@@ -75,9 +95,10 @@ int child(const QString &file, const QString &mode, const QString &out)
     }
     output::ExportTarget target;
     target.path = out;
-    const int pages = job.exportTo(mode.startsWith(QLatin1String("pdf")) ? output::ExportFormat::Pdf
-                                                                          : output::ExportFormat::XlsxTyped,
-                                   target).pages;
+    const output::ExportFormat format = mode.startsWith(QLatin1String("pdf"))  ? output::ExportFormat::Pdf
+                                      : mode.startsWith(QLatin1String("csv")) ? output::ExportFormat::Csv
+                                                                               : output::ExportFormat::XlsxTyped;
+    const int pages = job.exportTo(format, target).pages;
     std::printf("ms %.3f\nopen_ms %.3f\npages %d\nhwm_kb %ld\n", t.nsecsElapsed() / 1e6, queryOpenMs, pages, bench::peakMemoryKb());
     return 0;
 }
@@ -108,6 +129,34 @@ CaseResult spawn(const QString &self, const QString &file, const QString &mode, 
     return r;
 }
 
+// The whole history of company 1 at one scale, analytic, to PDF, XLSX and CSV: time and peak memory
+// of each (one run; the embedded database must sort and group it without holding it in memory).
+int wholeHistoryRun(const QString &self, const QString &dir, qint64 scale)
+{
+    const QString file = QDir(dir).filePath(QStringLiteral("demo-%1.db").arg(scale));
+    const QString tag = scale >= 1000000 ? QStringLiteral("%1m").arg(scale / 1000000) : QStringLiteral("%1k").arg(scale / 1000);
+    const QString n = QStringLiteral("shipping_%1_full_history_analitico").arg(tag);
+    double peak = 0;
+    for (const char *format : {"pdf", "xlsx", "csv"}) {
+        const QString f = QString::fromLatin1(format);
+        const QString out = QDir(dir).filePath(QStringLiteral("out-full-history.%1").arg(f));
+        const CaseResult r = spawn(self, file, f + QStringLiteral("-analitico-full"), out);
+        if (!r.ok) {
+            std::fprintf(stderr, "bench_shipping: the whole history to %s failed at scale %lld\n", format, scale);
+            return 1;
+        }
+        if (f == QLatin1String("pdf"))
+            bench::figure(n + QStringLiteral("_pdf_pages"), r.pages, "pages");
+        bench::figure(n + QStringLiteral("_%1_total").arg(f), r.ms, "ms");
+        bench::figure(n + QStringLiteral("_%1_peak_memory").arg(f), r.peakMb, "MB");
+        peak = std::max(peak, r.peakMb);
+    }
+    bench::figure(n + QStringLiteral("_peak_memory"), peak, "MB");
+    if (scale >= 1000000)
+        bench::verdict(n + QStringLiteral("_within_150mb"), peak < 150);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -124,9 +173,12 @@ int main(int argc, char **argv)
                     "  --scales  demo database sizes in boxes (default 100000,1000000)\n"
                     "  --dir     folder of the demo databases, named demo-<boxes>.db, built there when\n"
                     "            missing; the outputs are written there too (default ./bench-data)\n"
-                    "  --repeat  runs of each case; medians are printed (default 3)\n");
+                    "  --repeat  runs of each case; medians are printed (default 3)\n"
+                    "  --no-full-history  leave out the whole history run at the largest scale\n");
         return 0;
     }
+    const bool fullHistory = !args.contains(QStringLiteral("--no-full-history"));
+    args.removeAll(QStringLiteral("--no-full-history"));
     QList<qint64> scales{100000, 1000000};
     QString dir = QDir::current().filePath(QStringLiteral("bench-data"));
     int repeat = 3;
@@ -187,16 +239,18 @@ int main(int argc, char **argv)
             bench::figure(n + QStringLiteral("_pdf_query_share"), p > 0 ? 100.0 * q / p : 0, "%");
             bench::figure(n + QStringLiteral("_pdf_ratio_to_query"), q > 0 ? p / q : 0, "x");
             bench::figure(n + QStringLiteral("_pdf_target"), 2 * q + pages, "ms");
-            bench::figure(n + QStringLiteral("_pdf_within_target"), p <= 2 * q + pages ? 1 : 0, "bool");
+            bench::verdict(n + QStringLiteral("_pdf_within_target"), p <= 2 * q + pages);
             bench::figure(n + QStringLiteral("_pdf_bytes_per_page"), pages > 0 ? bench::median(pdfBytes) / pages : 0, "bytes");
             bench::figure(n + QStringLiteral("_pdf_peak_memory"), pdfPeak, "MB");
             bench::figure(n + QStringLiteral("_xlsx_total"), x, "ms");
             bench::figure(n + QStringLiteral("_xlsx_query_share"), x > 0 ? 100.0 * q / x : 0, "%");
             bench::figure(n + QStringLiteral("_xlsx_ratio_to_query"), q > 0 ? x / q : 0, "x");
-            bench::figure(n + QStringLiteral("_xlsx_within_target"), x <= 2 * q ? 1 : 0, "bool");
+            bench::verdict(n + QStringLiteral("_xlsx_within_target"), x <= 2 * q);
             bench::figure(n + QStringLiteral("_xlsx_peak_memory"), xlsxPeak, "MB");
             bench::figure(n + QStringLiteral("_bare_query_peak_memory"), barePeak, "MB");
         }
     }
+    if (fullHistory && !scales.isEmpty())
+        return wholeHistoryRun(self, dir, *std::max_element(scales.begin(), scales.end()));
     return 0;
 }

@@ -22,6 +22,13 @@ inline void figure(const QString &name, double value, const char *unit)
     std::fflush(stdout);
 }
 
+// A yes/no target on its own line: "NAME yes" or "NAME no".
+inline void verdict(const QString &name, bool met)
+{
+    std::printf("%s %s\n", name.toUtf8().constData(), met ? "yes" : "no");
+    std::fflush(stdout);
+}
+
 // The middle value (the upper one of an even count); 0 for none.
 inline double median(std::vector<double> v)
 {

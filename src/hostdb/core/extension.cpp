@@ -68,7 +68,10 @@ std::shared_ptr<ConnectionState> openSession(sqlite3 *handle, const QStringList 
     // A misspelt double-quoted identifier must be an error, not a string.
     sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    sqlite3_exec(handle, "PRAGMA cache_size=-32768; PRAGMA temp_store=MEMORY;", nullptr, nullptr, nullptr);
+    // A 32 MB page cache, which also bounds the memory of a sort; sorts, groupings and DISTINCT
+    // larger than that go to temporary files in the system's temporary folder (SQLITE_TMPDIR, TMPDIR,
+    // else /var/tmp or /tmp), so a report of a whole history does not hold its rows in memory.
+    sqlite3_exec(handle, "PRAGMA cache_size=-32768; PRAGMA temp_store=FILE;", nullptr, nullptr, nullptr);
 
     auto state = std::make_shared<ConnectionState>();
     state->user = db::paramOf(params, QStringLiteral("USER NAME")).trimmed().toUpper();
