@@ -1,6 +1,7 @@
 #pragma once
 #include "db/driver.h"
 #include "db/value.h"
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -156,6 +157,7 @@ private:
     Session *session_;
     QStringList sql_;
     std::vector<Param> params_;
+    QHash<QString, size_t> paramIndex_;   // upper-cased name -> position in params_
     bool uniDirectional_ = false;
     bool active_ = false;
     bool eof_ = true;
