@@ -170,17 +170,25 @@ OutputStats writePdf(Report &report, const QString &path, PdfBackend backend)
     if (!target.open())
         throw ReportError(QStringLiteral("Não foi possível gravar o PDF %1: %2").arg(path, target.errorString()));
     if (backend == PdfBackend::Own) {
-        PdfWriter w;
-        w.open(target.tempPath());
-        w.setInfo(PdfInfo{report.documentTitle.isEmpty() ? report.name : report.documentTitle, report.author, {}});
-        gen.begin();
-        while (!gen.done()) {
-            const Page page = gen.nextPage();
-            w.addPage(page);
-            if (++st.pages == 1)
-                st.firstPageMs = timer.nsecsElapsed() / 1e6;
+        // The writer knows only the temporary file; its messages name the file asked for.
+        try {
+            PdfWriter w;
+            w.open(target.tempPath());
+            w.setInfo(PdfInfo{report.documentTitle.isEmpty() ? report.name : report.documentTitle, report.author, {}});
+            gen.begin();
+            while (!gen.done()) {
+                const Page page = gen.nextPage();
+                w.addPage(page);
+                if (++st.pages == 1)
+                    st.firstPageMs = timer.nsecsElapsed() / 1e6;
+            }
+            w.finish();
+        } catch (const ReportError &e) {
+            QString message = e.message();
+            if (!message.contains(target.tempPath()))
+                throw;
+            throw ReportError(message.replace(target.tempPath(), path));
         }
-        w.finish();
     } else {
         QFile file(target.tempPath());
         const QString folder = QFileInfo(path).absolutePath();

@@ -284,6 +284,7 @@ TEST_F(KorvaSqlTest, AnInterruptedCreateDemoLeavesNothing)
         QProcess p;
         p.start(QStringLiteral(KORVA_BINARY_DIR "/bin/korva-sql"),
                 {QStringLiteral("--create-demo"), file, QStringLiteral("--boxes"), QStringLiteral("5000000")});
+        ASSERT_TRUE(p.waitForStarted());
         QElapsedTimer t;
         t.start();
         while (!QFile::exists(building) && t.elapsed() < 30000 && p.state() == QProcess::Running)
