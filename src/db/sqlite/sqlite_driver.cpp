@@ -90,6 +90,75 @@ struct OpenMode {
     bool immutable = false;
 };
 
+// SQLite looks a "?NNN" up in its list of names (a scan) whenever it is not above the highest number
+// seen so far and again when it codes the statement, so thousands of them prepare in quadratic
+// time; a plain "?" takes the next number without a lookup. Renumbers the markers by first
+// appearance (string literals, quoted names and comments left alone), writes a first appearance in
+// the first statement as "?" (the number SQLite gives it is the new one) and reorders `names` to
+// match.
+void renumberInTextOrder(QString &sql, QStringList &names)
+{
+    const qsizetype n = sql.size();
+    std::vector<int> newNumber(size_t(names.size()) + 1, 0);
+    QStringList ordered;
+    QString out;
+    out.reserve(n + 16);
+    int next = 0;
+    bool firstStatement = true;
+    auto digit = [&](qsizetype i) { return i < n && sql[i] >= QLatin1Char('0') && sql[i] <= QLatin1Char('9'); };
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql[i];
+        qsizetype j = i + 1;
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                ++j;
+            }
+        } else if (c == QLatin1Char('-') && j < n && sql[j] == QLatin1Char('-')) {
+            j = sql.indexOf(QLatin1Char('\n'), i);
+            j = j < 0 ? n : j;
+        } else if (c == QLatin1Char('/') && j < n && sql[j] == QLatin1Char('*')) {
+            j = sql.indexOf(QLatin1String("*/"), i + 2);
+            j = j < 0 ? n : j + 2;
+        } else if (c == QLatin1Char(';')) {
+            firstStatement = false;
+        } else if (c == QLatin1Char('?') && digit(j)) {
+            while (digit(j))
+                ++j;
+            bool ok = false;
+            const int old = QStringView(sql).mid(i + 1, j - i - 1).toInt(&ok);
+            if (ok && old >= 1 && old <= names.size()) {
+                if (!newNumber[size_t(old)]) {
+                    newNumber[size_t(old)] = ++next;
+                    ordered << names[old - 1];
+                    if (firstStatement) {
+                        out += QLatin1Char('?');
+                        i = j;
+                        continue;
+                    }
+                }
+                out += QLatin1Char('?') + QString::number(newNumber[size_t(old)]);
+                i = j;
+                continue;
+            }
+        }
+        out += QStringView(sql).mid(i, j - i);
+        i = j;
+    }
+    for (int k = 1; k <= names.size(); ++k)   // names the text does not use keep the last places
+        if (!newNumber[size_t(k)])
+            ordered << names[k - 1];
+    sql = out;
+    names = ordered;
+}
+
 OpenMode openModeOf(const QString &path)
 {
     OpenMode m;
@@ -421,6 +490,7 @@ private:
             TranslatedSql t = core_->ext->translate(sql);
             text = t.sql;
             p->paramNames = t.paramNames;
+            renumberInTextOrder(text, p->paramNames);
             p->columnTypes = std::move(t.columnTypes);
             p->columnParams = std::move(t.columnParams);
         } else {
