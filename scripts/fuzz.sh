@@ -4,17 +4,25 @@
 #
 #   bash scripts/fuzz.sh [TARGET|all] [SECONDS]      run one target (or all) for SECONDS each (30)
 #   bash scripts/fuzz.sh --build                     only build
+#   bash scripts/fuzz.sh --keep [TARGET|all]         minimise what the runs found (-merge=1) into
+#                                                    fuzz/TARGET/grown, kept in the repository
 #
 # Environment: FUZZ_BUILD_DIR (build-fuzz), FUZZ_JOBS (parallel builds), FUZZ_RUNS (stop after this
 # many executions instead of a time), FUZZ_ARGS (more libFuzzer options), CC/CXX (clang-14).
-# New inputs a run finds go to $FUZZ_BUILD_DIR/corpus/TARGET (the seeds in fuzz/TARGET/corpus stay
-# as they are); a crash, a leak, a broken invariant or a hang fails the run, and its input is
+# New inputs a run finds go to $FUZZ_BUILD_DIR/corpus/TARGET (the seeds in fuzz/TARGET/corpus and the
+# kept corpus in fuzz/TARGET/grown stay as they are: every run starts from the coverage the kept
+# corpus reached); a crash, a leak, a broken invariant or a hang fails the run, and its input is
 # printed and kept in $FUZZ_BUILD_DIR/crashes/TARGET/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 BUILD=${FUZZ_BUILD_DIR:-build-fuzz}
 case "$BUILD" in /*) ;; *) BUILD=$ROOT/$BUILD ;; esac
+KEEP=no
+if [ "${1:-}" = --keep ]; then
+  KEEP=yes
+  shift
+fi
 TARGET=${1:-all}
 SECONDS_EACH=${2:-30}
 
@@ -56,6 +64,20 @@ for t in "${targets[@]}"; do build_targets+=("fuzz_$t"); done
 cmake --build "$BUILD" --parallel "${FUZZ_JOBS:-2}" --target "${build_targets[@]}"
 [ "$TARGET" = --build ] && exit 0
 
+if [ $KEEP = yes ]; then
+  for t in "${targets[@]}"; do
+    fresh=$BUILD/grown-$t
+    rm -rf "$fresh"
+    mkdir -p "$fresh" "fuzz/$t/grown" "$BUILD/corpus/$t"
+    "$BUILD/bin/fuzz_$t" -merge=1 -timeout=10 -rss_limit_mb=2048 -max_len=4096 "$fresh" \
+      "fuzz/$t/grown" "$BUILD/corpus/$t" >"$BUILD/merge_$t.log" 2>&1
+    rm -rf "fuzz/$t/grown"
+    mv "$fresh" "fuzz/$t/grown"
+    echo "fuzz/$t/grown: $(find "fuzz/$t/grown" -type f | wc -l) inputs"
+  done
+  exit 0
+fi
+
 # Leaks inside system libraries (fontconfig through Qt) are not ours; see scripts/lsan.supp.
 export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
@@ -73,7 +95,9 @@ for t in "${targets[@]}"; do
   opts+=(${FUZZ_ARGS:-})
   log=$BUILD/fuzz_$t.log
   echo "== fuzz_$t (${FUZZ_RUNS:+$FUZZ_RUNS runs}${FUZZ_RUNS:-$SECONDS_EACH s})"
-  if "$BUILD/bin/fuzz_$t" "${opts[@]}" "$work" "fuzz/$t/corpus" >"$log" 2>&1; then
+  inputs=("$work" "fuzz/$t/corpus")
+  [ -d "fuzz/$t/grown" ] && inputs+=("fuzz/$t/grown")
+  if "$BUILD/bin/fuzz_$t" "${opts[@]}" "${inputs[@]}" >"$log" 2>&1; then
     grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb' "$log" | sed 's/^/   /' || true
   else
     status=1

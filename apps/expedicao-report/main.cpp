@@ -1,7 +1,9 @@
 // expedicao-report: the shipping report without a window, on the same code as the form.
 // Filters are options; the report goes to PDF, XLSX, CSV or the printer.
+#include "common/program.h"
 #include "data/alias.h"
 #include "data/helpers.h"
+#include "db/atomic_file.h"
 #include "db/database.h"
 #include "db/error.h"
 #include "hostdb/core/hostdb.h"
@@ -61,10 +63,37 @@ QString defaultDemoDb()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/korva/demo.db");
 }
 
+// The outputs are checked before anything runs: none is the database or another output (under any
+// name), none is a device or a write-protected file, every folder exists.
+int checkOutputs(const CommandLine &cl, const QString &database)
+{
+    const QList<db::NamedPath> outputs = {{QStringLiteral("--pdf"), cl.pdf},
+                                          {QStringLiteral("--xlsx"), cl.xlsx},
+                                          {QStringLiteral("--xlsx-texto"), cl.xlsxTexto},
+                                          {QStringLiteral("--csv"), cl.csv}};
+    const QString clash = db::conflictingPaths(outputs, {{QStringLiteral("--db"), database}});
+    if (!clash.isEmpty()) {
+        err(QStringLiteral("expedicao-report: ") + clash);
+        return 2;
+    }
+    for (const db::NamedPath &o : outputs) {
+        if (o.path.isEmpty())
+            continue;
+        const QString why = db::AtomicFile::checkTarget(o.path);
+        if (!why.isEmpty()) {
+            err(QStringLiteral("expedicao-report: %1: não foi possível gravar %2: %3").arg(o.option, o.path, why));
+            return 3;
+        }
+    }
+    return 0;
+}
+
 int run(const CommandLine &cl)
 {
     hostdb::install();
     QString file = cl.db;
+    if (const int rc = checkOutputs(cl, file.isEmpty() ? defaultDemoDb() : file))
+        return rc;
     if (file.isEmpty()) {
         file = defaultDemoDb();
         if (!QFileInfo::exists(file)) {
@@ -141,17 +170,13 @@ int run(const CommandLine &cl)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
-        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QStringList args = app.arguments();
-    args.removeFirst();
-
+    // Our options are read before Qt starts, and Qt gets none of them.
     QString error;
-    const std::optional<CommandLine> cl = parseCommandLine(args, error);
+    const std::optional<CommandLine> cl = parseCommandLine(korva::programArguments(argc, argv), error);
     if (!cl) {
         err(QStringLiteral("expedicao-report: ") + error);
+        err(QStringLiteral("uso: expedicao-report [filtros] [opções] [--pdf ARQ] [--xlsx ARQ] [--xlsx-texto ARQ] "
+                           "[--csv ARQ] [--print] (veja --help)"));
         return 2;
     }
     if (cl->help) {
@@ -159,6 +184,13 @@ int main(int argc, char **argv)
         std::fwrite(u.constData(), 1, size_t(u.size()), stdout);
         return 0;
     }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    korva::ensureRuntimeDir();
+    db::installTempFileCleanup();
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     try {
         return run(*cl);
     } catch (const korva::Error &e) {

@@ -11,14 +11,18 @@
 // Settings that fail their checks (namespaces, service addresses) are reported and end the run
 // with exit code 1 before anything is shown or written.
 
+#include "common/program.h"
+#include "db/atomic_file.h"
 #include "integration/boleto/boleto_maps.h"
 #include "services/catalogue/loader.h"
 #include "services/registry/message_validator.h"
 #include "services/registry/wsdl_writer.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
+#include <cerrno>
 #include <cstdio>
 
 using namespace korva::services;
@@ -28,10 +32,27 @@ namespace {
 QTextStream out(stdout);
 QTextStream err(stderr);
 
+const char *kUsage =
+    "usage: korva-contracts --interfaces | --interface NAME | --type NAME | --boleto | --wsdl NAME FILE"
+    " | --validate NAME FILE\n";
+
+const char *kHelp =
+    "\n"
+    "  --interfaces            lists the registered service interfaces\n"
+    "  --interface NAME        shows one interface (NAME or UNIT.NAME): operations, parameters, attributes\n"
+    "  --type NAME             shows a class, array, enumeration or simple type (internal or XML name)\n"
+    "  --boleto                shows the boleto field maps\n"
+    "  --wsdl NAME FILE        writes the interface's WSDL 1.1 document to FILE (moved into place when\n"
+    "                          complete; a device or a write-protected file is refused)\n"
+    "  --validate NAME FILE    checks a SOAP request against the interface's WSDL schema\n"
+    "  --help                  this help\n"
+    "\n"
+    "Exit status: 0 done; 1 not found, not valid or settings that fail their checks; 2 bad options;\n"
+    "3 the file could not be written.\n";
+
 int usage()
 {
-    err << "usage: korva-contracts --interfaces | --interface NAME | --type NAME | --boleto | --wsdl NAME FILE"
-           " | --validate NAME FILE\n";
+    err << kUsage;
     return 2;
 }
 
@@ -151,10 +172,23 @@ int writeWsdlFile(const QString &name, const QString &file)
         return 1;
     }
     const QByteArray wsdl = writeWsdl(*found.front());
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(wsdl) != wsdl.size()) {
-        err << "korva-contracts: cannot write \"" << file << "\": " << f.errorString() << '\n';
-        return 1;
+    // Written beside the target and moved into place when complete, every write checked.
+    db::AtomicFile target(file);
+    if (!target.open()) {
+        err << "korva-contracts: cannot write \"" << file << "\": " << target.errorString() << '\n';
+        return 3;
+    }
+    QFile f(target.tempPath());
+    errno = 0;
+    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(wsdl) == wsdl.size() && f.flush();
+    const int e = errno;
+    f.close();
+    ok = ok && f.error() == QFileDevice::NoError;
+    if (!ok || !target.commit()) {
+        const QString why = !ok ? db::writeFailureReason(e, &f, QFileInfo(file).absolutePath()) : target.errorString();
+        target.discard();
+        err << "korva-contracts: cannot write \"" << file << "\": " << why << '\n';
+        return 3;
     }
     if (found.size() > 1)
         err << "korva-contracts: " << found.size() << " units declare " << name << "; wrote the one of "
@@ -188,11 +222,14 @@ int validateFile(const QString &name, const QString &file)
 
 int main(int argc, char **argv)
 {
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
+    const QStringList args = korva::programArguments(argc, argv);
+    db::useEnglishFileMessages(true);
+    db::installTempFileCleanup();
     int rc;
-    if (!loadErrors().isEmpty()) {
+    if (args.size() == 1 && (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h"))) {
+        out << kUsage << kHelp;
+        rc = 0;
+    } else if (!loadErrors().isEmpty()) {
         err << "korva-contracts: the contracts did not load:\n  " << loadErrors().join(QStringLiteral("\n  ")) << '\n';
         rc = 1;
     } else if (args.size() == 1 && args[0] == QLatin1String("--interfaces"))

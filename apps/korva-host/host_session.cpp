@@ -69,6 +69,10 @@ bool parseOptions(const QStringList &args, HostOptions &o, QString &error)
                 return false;
             }
             out = args[++i];
+            if (out.isEmpty()) {   // never a silent fall-back to the default
+                error = QStringLiteral("%1: o valor está vazio").arg(a);
+                return false;
+            }
             return true;
         };
         QString v;
@@ -195,6 +199,13 @@ void HostSession::open()
     database_.setParams(params);
     database_.open();
     writeHandOverRows();
+}
+
+void HostSession::removeHandOverRows()
+{
+    db::Query q(database_.alias(), &database_.session());
+    q.setSql(QStringLiteral("delete korva.korva_session where name like '*BDE*%'"));
+    q.execSql();
 }
 
 void HostSession::writeHandOverRows()

@@ -44,6 +44,9 @@ public:
     // Opens the connection (throws db::DatabaseError) and writes the hand-over rows.
     void open();
     void writeHandOverRows();
+    // Deletes the hand-over rows DBSync did not take (the library failed to load, or DBSync failed),
+    // so that the next session on the database never reads this one's.
+    void removeHandOverRows();
     db::ConnectionHandle handle() const { return database_.handle(); }
     db::Database &database() { return database_; }
 

@@ -8,6 +8,7 @@
 #include "probe.h"
 #include "screenshots.h"
 
+#include "common/program.h"
 #include "data/data_module.h"
 #include "db/error.h"
 #include "hostdb/core/hostdb.h"
@@ -65,9 +66,7 @@ int screenshots(host::HostSession &session, const QString &dir)
 
 int main(int argc, char **argv)
 {
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
+    const QStringList args = korva::programArguments(argc, argv);
     host::HostOptions options;
     QString error;
     if (!host::parseOptions(args, options, error)) {
@@ -82,7 +81,10 @@ int main(int argc, char **argv)
     const bool headless = shots || options.check;
     if (headless)
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    korva::ensureRuntimeDir();
+    // Qt gets only the program name: a value of ours ("--user -platform") is never one of its options.
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("korva-host"));
     if (!headless)
         host::installProbe(&application);
@@ -114,9 +116,21 @@ int main(int argc, char **argv)
     const QString pluginPath = options.plugin.isEmpty() ? host::defaultPluginPath(QCoreApplication::applicationDirPath())
                                                         : options.plugin;
     host::PluginLoader plugin;
-    if (!plugin.load(pluginPath))
+    // Rows DBSync did not take are deleted whatever happened, so that the next session on the
+    // database never reads this one's (DBSync itself deletes the rows it reads).
+    auto dropHandOver = [&] {
+        try {
+            session.removeHandOverRows();
+        } catch (const std::exception &e) {
+            err(QStringLiteral("korva-host: ") + ui::PluginApplication::messageOf(e));
+        }
+    };
+    if (!plugin.load(pluginPath)) {
+        dropHandOver();
         return fail(plugin.error(), !options.check);
+    }
     plugin.dbSync(session.handle());
+    dropHandOver();
     if (options.check) {
         plugin.libExit();
         if (!plugin.unload())

@@ -1,19 +1,37 @@
 #include "screenshots.h"
 
+#include "db/atomic_file.h"
 #include "ui/application.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
+#include <cerrno>
 #include <exception>
 
 namespace host {
 
 QStringList drawScreenshots(const QString &dir, QStringList &errors)
 {
-    QDir().mkpath(dir);
+    // The folder is checked once, with the cause, before any window is drawn.
+    if (!QDir().mkpath(dir)) {
+        errors << QStringLiteral("--screenshots: não foi possível criar a pasta %1: %2")
+                      .arg(dir, db::writeFailureReason(errno, nullptr, QFileInfo(dir).absolutePath()));
+        return {};
+    }
+    {
+        QTemporaryFile probe(QDir(dir).filePath(QStringLiteral(".korva-XXXXXX")));
+        errno = 0;
+        if (!probe.open()) {
+            errors << QStringLiteral("--screenshots: não foi possível gravar na pasta %1: %2")
+                          .arg(dir, db::writeFailureReason(errno, &probe, dir));
+            return {};
+        }
+    }
     QStringList written;
     for (const ScreenshotWindow &w : screenshotWindows()) {
         const QString name = QString::fromLatin1(w.file);
@@ -21,14 +39,14 @@ QStringList drawScreenshots(const QString &dir, QStringList &errors)
         try {
             window = w.create();
             if (!window)
-                throw std::runtime_error("no window");
+                throw std::runtime_error("a janela não foi criada");
             window->setAttribute(Qt::WA_DontShowOnScreen, false);
             window->show();
             QCoreApplication::processEvents();
             const QPixmap pm = window->grab();
             const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
             if (pm.isNull() || !pm.save(path, "PNG"))
-                throw std::runtime_error("the picture could not be written");
+                throw std::runtime_error("a imagem não pôde ser gravada");
             written << path;
         } catch (const std::exception &e) {
             errors << QStringLiteral("%1: %2").arg(name, ui::PluginApplication::messageOf(e));

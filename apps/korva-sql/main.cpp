@@ -6,6 +6,8 @@
 // Without "SQL", statements are read from standard input (see splitStatements).
 
 #include "common/error.h"
+#include "common/program.h"
+#include "db/atomic_file.h"
 #include "db/database.h"
 #include "db/query.h"
 #include "db/sqlite_extension.h"
@@ -14,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <cstdio>
 
@@ -23,8 +26,11 @@ const char *kUsage =
     "usage: korva-sql --db FILE --user NAME [--param NAME=VALUE[:TYPE] ...] [--csv] [--explain] [\"SQL\"]\n"
     "       korva-sql --create-demo FILE [--boxes N] [--customers N] [--seed S] [--force]\n"
     "\n"
+    "A demo database holds at most 10,000,000 boxes (--boxes) and 1,000,000 customers (--customers).\n"
     "Without SQL on the command line, statements are read from standard input: a line holding only\n"
     "\"/\" ends a statement; a statement other than a PL/SQL block also ends at a \";\" closing a line.\n"
+    "An SQL text that starts with \"--\" (a comment) is taken as SQL when it holds a blank or a line\n"
+    "break; \"--\" alone ends the options.\n"
     "TYPE is string (default), integer, float, date or datetime (DD/MM/YYYY [HH:MI[:SS]]).\n"
     "--explain prints the SQLite text the statement is translated to instead of running it.\n"
     "The role password of a new demo database is read from the environment variable\n"
@@ -78,18 +84,19 @@ int createDemo(const QStringList &args)
         QString v;
         bool ok = true;
         if (a == QLatin1String("--create-demo")) {
-            if (!next(file))
+            if (!next(file) || file.isEmpty())
                 return usage(QStringLiteral("--create-demo needs a file name"));
         } else if (a == QLatin1String("--boxes")) {
             ok = next(v);
             o.boxes = v.toLongLong(&ok);
-            if (!ok || o.boxes < 0)
-                return usage(QStringLiteral("--boxes needs a number of boxes"));
+            if (!ok || o.boxes < 0 || o.boxes > hostdb::kMaxDemoBoxes)
+                return usage(QStringLiteral("--boxes needs a number of boxes from 0 to %L1").arg(hostdb::kMaxDemoBoxes));
         } else if (a == QLatin1String("--customers")) {
             ok = next(v);
             o.customers = v.toLongLong(&ok);
-            if (!ok || o.customers < 0)
-                return usage(QStringLiteral("--customers needs a number of customers"));
+            if (!ok || o.customers < 0 || o.customers > hostdb::kMaxDemoCustomers)
+                return usage(QStringLiteral("--customers needs a number of customers from 0 to %L1")
+                                 .arg(hostdb::kMaxDemoCustomers));
         } else if (a == QLatin1String("--seed")) {
             ok = next(v);
             o.seed = v.toULongLong(&ok);
@@ -97,12 +104,27 @@ int createDemo(const QStringList &args)
                 return usage(QStringLiteral("--seed needs a number"));
         } else if (a == QLatin1String("--force")) {
             o.overwrite = true;
+        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            std::fputs(kUsage, stdout);
+            return 0;
         } else {
             return usage(QStringLiteral("unexpected argument '%1'").arg(a));
         }
     }
-    o.rolePassword = rolePasswordSetting();
-    const hostdb::DemoStats s = hostdb::createDatabase(file, o);
+    if (file.isEmpty())
+        return usage(QStringLiteral("--create-demo needs a file name"));
+    if (!o.overwrite && QFile::exists(file)) {
+        err(QStringLiteral("korva-sql: File already exists: %1").arg(file));
+        return 1;
+    }
+    hostdb::DemoStats s;
+    try {
+        o.rolePassword = rolePasswordSetting();
+        s = hostdb::createDatabase(file, o);
+    } catch (const korva::Error &e) {
+        err(QStringLiteral("korva-sql: ") + e.message());
+        return 3;   // nothing was written
+    }
     err(QStringLiteral("%1: %2 boxes, %3 orders, %4 manifests in %5 s")
             .arg(file)
             .arg(s.boxes)
@@ -155,7 +177,7 @@ int run(const QStringList &args)
         return createDemo(args);
 
     QString file, user, sql;
-    bool csv = false, explain = false, haveSql = false;
+    bool csv = false, explain = false, haveSql = false, optionsEnded = false;
     std::vector<korvasql::ParamArg> params;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
@@ -165,11 +187,21 @@ int run(const QStringList &args)
             v = args[++i];
             return true;
         };
-        if (a == QLatin1String("--db")) {
-            if (!value(file))
+        // An option name never holds a blank: "-- comment\nselect ..." is SQL.
+        const bool option = !optionsEnded && a.startsWith(QLatin1String("--"))
+                            && !a.contains(QRegularExpression(QStringLiteral("\\s")));
+        if (!option) {
+            if (haveSql)
+                return usage(QStringLiteral("only one SQL text may be given"));
+            sql = a;
+            haveSql = true;
+        } else if (a == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (a == QLatin1String("--db")) {
+            if (!value(file) || file.isEmpty())
                 return usage(QStringLiteral("--db needs a file name"));
         } else if (a == QLatin1String("--user")) {
-            if (!value(user))
+            if (!value(user) || user.trimmed().isEmpty())
                 return usage(QStringLiteral("--user needs a user name"));
         } else if (a == QLatin1String("--param")) {
             QString v, error;
@@ -186,13 +218,8 @@ int run(const QStringList &args)
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             std::fputs(kUsage, stdout);
             return 0;
-        } else if (a.startsWith(QLatin1String("--"))) {
-            return usage(QStringLiteral("unknown option '%1'").arg(a));
-        } else if (!haveSql) {
-            sql = a;
-            haveSql = true;
         } else {
-            return usage(QStringLiteral("only one SQL text may be given"));
+            return usage(QStringLiteral("unknown option '%1'").arg(a));
         }
     }
 
@@ -235,9 +262,13 @@ int run(const QStringList &args)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments();
-    args.removeFirst();
+    // Our options are read as given; Qt gets only the program name.
+    const QStringList args = korva::programArguments(argc, argv);
+    korva::ensureRuntimeDir();
+    db::useEnglishFileMessages(true);
+    db::installTempFileCleanup();
+    int qtArgc = 1;
+    QCoreApplication app(qtArgc, argv);
     try {
         return run(args);
     } catch (const korva::Error &e) {

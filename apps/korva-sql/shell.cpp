@@ -4,6 +4,7 @@
 #include "db/format.h"
 
 #include <QRegularExpression>
+#include <cmath>
 
 namespace korvasql {
 
@@ -139,7 +140,7 @@ std::optional<ParamArg> parseParam(const QString &arg, QString &error)
     } else if (type == QLatin1String("float")) {
         bool ok = false;
         const double v = QString(value.trimmed()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-        if (!ok) {
+        if (!ok || !std::isfinite(v)) {   // nan and inf are no values a column can hold
             error = QStringLiteral("Parameter %1: '%2' is not a number").arg(p.name, value);
             return std::nullopt;
         }

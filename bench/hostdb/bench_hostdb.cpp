@@ -103,19 +103,20 @@ std::pair<double, double> shellRun(const QString &dbPath, const Bench &b, int ru
 
 int main(int argc, char **argv)
 {
+    korva::ensureRuntimeDir();   // no start-up warning where XDG_RUNTIME_DIR is unset
     QCoreApplication app(argc, argv);
     QList<qint64> scales = {100000, 1000000};
     int runs = 5;
     QString dirArg;
     const QStringList args = app.arguments();
-    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
-        std::printf("usage: bench_hostdb [--boxes N,N,...] [--runs R] [--dir DIR]\n"
-                    "Builds demo databases (default 100000 and 1000000 boxes; kept and reused with --dir) and\n"
-                    "prints NAME VALUE UNIT lines: build time, and per query (one manifest, one month of\n"
-                    "movements, the company's whole traceability list) the median time through db::Query\n"
-                    "and in the sqlite3 shell, wall and CPU.\n");
-        return 0;
-    }
+    if (const auto rc = bench::checkOptions(
+            args, {"--boxes", "--runs", "--dir"}, {},
+            "usage: bench_hostdb [--boxes N,N,...] [--runs R] [--dir DIR]\n"
+            "Builds demo databases (default 100000 and 1000000 boxes; kept and reused with --dir) and\n"
+            "prints NAME VALUE UNIT lines: build time, and per query (one manifest, one month of\n"
+            "movements, the company's whole traceability list) the median time through db::Query\n"
+            "and in the sqlite3 shell, wall and CPU.\n"))
+        return *rc;
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--boxes")) {
             scales.clear();

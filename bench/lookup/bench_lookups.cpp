@@ -13,6 +13,7 @@
 // usage: bench_lookups [--customers N,N,...] [--runs R] [--dir DIR]
 // With --dir the databases are kept there and reused by later runs.
 
+#include "../support/bench_util.h"
 #include "db/database.h"
 #include "db/query.h"
 #include "hostdb/core/hostdb.h"
@@ -170,11 +171,17 @@ void report(const QString &name, const Figure &f)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    korva::ensureRuntimeDir();   // no start-up warning where XDG_RUNTIME_DIR is unset
     QApplication app(argc, argv);
     QList<qint64> scales{10000, 100000};
     int runs = 5;
     QString dirArg;
     const QStringList args = app.arguments();
+    if (const auto rc = bench::checkOptions(args, {"--customers", "--runs", "--dir"}, {},
+                                            "usage: bench_lookups [--customers N,N,...] [--runs R] [--dir DIR]\n"
+                                            "Times the lookups on demo databases with that many customers\n"
+                                            "(default 10000,100000) and prints NAME VALUE UNIT lines.\n"))
+        return *rc;
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--customers") && i + 1 < args.size()) {
             scales.clear();

@@ -212,17 +212,18 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    korva::ensureRuntimeDir();   // no start-up warning where XDG_RUNTIME_DIR is unset
     QApplication app(argc, argv);
     QStringList args = app.arguments();
     if (args.size() == 3 && args[1] == QLatin1String("--child"))
         return child(args[2]);
     if (args.size() == 4 && args[1] == QLatin1String("--screenshots"))
         return screenshots(args[2], args[3]);
-    if (args.contains(QLatin1String("--help"))) {
-        std::printf("bench_preview [--scales 100000,1000000] [--dir DIR]\n"
-                    "bench_preview --screenshots DB OUTDIR   pictures of the windows on the demo database\n");
-        return 0;
-    }
+    if (const auto rc = bench::checkOptions(
+            args, {"--scales", "--dir"}, {},
+            "usage: bench_preview [--scales 100000,1000000] [--dir DIR]\n"
+            "       bench_preview --screenshots DB OUTDIR   pictures of the windows on the demo database\n"))
+        return *rc;
 
     QList<qint64> scales{100000, 1000000};
     QString dir = QDir::current().filePath(QStringLiteral("bench-data"));

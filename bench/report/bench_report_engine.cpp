@@ -389,8 +389,14 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    korva::ensureRuntimeDir();   // no start-up warning where XDG_RUNTIME_DIR is unset
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (const auto rc = bench::checkOptions(
+            args, {"--rows", "--backend", "--sizes"}, {},
+            "usage: bench_report_engine [--sizes N,N,...]\n"
+            "       bench_report_engine --rows N [--backend own|qt|screen]   one measurement, in this process\n"))
+        return *rc;
     const int rowsAt = args.indexOf(QStringLiteral("--rows"));
     if (rowsAt > 0) {
         const int bAt = args.indexOf(QStringLiteral("--backend"));

@@ -163,20 +163,21 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    korva::ensureRuntimeDir();   // no start-up warning where XDG_RUNTIME_DIR is unset
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments();
     if (args.size() == 5 && args[1] == QLatin1String("--child"))
         return child(args[2], args[3], args[4]);
 
-    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        std::printf("usage: bench_shipping [--scales 100000,1000000] [--dir DIR] [--repeat N]\n"
-                    "  --scales  demo database sizes in boxes (default 100000,1000000)\n"
-                    "  --dir     folder of the demo databases, named demo-<boxes>.db, built there when\n"
-                    "            missing; the outputs are written there too (default ./bench-data)\n"
-                    "  --repeat  runs of each case; medians are printed (default 3)\n"
-                    "  --no-full-history  leave out the whole history run at the largest scale\n");
-        return 0;
-    }
+    if (const auto rc = bench::checkOptions(
+            args, {"--scales", "--dir", "--repeat"}, {"--no-full-history"},
+            "usage: bench_shipping [--scales 100000,1000000] [--dir DIR] [--repeat N] [--no-full-history]\n"
+            "  --scales  demo database sizes in boxes (default 100000,1000000)\n"
+            "  --dir     folder of the demo databases, named demo-<boxes>.db, built there when\n"
+            "            missing; the outputs are written there too (default ./bench-data)\n"
+            "  --repeat  runs of each case; medians are printed (default 3)\n"
+            "  --no-full-history  leave out the whole history run at the largest scale\n"))
+        return *rc;
     const bool fullHistory = !args.contains(QStringLiteral("--no-full-history"));
     args.removeAll(QStringLiteral("--no-full-history"));
     QList<qint64> scales{100000, 1000000};

@@ -1,6 +1,8 @@
 #pragma once
 // What every benchmark prints and measures: "NAME VALUE UNIT" lines, medians, peak memory, CPU time.
 
+#include "common/program.h"
+
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -14,6 +16,35 @@
 #include <vector>
 
 namespace bench {
+
+// The options of a benchmark, checked before it starts: `usage` (its first line the usage line,
+// the rest the help) on standard output for --help, and the usage line with exit code 2 on standard
+// error for an unknown option or an option without its value. Returns the exit code when the
+// program should stop. `args` is the whole command line, program name first.
+inline std::optional<int> checkOptions(const QStringList &args, const QStringList &withValue,
+                                       const QStringList &flags, const char *usage)
+{
+    const QByteArray text(usage);
+    const QByteArray usageLine = text.left(text.indexOf('\n') + 1);
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+        if (flags.contains(a))
+            continue;
+        if (withValue.contains(a) && i + 1 < args.size()) {
+            ++i;
+            continue;
+        }
+        std::fprintf(stderr, "%s: %s '%s'\n%s", qPrintable(args[0].section(QLatin1Char('/'), -1)),
+                     withValue.contains(a) ? "missing value of" : "unknown option", qPrintable(a),
+                     usageLine.constData());
+        return 2;
+    }
+    return std::nullopt;
+}
 
 // One figure on its own line: "NAME VALUE UNIT".
 inline void figure(const QString &name, double value, const char *unit)

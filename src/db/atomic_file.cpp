@@ -2,16 +2,166 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include <filesystem>
-#include <system_error>
-#ifdef Q_OS_UNIX
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
-#endif
 
 namespace db {
+
+namespace {
+
+std::atomic<bool> g_english{false};
+
+QString say(const char *pt, const char *en)
+{
+    return QString::fromUtf8(g_english.load() ? en : pt);
+}
+
+bool statOf(const QString &path, struct stat &st)
+{
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// The temporary files the signal handler removes: fixed slots, no allocation in the handler.
+constexpr int kSlots = 32;
+constexpr size_t kPathMax = 4096;
+std::atomic<int> g_slotState[kSlots];   // 0 free, 1 being filled, 2 holds a path
+char g_slotPath[kSlots][kPathMax];
+
+extern "C" void removeTempFilesAndReraise(int sig)
+{
+    for (int i = 0; i < kSlots; ++i)
+        if (g_slotState[i].load() == 2)
+            ::unlink(g_slotPath[i]);
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+} // namespace
+
+void useEnglishFileMessages(bool english) { g_english = english; }
+bool englishFileMessages() { return g_english; }
+
+QString writeFailureReason(int savedErrno, const QFileDevice *device, const QString &folder)
+{
+    switch (savedErrno) {
+    case ENOSPC: return say("disco cheio", "disk full");
+#ifdef EDQUOT
+    case EDQUOT: return say("cota de disco esgotada", "disk quota exceeded");
+#endif
+    case EFBIG: return say("arquivo maior que o limite permitido", "file larger than the allowed limit");
+    case EACCES:
+    case EPERM: return say("sem permissão", "permission denied");
+    case EROFS: return say("sistema de arquivos somente leitura", "read-only file system");
+    case EIO: return say("erro de entrada e saída no disco", "input/output error on the disk");
+    case ENOENT: return say("arquivo ou pasta não encontrado", "no such file or folder");
+    default: break;
+    }
+    // The error number is lost when the failure came out of a buffer flushed later: the disk and
+    // the file-size limit tell what it was.
+    if (!folder.isEmpty()) {
+        struct statvfs vfs;
+        if (::statvfs(QFile::encodeName(folder).constData(), &vfs) == 0 && vfs.f_bavail == 0)
+            return say("disco cheio", "disk full");
+    }
+    if (const auto *file = qobject_cast<const QFile *>(device)) {
+        struct rlimit lim;
+        if (::getrlimit(RLIMIT_FSIZE, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY
+            && QFileInfo(file->fileName()).size() + 65536 >= qint64(lim.rlim_cur))
+            return say("arquivo maior que o limite permitido", "file larger than the allowed limit");
+    }
+    if (device && device->error() != QFileDevice::NoError) {
+        const QString text = device->errorString();
+        if (!text.isEmpty() && text != QLatin1String("Unknown error"))
+            return text;
+    }
+    if (savedErrno != 0)
+        return QString::fromLocal8Bit(std::strerror(savedErrno));
+    return say("erro de gravação", "write error");
+}
+
+void installTempFileCleanup()
+{
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction old;
+        if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL)
+            continue;   // ignored or handled by someone else: left alone
+        struct sigaction sa;
+        std::memset(&sa, 0, sizeof sa);
+        sa.sa_handler = removeTempFilesAndReraise;
+        sigemptyset(&sa.sa_mask);
+        ::sigaction(sig, &sa, nullptr);
+    }
+    // A file-size limit (ulimit -f) fails the write with EFBIG, reported in words like a full disk,
+    // instead of killing the process halfway.
+    struct sigaction xfsz;
+    if (::sigaction(SIGXFSZ, nullptr, &xfsz) == 0 && xfsz.sa_handler == SIG_DFL)
+        ::signal(SIGXFSZ, SIG_IGN);
+}
+
+void registerTempFile(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    if (native.size() >= qsizetype(kPathMax))
+        return;
+    for (int i = 0; i < kSlots; ++i) {
+        int expected = 0;
+        if (g_slotState[i].compare_exchange_strong(expected, 1)) {
+            std::memcpy(g_slotPath[i], native.constData(), size_t(native.size()) + 1);
+            g_slotState[i] = 2;
+            return;
+        }
+    }
+}
+
+void unregisterTempFile(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    for (int i = 0; i < kSlots; ++i) {
+        if (g_slotState[i].load() == 2 && std::strcmp(g_slotPath[i], native.constData()) == 0) {
+            g_slotState[i] = 0;
+            return;
+        }
+    }
+}
+
+QString AtomicFile::checkTarget(const QString &target)
+{
+    if (target.isEmpty())
+        return say("nenhum nome de arquivo foi dado", "No file name was given");
+    const QByteArray native = QFile::encodeName(target);
+    struct stat st;
+    if (::stat(native.constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return say("\"%1\" é uma pasta", "\"%1\" is a folder").arg(target);
+        if (!S_ISREG(st.st_mode))
+            return say("\"%1\" não é um arquivo comum (dispositivo, pipe ou socket) e não será substituído",
+                       "\"%1\" is not a regular file (a device, pipe or socket) and is not replaced")
+                .arg(target);
+        // As cp: a file the user may not write is not written. Root may write anything, so for
+        // root a file with no write permission for anyone counts as protected.
+        const bool denied = ::access(native.constData(), W_OK) != 0
+                            || (::geteuid() == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0);
+        if (denied)
+            return say("\"%1\" está protegido contra gravação (sem permissão)",
+                       "\"%1\" is write-protected (permission denied)")
+                .arg(target);
+    }
+    const QString dir = QFileInfo(target).absolutePath();
+    if (!QFileInfo(dir).isDir())
+        return say("a pasta \"%1\" não existe", "The folder \"%1\" does not exist").arg(dir);
+    return QString();
+}
 
 AtomicFile::AtomicFile(QString target) : target_(std::move(target)) {}
 
@@ -25,21 +175,11 @@ bool AtomicFile::open()
 {
     discard();
     committed_ = false;
-    error_.clear();
-    if (target_.isEmpty()) {
-        error_ = QStringLiteral("No file name was given");
+    error_ = checkTarget(target_);
+    if (!error_.isEmpty())
         return false;
-    }
     const QFileInfo info(target_);
-    if (info.isDir()) {
-        error_ = QStringLiteral("\"%1\" is a folder").arg(target_);
-        return false;
-    }
     const QString dir = info.absolutePath();
-    if (!QFileInfo(dir).isDir()) {
-        error_ = QStringLiteral("The folder \"%1\" does not exist").arg(dir);
-        return false;
-    }
     // NewOnly creates the file with the process's default permissions and never opens a file that
     // exists (another run's temporary file, a link planted under the name).
     for (int attempt = 0; attempt < 16; ++attempt) {
@@ -47,45 +187,63 @@ bool AtomicFile::open()
             QStringLiteral(".%1.%2.part").arg(info.fileName()).arg(QRandomGenerator::system()->generate64(), 0, 36));
         QFile f(candidate);
         if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            registerTempFile(candidate);
             f.close();
             temp_ = candidate;
             return true;
         }
+        const int e = errno;
         if (!QFileInfo::exists(candidate)) {   // not a clash of names: the folder refuses
-            error_ = QStringLiteral("Cannot write in the folder \"%1\": %2").arg(dir, f.errorString());
+            error_ = say("não foi possível gravar na pasta \"%1\": %2", "Cannot write in the folder \"%1\": %2")
+                         .arg(dir, writeFailureReason(e, &f, dir));
             return false;
         }
     }
-    error_ = QStringLiteral("Cannot create a temporary file in \"%1\"").arg(dir);
+    error_ = say("não foi possível criar um arquivo temporário em \"%1\"", "Cannot create a temporary file in \"%1\"")
+                 .arg(dir);
     return false;
 }
 
 bool AtomicFile::commit()
 {
     if (temp_.isEmpty()) {
-        error_ = QStringLiteral("\"%1\" was not written").arg(target_);
+        error_ = say("\"%1\" não foi gravado", "\"%1\" was not written").arg(target_);
         return false;
     }
-    {
-        // The data reaches the disk before the name does, so a crash right after the rename cannot
-        // leave an empty file under the target's name.
-        QFile f(temp_);
-        if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) || !f.flush()) {
-            error_ = QStringLiteral("Cannot write \"%1\": %2").arg(target_, f.errorString());
-            return false;
+    const QString dir = QFileInfo(target_).absolutePath();
+    auto failed = [&](int e) {
+        error_ = say("não foi possível gravar \"%1\": %2", "Cannot write \"%1\": %2")
+                     .arg(target_, writeFailureReason(e, nullptr, dir));
+        discard();
+        return false;
+    };
+    // The data reaches the disk before the name does, so a crash right after the rename cannot
+    // leave an empty file under the target's name. A delayed write error shows here too.
+    const int fd = ::open(QFile::encodeName(temp_).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return failed(errno);
+    if (::fsync(fd) != 0) {
+        const int e = errno;
+        if (e != EINVAL && e != EROFS) {   // a file system without fsync is no failure
+            ::close(fd);
+            return failed(e);
         }
-#ifdef Q_OS_UNIX
-        ::fsync(f.handle());
-#endif
     }
-    if (QFileInfo::exists(target_))
-        QFile::setPermissions(temp_, QFile::permissions(target_));
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(temp_).toStdString(), QFile::encodeName(target_).toStdString(), ec);
-    if (ec) {
-        error_ = QStringLiteral("Cannot write \"%1\": %2").arg(target_, QString::fromLocal8Bit(ec.message().c_str()));
+    if (::close(fd) != 0)
+        return failed(errno);
+    // The target may have appeared or changed since open(): checked again right before the rename.
+    const QString why = checkTarget(target_);
+    if (!why.isEmpty()) {
+        error_ = why;
+        discard();
         return false;
     }
+    struct stat st;
+    if (statOf(target_, st))
+        ::chmod(QFile::encodeName(temp_).constData(), st.st_mode & 07777);
+    if (::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(target_).constData()) != 0)
+        return failed(errno);
+    unregisterTempFile(temp_);
     temp_.clear();
     committed_ = true;
     return true;
@@ -93,9 +251,48 @@ bool AtomicFile::commit()
 
 void AtomicFile::discard()
 {
-    if (!temp_.isEmpty())
+    if (!temp_.isEmpty()) {
         QFile::remove(temp_);
+        unregisterTempFile(temp_);
+    }
     temp_.clear();
+}
+
+namespace {
+
+// Two paths name the same file when they are the same inode (existing files) or, for files still
+// to be written, the same name in the same real folder.
+QString identity(const QString &path)
+{
+    struct stat st;
+    if (statOf(path, st))
+        return QStringLiteral("inode:%1:%2").arg(qulonglong(st.st_dev)).arg(qulonglong(st.st_ino));
+    const QFileInfo info(path);
+    const QString dir = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return QStringLiteral("name:") + (dir.isEmpty() ? info.absolutePath() : dir) + QLatin1Char('/') + info.fileName();
+}
+
+} // namespace
+
+QString conflictingPaths(const QList<NamedPath> &outputs, const QList<NamedPath> &inputs)
+{
+    QList<std::pair<QString, const NamedPath *>> seen;
+    for (const NamedPath &in : inputs)
+        if (!in.path.isEmpty())
+            seen.append({identity(in.path), &in});
+    for (const NamedPath &out : outputs) {
+        if (out.path.isEmpty())
+            continue;
+        const QString id = identity(out.path);
+        for (const auto &[otherId, other] : seen) {
+            if (otherId == id)
+                return say("%1 e %2 são o mesmo arquivo (%3): nada foi gravado",
+                           "%1 and %2 are the same file (%3): nothing was written")
+                    .arg(other->option, out.option, out.path);
+        }
+        seen.append({id, &out});
+    }
+    return QString();
 }
 
 } // namespace db

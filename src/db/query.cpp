@@ -60,24 +60,22 @@ void Query::clearSql()
 void Query::parseParams()
 {
     const std::vector<ParamMarker> markers = findParamMarkers(sqlText());
+    QHash<QString, size_t> oldIndex;
+    oldIndex.swap(paramIndex_);
     std::vector<Param> fresh;
     for (const ParamMarker &m : markers) {
-        bool seen = false;
-        for (const Param &p : fresh)
-            if (p.name_.compare(m.name, Qt::CaseInsensitive) == 0)
-                seen = true;
-        if (seen)
+        const QString key = m.name.toUpper();
+        if (paramIndex_.contains(key))
             continue;
         Param p;
         p.name_ = m.name;
-        for (const Param &old : params_) {
-            if (old.name_.compare(m.name, Qt::CaseInsensitive) == 0) {
-                p.type_ = old.type_;
-                p.value_ = old.value_;
-                p.bound_ = old.bound_;
-                break;
-            }
+        if (const auto old = oldIndex.constFind(key); old != oldIndex.cend() && *old < params_.size()) {
+            const Param &o = params_[*old];
+            p.type_ = o.type_;
+            p.value_ = o.value_;
+            p.bound_ = o.bound_;
         }
+        paramIndex_.insert(key, fresh.size());
         fresh.push_back(std::move(p));
     }
     params_ = std::move(fresh);
@@ -85,6 +83,10 @@ void Query::parseParams()
 
 Param *Query::findParam(const QString &name)
 {
+    const auto it = paramIndex_.constFind(name.toUpper());
+    if (it != paramIndex_.cend() && *it < params_.size()
+        && params_[*it].name_.compare(name, Qt::CaseInsensitive) == 0)
+        return &params_[*it];
     for (Param &p : params_)
         if (p.name_.compare(name, Qt::CaseInsensitive) == 0)
             return &p;

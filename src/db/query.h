@@ -11,6 +11,7 @@
 // SQL changes. Not thread-safe: one thread uses a query, its database and its session at a time.
 #include "db/driver.h"
 #include "db/value.h"
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -166,6 +167,7 @@ private:
     Session *session_;
     QStringList sql_;
     std::vector<Param> params_;
+    QHash<QString, size_t> paramIndex_;   // upper-cased name -> position in params_
     bool uniDirectional_ = false;
     bool active_ = false;
     bool eof_ = true;

@@ -1,5 +1,8 @@
 #include "db/sql_params.h"
 
+#include <QHash>
+#include <QSet>
+
 namespace db {
 
 namespace {
@@ -78,10 +81,13 @@ std::vector<ParamMarker> findParamMarkers(const QString &sql)
 QStringList distinctParamNames(const std::vector<ParamMarker> &markers)
 {
     QStringList names;
+    QSet<QString> seen;
     for (const auto &m : markers) {
         const QString u = m.name.toUpper();
-        if (!names.contains(u))
+        if (!seen.contains(u)) {
+            seen.insert(u);
             names << u;
+        }
     }
     return names;
 }
@@ -90,6 +96,9 @@ QString replaceParamMarkers(const QString &sql, const std::vector<ParamMarker> &
                             QStringList *order)
 {
     const QStringList names = distinctParamNames(markers);
+    QHash<QString, int> number;
+    for (int k = 0; k < names.size(); ++k)
+        number.insert(names[k], k + 1);
     QString out;
     out.reserve(sql.size());
     int pos = 0;
@@ -97,7 +106,7 @@ QString replaceParamMarkers(const QString &sql, const std::vector<ParamMarker> &
         out += QStringView(sql).mid(pos, m.start - pos);
         const QString u = m.name.toUpper();
         if (numbered)
-            out += QLatin1Char('?') + QString::number(names.indexOf(u) + 1);
+            out += QLatin1Char('?') + QString::number(number.value(u));
         else
             out += QLatin1Char('?');
         if (order)

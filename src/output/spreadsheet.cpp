@@ -6,8 +6,9 @@
 #include "output/xlsx_writer.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
-#include <QTextStream>
+#include <cerrno>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -323,29 +324,51 @@ void writeCsv(db::Query &q, const QString &path, const RowProgress &progress)
     if (!target.open())
         throw SpreadsheetError(QStringLiteral("Não foi possível gravar %1: %2").arg(path, target.errorString()));
     QFile file(target.tempPath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw SpreadsheetError(QStringLiteral("Não foi possível gravar %1: %2").arg(path, file.errorString()));
-    QTextStream out(&file);
-    out.setEncoding(QStringConverter::Utf8);
+    const QString folder = QFileInfo(target.tempPath()).absolutePath();
+    auto fail = [&](int savedErrno) {
+        const QString why = db::writeFailureReason(savedErrno, &file, folder);
+        file.close();
+        target.discard();
+        throw SpreadsheetError(QStringLiteral("Não foi possível gravar %1: %2").arg(path, why));
+    };
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        fail(errno);
+    // Lines are gathered in a buffer written whole: every write is checked, a short one included.
+    QByteArray buffer;
+    constexpr qsizetype kChunk = 1 << 16;
+    auto write = [&](bool all) {
+        if (buffer.size() < (all ? 1 : kChunk))
+            return;
+        errno = 0;
+        const qint64 n = file.write(buffer);
+        if (n != buffer.size())
+            fail(errno);
+        buffer.clear();
+    };
     toFirst(q);
     const int n = q.fieldCount();
     QStringList cells;
     for (int c = 0; c < n; ++c)
         cells << csvField(q.field(c).displayName());
-    out << cells.join(QLatin1Char(';')) << "\r\n";
+    buffer += cells.join(QLatin1Char(';')).toUtf8() + "\r\n";
     qint64 rows = 0;
     for (; !q.eof(); q.next()) {
         cells.clear();
         for (int c = 0; c < n; ++c)
             cells << csvField(q.field(c).displayText());
-        out << cells.join(QLatin1Char(';')) << "\r\n";
+        buffer += cells.join(QLatin1Char(';')).toUtf8();
+        buffer += "\r\n";
+        write(false);
         if (progress)
             progress(++rows);
     }
-    out.flush();
+    write(true);
+    errno = 0;
+    if (!file.flush() || file.error() != QFileDevice::NoError)
+        fail(errno);
     file.close();
     if (file.error() != QFileDevice::NoError)
-        throw SpreadsheetError(QStringLiteral("Não foi possível gravar %1: %2").arg(path, file.errorString()));
+        fail(errno);
     if (!target.commit())
         throw SpreadsheetError(QStringLiteral("Não foi possível gravar %1: %2").arg(path, target.errorString()));
 }

@@ -9,6 +9,7 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <zlib.h>
@@ -161,7 +162,9 @@ SheetData::SheetData(const QString &target, int level) : d_(std::make_unique<Imp
     const QFileInfo fi(target);
     d_->spool.setFileTemplate(fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".XXXXXX.sheet"));
     if (!d_->spool.open())
-        throw SpreadsheetError(QStringLiteral("Não foi possível criar a planilha %1: %2").arg(target, d_->spool.errorString()));
+        throw SpreadsheetError(QStringLiteral("Não foi possível criar a planilha %1: %2")
+                                   .arg(target, db::writeFailureReason(errno, &d_->spool, fi.absolutePath())));
+    db::registerTempFile(d_->spool.fileName());   // removed by the signal handler too
     if (deflateInit2(&d_->z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         fail(QStringLiteral("compressão indisponível"));
     d_->zOpen = true;
@@ -171,11 +174,17 @@ SheetData::SheetData(const QString &target, int level) : d_(std::make_unique<Imp
 
 SheetData::~SheetData()
 {
+    db::unregisterTempFile(d_->spool.fileName());
     if (d_->zOpen)
         deflateEnd(&d_->z);
 }
 
 QString SheetData::spoolPath() const { return d_->spool.fileName(); }
+
+QString SheetData::spoolFailure(int savedErrno) const
+{
+    return db::writeFailureReason(savedErrno, &d_->spool, QFileInfo(target_).absolutePath());
+}
 
 void SheetData::fail(const QString &why) const
 {
@@ -196,8 +205,9 @@ void SheetData::deflatePending(int flush)
         z.avail_out = uInt(d_->out.size());
         deflate(&z, flush);
         const qint64 n = qint64(d_->out.size() - z.avail_out);
+        errno = 0;
         if (n > 0 && d_->spool.write(d_->out.data(), n) != n)
-            fail(d_->spool.errorString());
+            fail(spoolFailure(errno));
         out_ += uint64_t(n);
     } while (z.avail_out == 0);
     xml_.clear();
@@ -285,8 +295,9 @@ void SheetData::finish()
         xml_ += "</row>";
     curRow_ = -1;
     deflatePending(Z_SYNC_FLUSH);
+    errno = 0;
     if (!d_->spool.flush())
-        fail(d_->spool.errorString());
+        fail(spoolFailure(errno));
 }
 
 std::string SheetData::dimension() const
@@ -317,7 +328,7 @@ public:
     ZipOut(const QString &file, const QString &target) : f_(file), target_(target)
     {
         if (!f_.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            fail();
+            fail(errno);
     }
     void entry(const std::string &name, std::string_view data)
     {
@@ -340,8 +351,9 @@ public:
     }
     void write(std::string_view b)
     {
+        errno = 0;
         if (f_.write(b.data(), qint64(b.size())) != qint64(b.size()))
-            fail();
+            fail(errno);
         offset_ += b.size();
     }
     void finish()
@@ -373,15 +385,17 @@ public:
         putU32(end, uint32_t(start));
         putU16(end, 0);
         write(end);
+        errno = 0;
         if (!f_.flush())
-            fail();
+            fail(errno);
         f_.close();
         if (f_.error() != QFileDevice::NoError)
-            fail();
+            fail(errno);
     }
-    [[noreturn]] void fail()
+    [[noreturn]] void fail(int savedErrno)
     {
-        throw SpreadsheetError(QStringLiteral("Erro ao gravar %1: %2").arg(target_, f_.errorString()));
+        throw SpreadsheetError(QStringLiteral("Erro ao gravar %1: %2")
+                                   .arg(target_, db::writeFailureReason(savedErrno, &f_, QFileInfo(target_).absolutePath())));
     }
 
 private:

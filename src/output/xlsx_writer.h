@@ -65,6 +65,7 @@ private:
     void cellStart(uint32_t row, uint32_t col);
     void deflatePending(int flush);
     [[noreturn]] void fail(const QString &why) const;
+    QString spoolFailure(int savedErrno) const;
 
     struct Impl;
     std::unique_ptr<Impl> d_;

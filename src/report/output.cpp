@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGlyphRun>
 #include <QHash>
 #include <QRawFont>
@@ -18,6 +19,7 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <cerrno>
 
 namespace report {
 
@@ -170,29 +172,39 @@ OutputStats writePdf(Report &report, const QString &path, PdfBackend backend)
     timer.start();
     OutputStats st;
     if (path.isEmpty())
-        throw ReportError(QStringLiteral("No output file name was given for the PDF file"));
+        throw ReportError(QStringLiteral("Não foi possível gravar o PDF: nenhum nome de arquivo foi dado"));
     Generator gen(report);
     // Written beside the target and moved into place when complete: a run that fails or is killed
     // leaves the previous file as it was.
     db::AtomicFile target(path);
     if (!target.open())
-        throw ReportError(QStringLiteral("Cannot write the PDF file \"%1\": %2").arg(path, target.errorString()));
+        throw ReportError(QStringLiteral("Não foi possível gravar o PDF %1: %2").arg(path, target.errorString()));
     if (backend == PdfBackend::Own) {
-        PdfWriter w;
-        w.open(target.tempPath());
-        w.setInfo(PdfInfo{report.documentTitle.isEmpty() ? report.name : report.documentTitle, report.author, {}});
-        gen.begin();
-        while (!gen.done()) {
-            const Page page = gen.nextPage();
-            w.addPage(page);
-            if (++st.pages == 1)
-                st.firstPageMs = timer.nsecsElapsed() / 1e6;
+        // The writer knows only the temporary file; its messages name the file asked for.
+        try {
+            PdfWriter w;
+            w.open(target.tempPath());
+            w.setInfo(PdfInfo{report.documentTitle.isEmpty() ? report.name : report.documentTitle, report.author, {}});
+            gen.begin();
+            while (!gen.done()) {
+                const Page page = gen.nextPage();
+                w.addPage(page);
+                if (++st.pages == 1)
+                    st.firstPageMs = timer.nsecsElapsed() / 1e6;
+            }
+            w.finish();
+        } catch (const ReportError &e) {
+            QString message = e.message();
+            if (!message.contains(target.tempPath()))
+                throw;
+            throw ReportError(message.replace(target.tempPath(), path));
         }
-        w.finish();
     } else {
         QFile file(target.tempPath());
+        const QString folder = QFileInfo(path).absolutePath();
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw ReportError(QStringLiteral("Cannot write the PDF file \"%1\": %2").arg(path, file.errorString()));
+            throw ReportError(QStringLiteral("Não foi possível gravar o PDF %1: %2")
+                                  .arg(path, db::writeFailureReason(errno, &file, folder)));
         QPdfWriter w(&file);
         w.setPageLayout(layoutOf(report));
         w.setResolution(600);
@@ -201,7 +213,7 @@ OutputStats writePdf(Report &report, const QString &path, PdfBackend backend)
         gen.begin();
         QPainter painter;
         if (!painter.begin(&w))
-            throw ReportError(QStringLiteral("Cannot write the PDF file \"%1\"").arg(path));
+            throw ReportError(QStringLiteral("Não foi possível gravar o PDF %1").arg(path));
         while (!gen.done()) {
             const Page page = gen.nextPage();
             if (st.pages > 0)
@@ -211,12 +223,16 @@ OutputStats writePdf(Report &report, const QString &path, PdfBackend backend)
                 st.firstPageMs = timer.nsecsElapsed() / 1e6;
         }
         painter.end();
+        errno = 0;
+        const bool flushed = file.flush() && file.error() == QFileDevice::NoError;
+        const int e = errno;
         file.close();
-        if (file.error() != QFileDevice::NoError)
-            throw ReportError(QStringLiteral("Cannot write the PDF file \"%1\": %2").arg(path, file.errorString()));
+        if (!flushed || file.error() != QFileDevice::NoError)
+            throw ReportError(QStringLiteral("Não foi possível gravar o PDF %1: %2")
+                                  .arg(path, db::writeFailureReason(e, &file, folder)));
     }
     if (!target.commit())
-        throw ReportError(QStringLiteral("Cannot write the PDF file \"%1\": %2").arg(path, target.errorString()));
+        throw ReportError(QStringLiteral("Não foi possível gravar o PDF %1: %2").arg(path, target.errorString()));
     st.totalMs = timer.nsecsElapsed() / 1e6;
     return st;
 }

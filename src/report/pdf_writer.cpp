@@ -1,4 +1,8 @@
 #include "report/pdf_writer.h"
+
+#include "db/atomic_file.h"
+#include <QFileInfo>
+#include <cerrno>
 #include "report/fonts.h"
 
 #include <QImage>
@@ -111,8 +115,9 @@ const QByteArray &PdfWriter::deflate(const char *data, size_t size)
 
 void PdfWriter::write(const QByteArray &b)
 {
+    errno = 0;
     if (file_.write(b) != b.size())
-        failed_ = true;
+        markFailed();
     offset_ += b.size();
 }
 
@@ -130,8 +135,9 @@ void PdfWriter::beginObject(int n)
 
 void PdfWriter::write(const char *data, size_t size)
 {
+    errno = 0;
     if (file_.write(data, static_cast<qint64>(size)) != static_cast<qint64>(size))
-        failed_ = true;
+        markFailed();
     offset_ += static_cast<qint64>(size);
 }
 
@@ -149,9 +155,12 @@ void PdfWriter::open(const QString &path)
 {
     path_ = path;
     file_.setFileName(path);
-    if (path.isEmpty() || !file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw ReportError(QStringLiteral("Cannot write the PDF file \"%1\": %2")
-                              .arg(path, path.isEmpty() ? QStringLiteral("no file name") : file_.errorString()));
+    if (path.isEmpty())
+        throw ReportError(QStringLiteral("Não foi possível gravar o PDF: nenhum nome de arquivo foi dado"));
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        markFailed();
+        throwFailure();
+    }
     write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
     const int catalog = newObject();   // 1
     const int pages = newObject();     // 2
@@ -503,7 +512,7 @@ void PdfWriter::addPage(const Page &page)
     writeStream(contents, QByteArray(), content_.data(), content_.size());
     pageObject(page, contents, usedImages);
     if (failed_)
-        throw ReportError(QStringLiteral("Cannot write the PDF file \"%1\": %2").arg(path_, file_.errorString()));
+        throwFailure();
 }
 
 // The Type0 font, its CIDFontType2 descendant, descriptor, subset font file, CID-to-glyph map and
@@ -626,11 +635,27 @@ void PdfWriter::finish()
     x += "trailer\n<< /Size " + QByteArray::number(static_cast<qint64>(offsets_.size() + 1)) + " /Root 1 0 R /Info "
          + QByteArray::number(info) + " 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     write(x);
+    errno = 0;
     if (!file_.flush())
-        failed_ = true;
+        markFailed();
     file_.close();
+    if (!failed_ && file_.error() != QFileDevice::NoError)
+        markFailed();
     if (failed_)
-        throw ReportError(QStringLiteral("Cannot write the PDF file \"%1\": %2").arg(path_, file_.errorString()));
+        throwFailure();
+}
+
+void PdfWriter::markFailed()
+{
+    if (!failed_)
+        errno_ = errno;
+    failed_ = true;
+}
+
+void PdfWriter::throwFailure() const
+{
+    throw ReportError(QStringLiteral("Não foi possível gravar o PDF %1: %2")
+                          .arg(path_, db::writeFailureReason(errno_, &file_, QFileInfo(path_).absolutePath())));
 }
 
 } // namespace report

@@ -64,6 +64,9 @@ private:
     std::vector<int> pages_;        // page object numbers
     QHash<qint64, int> images_;     // QImage::cacheKey -> XObject number
     bool failed_ = false;
+    int errno_ = 0;   // of the first failed write
+    void markFailed();
+    [[noreturn]] void throwFailure() const;
     std::string content_;
     struct Deflater;
     std::unique_ptr<Deflater> deflater_;

@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "qt_print.h"
+#include "../support/small_disk.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QMap>
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -74,9 +77,11 @@ struct ToolRun {
     QString out, err;
 };
 
-ToolRun run(const QStringList &args)
+ToolRun run(const QStringList &args, qint64 fileLimit = 0)
 {
     QProcess p;
+    if (fileLimit > 0)
+        korvatest::limitFileSize(p, fileLimit);
     p.start(tool(), args);
     ToolRun r;
     if (!p.waitForFinished(60000))
@@ -225,6 +230,48 @@ TEST(ContractsTool, ListsShowsAndReportsNotFound)
         EXPECT_TRUE(r.out.isEmpty());
     }
     EXPECT_EQ(run({QStringLiteral("--bogus")}).code, 2);
+}
+
+// --wsdl writes through the atomic writer: a device is never written, a failed write is exit 3 with
+// the previous file intact and nothing left behind.
+TEST(ContractsTool, AWsdlThatCannotBeWrittenIsAnError)
+{
+    QTemporaryDir dir;
+    const QString previous = dir.filePath(QStringLiteral("anterior.wsdl"));
+    const auto writePrevious = [&] {
+        QFile f(previous);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("<previous/>");
+    };
+    writePrevious();
+    struct Case {
+        QString file;
+        qint64 limit;
+        const char *message;
+    } cases[] = {
+        {QStringLiteral("/dev/full"), 0, "not a regular file"},
+        {QStringLiteral("/dev/null"), 0, "not a regular file"},
+        {previous, 1024, "file larger than the allowed limit"},
+        {dir.filePath(QStringLiteral("nao/existe.wsdl")), 0, "does not exist"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const ToolRun r = run({QStringLiteral("--wsdl"), QStringLiteral("ICargas"), c.file}, c.limit);
+        EXPECT_EQ(r.code, 3) << qPrintable(r.err);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << qPrintable(r.err);
+        EXPECT_TRUE(r.err.contains(c.file)) << qPrintable(r.err);
+    }
+    QFile f(previous);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("<previous/>"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("anterior.wsdl")});
+    for (const char *device : {"/dev/null", "/dev/full"})
+        EXPECT_FALSE(QFileInfo(QString::fromLatin1(device)).isFile()) << device;
+
+    const ToolRun help = run({QStringLiteral("--help")});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.out.startsWith(QStringLiteral("usage: korva-contracts"))) << qPrintable(help.out);
+    EXPECT_TRUE(help.out.contains(QStringLiteral("--wsdl NAME FILE"))) << qPrintable(help.out);
 }
 
 TEST(ContractsTool, BoletoMaps)

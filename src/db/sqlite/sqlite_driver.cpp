@@ -6,8 +6,14 @@
 #include "db/sqlite_extension.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <unordered_map>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace db {
 
@@ -23,6 +29,7 @@ std::shared_ptr<SqliteExtension> &installedExtension()
 struct Prepared {
     std::vector<sqlite3_stmt *> stmts;
     QStringList paramNames;
+    QHash<QString, int> paramIndex;   // upper-cased name -> position in paramNames
     std::vector<FieldType> columnTypes;
     QStringList columnParams;
     std::vector<std::vector<int>> bindIndex;   // [param][statement] -> SQLite index, 0 = unused
@@ -41,6 +48,7 @@ struct Core {
     bool closed = false;
     std::shared_ptr<SqliteExtension> ext;
     QStringList params;
+    QString readOnlyFile;   // set when the file was opened read-only
     std::unordered_map<QString, std::vector<std::unique_ptr<Prepared>>> idle;   // statement cache by SQL text
     int idleCount = 0;
 
@@ -66,8 +74,112 @@ DatabaseError sqliteError(sqlite3 *db)
 // SQLite's message for the last failure, as the extension reports it.
 DatabaseError coreError(const Core &core)
 {
-    const QString msg = QString::fromUtf8(sqlite3_errmsg(core.db));
+    QString msg = QString::fromUtf8(sqlite3_errmsg(core.db));
+    if (!core.readOnlyFile.isEmpty() && (sqlite3_extended_errcode(core.db) & 0xff) == SQLITE_READONLY)
+        return DatabaseError(QStringLiteral("%1: the database %2 is open read-only (the file, its folder or its file "
+                                            "system cannot be written), so nothing can be changed in it")
+                                 .arg(msg, core.readOnlyFile));
     return DatabaseError(core.ext ? core.ext->errorMessage(msg) : msg);
+}
+
+// How a file that cannot be written is opened: read-only, and immutable (no locks, no -shm) where
+// no writer can exist, i.e. on a read-only file system or in a folder nobody may write to. A
+// write-ahead-log database needs that to be read where its -shm file cannot be created.
+struct OpenMode {
+    bool readOnly = false;
+    bool immutable = false;
+};
+
+// SQLite looks a "?NNN" up in its list of names (a scan) whenever it is not above the highest number
+// seen so far and again when it codes the statement, so thousands of them prepare in quadratic
+// time; a plain "?" takes the next number without a lookup. Renumbers the markers by first
+// appearance (string literals, quoted names and comments left alone), writes a first appearance in
+// the first statement as "?" (the number SQLite gives it is the new one) and reorders `names` to
+// match.
+void renumberInTextOrder(QString &sql, QStringList &names)
+{
+    const qsizetype n = sql.size();
+    std::vector<int> newNumber(size_t(names.size()) + 1, 0);
+    QStringList ordered;
+    QString out;
+    out.reserve(n + 16);
+    int next = 0;
+    bool firstStatement = true;
+    auto digit = [&](qsizetype i) { return i < n && sql[i] >= QLatin1Char('0') && sql[i] <= QLatin1Char('9'); };
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql[i];
+        qsizetype j = i + 1;
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                ++j;
+            }
+        } else if (c == QLatin1Char('-') && j < n && sql[j] == QLatin1Char('-')) {
+            j = sql.indexOf(QLatin1Char('\n'), i);
+            j = j < 0 ? n : j;
+        } else if (c == QLatin1Char('/') && j < n && sql[j] == QLatin1Char('*')) {
+            j = sql.indexOf(QLatin1String("*/"), i + 2);
+            j = j < 0 ? n : j + 2;
+        } else if (c == QLatin1Char(';')) {
+            firstStatement = false;
+        } else if (c == QLatin1Char('?') && digit(j)) {
+            while (digit(j))
+                ++j;
+            bool ok = false;
+            const int old = QStringView(sql).mid(i + 1, j - i - 1).toInt(&ok);
+            if (ok && old >= 1 && old <= names.size()) {
+                if (!newNumber[size_t(old)]) {
+                    newNumber[size_t(old)] = ++next;
+                    ordered << names[old - 1];
+                    if (firstStatement) {
+                        out += QLatin1Char('?');
+                        i = j;
+                        continue;
+                    }
+                }
+                out += QLatin1Char('?') + QString::number(newNumber[size_t(old)]);
+                i = j;
+                continue;
+            }
+        }
+        out += QStringView(sql).mid(i, j - i);
+        i = j;
+    }
+    for (int k = 1; k <= names.size(); ++k)   // names the text does not use keep the last places
+        if (!newNumber[size_t(k)])
+            ordered << names[k - 1];
+    sql = out;
+    names = ordered;
+}
+
+OpenMode openModeOf(const QString &path)
+{
+    OpenMode m;
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
+    struct statvfs vfs;
+    const bool readOnlyFs = ::statvfs(file.constData(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
+    m.readOnly = readOnlyFs || ::access(file.constData(), W_OK) != 0 || ::access(dir.constData(), W_OK) != 0;
+    if (!m.readOnly)
+        return m;
+    struct stat st;
+    const bool folderClosed = ::stat(dir.constData(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    m.immutable = readOnlyFs || (folderClosed && !QFileInfo::exists(path + QStringLiteral("-wal")));
+    return m;
+}
+
+QByteArray uriOf(const QString &path, const OpenMode &m)
+{
+    QByteArray p = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    p.replace("%", "%25").replace("?", "%3f").replace("#", "%23");
+    return "file:" + p + "?mode=ro" + (m.immutable ? "&immutable=1" : "");
 }
 
 } // namespace
@@ -134,7 +246,7 @@ public:
 
     void bind(const QString &name, const Value &v) override
     {
-        const int k = static_cast<int>(p_->paramNames.indexOf(name.toUpper()));
+        const int k = p_->paramIndex.value(name.toUpper(), -1);
         if (k < 0)
             throw DatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
         if (started_)
@@ -310,7 +422,7 @@ private:
                     c.type = p_->columnTypes[static_cast<size_t>(i)];
                 if (c.type == FieldType::Unknown && i < p_->columnParams.size()) {
                     // A bare parameter: a bound date-time comes back as one.
-                    const int k = static_cast<int>(p_->paramNames.indexOf(p_->columnParams[i].toUpper()));
+                    const int k = p_->paramIndex.value(p_->columnParams[i].toUpper(), -1);
                     if (k >= 0 && static_cast<size_t>(k) < boundTypes_.size()
                         && boundTypes_[static_cast<size_t>(k)] == Value::Type::DateTime)
                         c.type = FieldType::DateTime;
@@ -378,6 +490,7 @@ private:
             TranslatedSql t = core_->ext->translate(sql);
             text = t.sql;
             p->paramNames = t.paramNames;
+            renumberInTextOrder(text, p->paramNames);
             p->columnTypes = std::move(t.columnTypes);
             p->columnParams = std::move(t.columnParams);
         } else {
@@ -385,8 +498,12 @@ private:
             text = replaceParamMarkers(sql, markers, true);
             p->paramNames = distinctParamNames(markers);
         }
-        for (QString &n : p->paramNames)
+        for (int k = 0; k < p->paramNames.size(); ++k) {
+            QString &n = p->paramNames[k];
             n = n.toUpper();
+            if (!p->paramIndex.contains(n))
+                p->paramIndex.insert(n, k);
+        }
 
         const QByteArray utf8 = text.toUtf8();
         const char *cur = utf8.constData();
@@ -406,11 +523,15 @@ private:
                 break;
             cur = tail;
         }
-        p->bindIndex.resize(static_cast<size_t>(p->paramNames.size()));
-        for (int k = 0; k < p->paramNames.size(); ++k) {
-            const QByteArray name = "?" + QByteArray::number(k + 1);
-            for (sqlite3_stmt *s : p->stmts)
-                p->bindIndex[static_cast<size_t>(k)].push_back(sqlite3_bind_parameter_index(s, name.constData()));
+        // Parameter k is "?<k+1>" in every statement, and SQLite numbers "?NNN" as NNN: a statement
+        // takes the value at that index when it has that many. (Asking SQLite for each name's index
+        // scans its list of names, quadratic in their number; an index a statement does not use
+        // holds the value unread.)
+        p->bindIndex.assign(static_cast<size_t>(p->paramNames.size()), std::vector<int>(p->stmts.size(), 0));
+        for (size_t st = 0; st < p->stmts.size(); ++st) {
+            const int count = sqlite3_bind_parameter_count(p->stmts[st]);
+            for (int k = 0; k < p->paramNames.size() && k < count; ++k)
+                p->bindIndex[static_cast<size_t>(k)][st] = k + 1;
         }
         return p;
     }
@@ -440,8 +561,13 @@ std::unique_ptr<Connection> openSqliteConnection(const QStringList &params)
 
     auto core = std::make_shared<Core>();
     core->params = params;
-    const QByteArray file = path.toUtf8();
-    const int rc = sqlite3_open_v2(file.constData(), &core->db, SQLITE_OPEN_READWRITE, nullptr);
+    const OpenMode mode = QFileInfo::exists(path) ? openModeOf(path) : OpenMode{};
+    if (mode.readOnly)
+        core->readOnlyFile = path;
+    const QByteArray file = mode.readOnly ? uriOf(path, mode) : path.toUtf8();
+    const int rc = sqlite3_open_v2(file.constData(), &core->db,
+                                   mode.readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE,
+                                   nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = core->db ? QString::fromUtf8(sqlite3_errmsg(core->db))
                                      : QStringLiteral("out of memory");
@@ -458,8 +584,13 @@ std::unique_ptr<Connection> openSqliteConnection(const QStringList &params)
     if (prc == SQLITE_OK)
         prc = sqlite3_step(probe);
     sqlite3_finalize(probe);
-    if (prc != SQLITE_ROW && prc != SQLITE_OK && prc != SQLITE_DONE)
+    if (prc != SQLITE_ROW && prc != SQLITE_OK && prc != SQLITE_DONE) {
+        if (mode.readOnly && !mode.immutable)
+            throw DatabaseError(QStringLiteral("%1: %2 (the file or its folder cannot be written, and a database with a "
+                                               "write-ahead log is read there only while another program has it open)")
+                                    .arg(QString::fromUtf8(sqlite3_errmsg(core->db)), path));
         throw DatabaseError(QStringLiteral("%1: %2").arg(QString::fromUtf8(sqlite3_errmsg(core->db)), path));
+    }
 
     core->ext = installedExtension();
     if (core->ext)

@@ -61,10 +61,11 @@ Emitter::ValueKind Emitter::valueKind(FieldType t)
 
 QString Emitter::param(const QString &name)
 {
-    int i = int(params_.indexOf(name));
+    int i = paramIndex_.value(name, -1);
     if (i < 0) {
         params_ << name;
         i = int(params_.size()) - 1;
+        paramIndex_.insert(name, i);
     }
     return u'?' + QString::number(i + 1);
 }

@@ -7,6 +7,7 @@
 #include "hostdb/bridge/ast_p.h"
 #include "hostdb/bridge/oracle_translator.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <functional>
@@ -111,6 +112,7 @@ private:
 
     const Catalog &cat_;
     QStringList params_;
+    QHash<QString, int> paramIndex_;   // name -> position in params_ (a lookup per marker, not a scan)
     QSet<QString> usedAliases_;
     bool allowOuterMark_ = false;
     const std::vector<ColumnDef> *orderAliases_ = nullptr;   // select-list names visible in ORDER BY

@@ -1,5 +1,6 @@
 // Demo host database: a meat plant's shipments, deterministic from a seed, at a scale in boxes.
 
+#include "db/atomic_file.h"
 #include "db/error.h"
 #include "db/calendar.h"
 #include "db/value.h"
@@ -15,7 +16,9 @@
 #include <QRandomGenerator>
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <optional>
 
@@ -524,9 +527,24 @@ QString prepareTarget(const QString &path, bool overwrite)
         throw db::DatabaseError(QStringLiteral("No database file name given"));
     if (QFileInfo::exists(path) && !overwrite)
         throw db::DatabaseError(QStringLiteral("File already exists: %1").arg(path));
+    // A device, a folder or a write-protected file is never replaced.
+    const QString why = db::AtomicFile::checkTarget(path);
+    if (!why.isEmpty())
+        throw db::DatabaseError(QStringLiteral("Cannot write %1: %2").arg(path, why));
     const QString tmp = path + QStringLiteral(".building");
     QFile::remove(tmp);
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        db::registerTempFile(tmp + QLatin1String(suffix));
     return tmp;
+}
+
+// The build file and whatever SQLite left beside it, gone after a failed build.
+void removeBuildFiles(const QString &tmp)
+{
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
+        QFile::remove(tmp + QLatin1String(suffix));
+        db::unregisterTempFile(tmp + QLatin1String(suffix));
+    }
 }
 
 // The finished file keeps a write-ahead log, so that readers never block writers.
@@ -537,9 +555,15 @@ void useWriteAheadLog(sqlite3 *db)
 
 void finish(const QString &tmp, const QString &path)
 {
-    QFile::remove(path);
-    if (!QFile::rename(tmp, path))
-        throw db::DatabaseError(QStringLiteral("Could not write %1").arg(path));
+    const QString why = db::AtomicFile::checkTarget(path);
+    if (!why.isEmpty() || ::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0) {
+        const int e = errno;
+        removeBuildFiles(tmp);
+        throw db::DatabaseError(QStringLiteral("Could not write %1: %2")
+                                    .arg(path, why.isEmpty() ? db::writeFailureReason(e) : why));
+    }
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        db::unregisterTempFile(tmp + QLatin1String(suffix));
 }
 
 void openForBuild(Handle &h, const QString &tmp)
@@ -558,6 +582,11 @@ DemoStats createDatabase(const QString &path, const DemoOptions &options)
 {
     QElapsedTimer timer;
     timer.start();
+    if (options.boxes < 0 || options.boxes > kMaxDemoBoxes)
+        throw db::DatabaseError(QStringLiteral("The number of boxes must be between 0 and %L1").arg(kMaxDemoBoxes));
+    if (options.customers < 0 || options.customers > kMaxDemoCustomers)
+        throw db::DatabaseError(
+            QStringLiteral("The number of customers must be between 0 and %L1").arg(kMaxDemoCustomers));
     const QString tmp = prepareTarget(path, options.overwrite);
     DemoStats stats;
     try {
@@ -581,7 +610,7 @@ DemoStats createDatabase(const QString &path, const DemoOptions &options)
         exec(h.db, "DELETE FROM sqlite_stat1 WHERE idx IS NULL");
         useWriteAheadLog(h.db);
     } catch (...) {
-        QFile::remove(tmp);
+        removeBuildFiles(tmp);
         throw;
     }
     finish(tmp, path);
@@ -605,7 +634,7 @@ void createEmptyDatabase(const QString &path, const QString &rolePassword)
         createIndexes(h.db);
         useWriteAheadLog(h.db);
     } catch (...) {
-        QFile::remove(tmp);
+        removeBuildFiles(tmp);
         throw;
     }
     finish(tmp, path);

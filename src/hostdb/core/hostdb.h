@@ -15,6 +15,10 @@ void install();
 // The extension itself (install() installs one shared instance).
 std::shared_ptr<db::SqliteExtension> makeExtension();
 
+// Upper bounds of a demo database's scale (10,000,000 boxes is some 10 GB and several minutes).
+constexpr qint64 kMaxDemoBoxes = 10'000'000;
+constexpr qint64 kMaxDemoCustomers = 1'000'000;
+
 struct DemoOptions {
     qint64 boxes = 20000;        // scale: number of shipped boxes
     qint64 customers = 0;        // customer list size; 0 (or fewer than the shipments use): by scale
@@ -31,7 +35,9 @@ struct DemoStats {
 };
 
 // Builds a demo host database at path (written to a temporary file, renamed when complete).
-// Throws db::DatabaseError with a clear message (existing file, unwritable folder, ...).
+// Throws db::DatabaseError with a clear message (existing file, unwritable folder, a scale past the
+// bounds above, a target that is a device or write-protected). A failed or interrupted build leaves
+// no "<path>.building" behind (db::installTempFileCleanup() covers signals).
 DemoStats createDatabase(const QString &path, const DemoOptions &options);
 
 // A host database with the schema and reference rows only (DUAL, error messages, the role), for

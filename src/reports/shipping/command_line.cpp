@@ -119,6 +119,16 @@ std::optional<CommandLine> parseCommandLine(const QStringList &args, QString &er
             row = {true, *a, *b};
             return true;
         };
+        // A file name: an empty one is an error, never a fall-back to the default.
+        auto pathOpt = [&](QString &v) {
+            if (!value(v))
+                return false;
+            if (v.isEmpty()) {
+                error = QStringLiteral("%1: o nome do arquivo está vazio").arg(opt);
+                return false;
+            }
+            return true;
+        };
         auto textOpt = [&](TextRow &row) {
             QString v;
             if (!value(v))
@@ -206,15 +216,15 @@ std::optional<CommandLine> parseCommandLine(const QStringList &args, QString &er
                 return std::nullopt;
             }
         } else if (opt == QLatin1String("--db")) {
-            ok = value(cl.db);
+            ok = pathOpt(cl.db);
         } else if (opt == QLatin1String("--pdf")) {
-            ok = value(cl.pdf);
+            ok = pathOpt(cl.pdf);
         } else if (opt == QLatin1String("--xlsx")) {
-            ok = value(cl.xlsx);
+            ok = pathOpt(cl.xlsx);
         } else if (opt == QLatin1String("--xlsx-texto")) {
-            ok = value(cl.xlsxTexto);
+            ok = pathOpt(cl.xlsxTexto);
         } else if (opt == QLatin1String("--csv")) {
-            ok = value(cl.csv);
+            ok = pathOpt(cl.csv);
         } else if (opt == QLatin1String("--print")) {
             cl.print = true;
         } else {

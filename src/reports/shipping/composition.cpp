@@ -14,10 +14,8 @@ namespace shipping {
 
 const Binding *ComposedQuery::find(const QString &name) const
 {
-    for (const Binding &b : params)
-        if (b.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &b;
-    return nullptr;
+    const auto it = index.constFind(name.toUpper());
+    return it == index.cend() ? nullptr : &params[*it];
 }
 
 QString sqlText(const QString &name)
@@ -42,11 +40,12 @@ Binding text(const QString &name, const QString &v) { return {name, db::FieldTyp
 
 void bind(ComposedQuery &q, Binding b)
 {
-    for (Binding &x : q.params)
-        if (x.name.compare(b.name, Qt::CaseInsensitive) == 0) {
-            x = std::move(b);
-            return;
-        }
+    const QString key = b.name.toUpper();
+    if (const auto it = q.index.constFind(key); it != q.index.cend()) {
+        q.params[*it] = std::move(b);
+        return;
+    }
+    q.index.insert(key, q.params.size());
     q.params.push_back(std::move(b));
 }
 

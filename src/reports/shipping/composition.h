@@ -5,6 +5,7 @@
 #include "db/value.h"
 #include "reports/shipping/filter_state.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -21,6 +22,7 @@ struct Binding {
 struct ComposedQuery {
     QStringList sql;
     std::vector<Binding> params;
+    QHash<QString, size_t> index;   // upper-cased name -> position in params (kept by bind)
 
     const Binding *find(const QString &name) const;   // case-insensitive
     QString text() const { return sql.join(QLatin1Char('\n')); }

@@ -3,7 +3,9 @@
 #include "host_session.h"
 
 #include "hostdb/core/hostdb.h"
+#include "../../support/raw_sql.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -25,6 +27,7 @@ HostRun runHost(const QStringList &args)
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));   // as under cron or CI
     p.setProcessEnvironment(env);
     p.start(kHost, args);
     p.waitForFinished(240000);
@@ -87,6 +90,10 @@ TEST(KorvaHost, OptionsAndTheirMistakes)
         {{"--dsn", "PROD", "--clock-offset", "60"}, false, "embutido"},
         {{"--user"}, false, "falta o valor"},
         {{"--bogus"}, false, "desconhecida"},
+        {{"--plugin", ""}, false, "--plugin: o valor está vazio"},
+        {{"--db", ""}, false, "--db: o valor está vazio"},
+        {{"--user", ""}, false, "--user: o valor está vazio"},
+        {{"--screenshots", ""}, false, "--screenshots: o valor está vazio"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -121,4 +128,43 @@ TEST(KorvaHost, MissingLibraryOrDatabaseIsAClearMessage)
     const HostRun bad = runHost({"--language", "7"});
     EXPECT_EQ(bad.code, 2);
     EXPECT_TRUE(bad.err.contains("--language")) << bad.err.toStdString();
+}
+
+// A library that fails to load leaves no hand-over rows for the next session on the database.
+TEST(KorvaHost, AFailedLoadLeavesNoHandOverRows)
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath("demo.db");
+    hostdb::DemoOptions o;
+    o.boxes = 300;
+    hostdb::createDatabase(db, o);
+    const QString notALibrary = dir.filePath("nao-e-biblioteca.so");
+    {
+        QFile f(notALibrary);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not an ELF file");
+    }
+    for (const QString &plugin : {notALibrary, QStringLiteral("/bin/sh")}) {
+        SCOPED_TRACE(plugin.toStdString());
+        const HostRun r = runHost({"--db", db, "--user", "DEMO", "--language", "3", "--plugin", plugin, "--check"});
+        EXPECT_EQ(r.code, 1) << r.err.toStdString();
+        hostdb::test::RawDb raw(db);
+        EXPECT_EQ(raw.scalar(QStringLiteral("SELECT count(*) FROM korva__korva_session WHERE name LIKE '*BDE*%'")).toInt(), 0);
+    }
+}
+
+// A value of ours is never taken for one of Qt's options.
+TEST(KorvaHost, ValuesThatLookLikeQtOptionsStayOurs)
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath("demo.db");
+    hostdb::DemoOptions o;
+    o.boxes = 300;
+    hostdb::createDatabase(db, o);
+    const HostRun r = runHost({"--db", db, "--user", "-platform", "--check"});
+    EXPECT_EQ(r.code, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("Não foi possível conectar"))) << r.err.toStdString();
+    const HostRun ok = runHost({"--db", db, "--user", "DEMO", "--company", "1", "--check"});
+    EXPECT_EQ(ok.code, 0) << ok.err.toStdString();
+    EXPECT_FALSE(ok.err.contains(QStringLiteral("XDG_RUNTIME_DIR"))) << ok.err.toStdString();
 }

@@ -3,8 +3,14 @@
 #include "hostdb/core/hostdb.h"
 #include "../../support/raw_sql.h"
 
+#include "../../support/small_disk.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -221,6 +227,94 @@ TEST_F(KorvaSqlTest, CreateDemoKeepsAnExistingFile)
     EXPECT_TRUE(r.err.contains(QStringLiteral("already exists")));
     r = run({QStringLiteral("--create-demo"), file, QStringLiteral("--boxes"), QStringLiteral("many")});
     EXPECT_EQ(r.code, 2);
+}
+
+TEST_F(KorvaSqlTest, CommandLineMistakesAndRefusals)
+{
+    struct Case {
+        QStringList args;
+        int code;
+        const char *message;
+    } cases[] = {
+        {base() << "--param" << "N=nan:float" << "select :n from dual", 2, "'nan' is not a number"},
+        {base() << "--param" << "N=inf:float" << "select :n from dual", 2, "'inf' is not a number"},
+        {base() << "--param" << "N=-inf:float" << "select :n from dual", 2, "'-inf' is not a number"},
+        {base() << "--param" << "N=1e999:float" << "select :n from dual", 2, "is not a number"},
+        {{"--db", "", "--user", "DEMO", "select 1 from dual"}, 2, "--db needs a file name"},
+        {{"--db", db, "--user", "", "select 1 from dual"}, 2, "--user needs a user name"},
+        {{"--create-demo", ""}, 2, "--create-demo needs a file name"},
+        {{"--create-demo", dir->filePath("x.db"), "--boxes", "9223372036854775807"}, 2, "from 0 to 10,000,000"},
+        {{"--create-demo", dir->filePath("x.db"), "--customers", "1000000000"}, 2, "from 0 to 1,000,000"},
+        {{"--create-demo", "/dev/null", "--force"}, 3, "not a regular file"},
+        {{"--create-demo", "/dev/full", "--force"}, 3, "not a regular file"},
+        {{"--create-demo", dir->path(), "--force"}, 3, "is a folder"},
+        {{"--bogus"}, 2, "unknown option '--bogus'"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const Result r = run(c.args);
+        EXPECT_EQ(r.code, c.code) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
+    }
+    for (const char *device : {"/dev/null", "/dev/full"})
+        EXPECT_FALSE(QFileInfo(QString::fromLatin1(device)).isFile()) << device;
+    EXPECT_FALSE(QFile::exists(dir->filePath("x.db")));
+    EXPECT_FALSE(QFile::exists(dir->filePath("x.db.building")));
+}
+
+TEST_F(KorvaSqlTest, SqlStartingWithACommentIsSql)
+{
+    for (const QStringList &sql : {QStringList{"-- the first box\nselect 1 a from dual"},
+                                   QStringList{"--", "--comment\nselect 1 a from dual"},
+                                   QStringList{"-- count\tnothing\nselect 1 a from dual"}}) {
+        SCOPED_TRACE(sql.join(' ').toStdString());
+        const Result r = run(base() << "--csv" << sql);
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, QStringLiteral("A\n1\n"));
+    }
+}
+
+// Killed while building, --create-demo leaves neither the file nor its build file.
+TEST_F(KorvaSqlTest, AnInterruptedCreateDemoLeavesNothing)
+{
+    const QString file = dir->filePath(QStringLiteral("grande.db"));
+    const QString building = file + QStringLiteral(".building");
+    for (int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        QProcess p;
+        p.start(QStringLiteral(KORVA_BINARY_DIR "/bin/korva-sql"),
+                {QStringLiteral("--create-demo"), file, QStringLiteral("--boxes"), QStringLiteral("5000000")});
+        ASSERT_TRUE(p.waitForStarted());
+        QElapsedTimer t;
+        t.start();
+        while (!QFile::exists(building) && t.elapsed() < 30000 && p.state() == QProcess::Running)
+            QThread::msleep(10);
+        ASSERT_TRUE(QFile::exists(building));
+        ::kill(pid_t(p.processId()), sig);
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+        EXPECT_FALSE(QFile::exists(building));
+        EXPECT_FALSE(QFile::exists(file));
+    }
+}
+
+// A database that cannot be written (a read-only mount) is read, and a change is refused clearly.
+TEST_F(KorvaSqlTest, AReadOnlyDatabaseIsRead)
+{
+    korvatest::SmallDisk disk(64 * 1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    const QString file = disk.filePath(QStringLiteral("demo.db"));
+    hostdb::DemoOptions o;
+    o.boxes = 300;
+    hostdb::createDatabase(file, o);
+    ASSERT_TRUE(disk.remountReadOnly());
+    Result r = run({"--db", file, "--user", "DEMO", "--csv", "select count(*) n from korva_ven.item_pedido_lote"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("N\n300\n"));
+    r = run({"--db", file, "--user", "DEMO", "delete korva_ven.item_pedido_lote"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("is open read-only"))) << r.err.toStdString();
 }
 
 } // namespace
