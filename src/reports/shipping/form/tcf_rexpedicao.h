@@ -2,7 +2,7 @@
 // The shipping report form's layout: the company box, the fourteen filter rows, the print
 // options, the layout and break selectors and the report name, on the print frame. No behaviour.
 
-#include "forms/print_frame.h"
+#include "windows/print_frame.h"
 
 #include <QGroupBox>
 
