@@ -1,9 +1,7 @@
 #include "reports/shipping/composition.h"
 
 #include "data/helpers.h"
-#include "db/error.h"
-
-#include <QFile>
+#include "reports/common/sql_texts.h"
 
 static void initShippingResources()
 {
@@ -12,22 +10,11 @@ static void initShippingResources()
 
 namespace shipping {
 
-const Binding *ComposedQuery::find(const QString &name) const
-{
-    for (const Binding &b : params)
-        if (b.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &b;
-    return nullptr;
-}
-
 QString sqlText(const QString &name)
 {
     static const bool once = (initShippingResources(), true);
     (void)once;
-    QFile f(QStringLiteral(":/shipping/sql/%1.sql").arg(name));
-    if (!f.open(QIODevice::ReadOnly))
-        throw db::DatabaseError(QStringLiteral("SQL text \"%1\" is missing from the library").arg(name));
-    return QString::fromUtf8(f.readAll());
+    return reports::sqlText(QStringLiteral(":/shipping/sql"), name);
 }
 
 QStringList sqlLines(const QString &name)
@@ -39,16 +26,6 @@ namespace {
 
 Binding number(const QString &name, double v) { return {name, db::FieldType::Float, db::Value::floating(v)}; }
 Binding text(const QString &name, const QString &v) { return {name, db::FieldType::String, db::Value::text(v)}; }
-
-void bind(ComposedQuery &q, Binding b)
-{
-    for (Binding &x : q.params)
-        if (x.name.compare(b.name, Qt::CaseInsensitive) == 0) {
-            x = std::move(b);
-            return;
-        }
-    q.params.push_back(std::move(b));
-}
 
 // When a row's condition applies besides the row being ticked.
 enum class When { Ticked, RegionMode, TeamMode, PositiveCode };
