@@ -12,6 +12,9 @@
 #include "reports/shipping/layouts.h"
 #include "reports/shipping/run.h"
 
+#include "output/exporter.h"
+
+#include <functional>
 #include <memory>
 
 namespace report { class Pipeline; class QueryPipeline; }
@@ -22,9 +25,13 @@ class ShippingJob final : public reports::ReportJob {
 public:
     using Outcome = ShippingRun::Outcome;
     using Result = ShippingRun::Result;
+    // Rows read so far by an output ("relatório" while the report reads the main query).
+    using Progress = std::function<void(const QString &what, qint64 rows)>;
 
     explicit ShippingJob(const QString &alias = QStringLiteral("Data_Base"));
     ~ShippingJob();
+    ShippingJob(const ShippingJob &) = delete;
+    ShippingJob &operator=(const ShippingJob &) = delete;
 
     // The filters the next execute() runs with; the layouts read it while pages are produced.
     FilterState &state() { return state_; }
