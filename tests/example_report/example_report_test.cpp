@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -338,5 +339,10 @@ TEST_F(ExampleReportTest, ScreenshotRowIsDrawnByTheHostsCode)
     const QImage image(written[0]);
     ASSERT_FALSE(image.isNull());
     EXPECT_GT(image.width(), 200);
-    EXPECT_NE(image.pixel(5, 5), image.pixel(image.width() / 2, image.height() - 20));
+    // Drawn, not blank: the tool bar, the boxes and their texts give many colours.
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            colours.insert(image.pixel(x, y));
+    EXPECT_GT(colours.size(), 10);
 }
