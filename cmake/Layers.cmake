@@ -23,13 +23,13 @@ set(KORVA_LAYER_RANKS
   korva_forms 5
   korva_plugin 5
   korva_errors 5
-  # Windows over the forms (lookups, the print frame, the preview and export dialog) and the
-  # reports (logic, then windows).
+  # Windows over the forms (lookups; the print frame, the preview and the export dialog), the
+  # report skeleton, and the reports (logic, then windows).
   korva_lookup 6
-  korva_print_frame 6
-  korva_output_ui 7
+  korva_windows 6
+  korva_reports_common 6
   korva_accounting 6
-  korva_shipping 6
+  korva_shipping 7
   korva_shipping_form 8
   # The plug-in library, the shared plug-in, and the host's own library.
   korva_plugin_library 9
@@ -37,12 +37,8 @@ set(KORVA_LAYER_RANKS
   korva_host_core 10
 )
 
-# The one known exception: the print frame (forms/) opens the preview and the export dialog
-# (output/), which are built on the print frame. Splitting output/ into writers below forms/ and
-# windows above it removes this pair.
-set(KORVA_LAYER_EXCEPTIONS
-  "korva_print_frame>korva_output_ui"
-)
+# Links allowed against the ranks, as "library>dependency". None.
+set(KORVA_LAYER_EXCEPTIONS)
 
 # Every library target defined under `dir`, its subfolders included.
 function(_korva_libraries dir out)

@@ -1,9 +1,7 @@
 #include "reports/shipping/composition.h"
 
 #include "data/helpers.h"
-#include "db/error.h"
-
-#include <QFile>
+#include "reports/common/sql_texts.h"
 
 static void initShippingResources()
 {
@@ -12,20 +10,11 @@ static void initShippingResources()
 
 namespace shipping {
 
-const Binding *ComposedQuery::find(const QString &name) const
-{
-    const auto it = index.constFind(name.toUpper());
-    return it == index.cend() ? nullptr : &params[*it];
-}
-
 QString sqlText(const QString &name)
 {
     static const bool once = (initShippingResources(), true);
     (void)once;
-    QFile f(QStringLiteral(":/shipping/sql/%1.sql").arg(name));
-    if (!f.open(QIODevice::ReadOnly))
-        throw db::DatabaseError(QStringLiteral("SQL text \"%1\" is missing from the library").arg(name));
-    return QString::fromUtf8(f.readAll());
+    return reports::sqlText(QStringLiteral(":/shipping/sql"), name);
 }
 
 QStringList sqlLines(const QString &name)
@@ -37,17 +26,6 @@ namespace {
 
 Binding number(const QString &name, double v) { return {name, db::FieldType::Float, db::Value::floating(v)}; }
 Binding text(const QString &name, const QString &v) { return {name, db::FieldType::String, db::Value::text(v)}; }
-
-void bind(ComposedQuery &q, Binding b)
-{
-    const QString key = b.name.toUpper();
-    if (const auto it = q.index.constFind(key); it != q.index.cend()) {
-        q.params[*it] = std::move(b);
-        return;
-    }
-    q.index.insert(key, q.params.size());
-    q.params.push_back(std::move(b));
-}
 
 // When a row's condition applies besides the row being ticked.
 enum class When { Ticked, RegionMode, TeamMode, PositiveCode };

@@ -1,8 +1,7 @@
 #pragma once
 // Turns the filter state into the report's SQL texts and their parameters.
 
-#include "db/driver.h"
-#include "db/value.h"
+#include "reports/common/composed_query.h"
 #include "reports/shipping/filter_state.h"
 
 #include <QHash>
@@ -12,21 +11,9 @@
 
 namespace shipping {
 
-// One parameter of a composed text: its name (without the colon), declared type and value.
-struct Binding {
-    QString name;
-    db::FieldType type = db::FieldType::Unknown;
-    db::Value value;
-};
-
-struct ComposedQuery {
-    QStringList sql;
-    std::vector<Binding> params;
-    QHash<QString, size_t> index;   // upper-cased name -> position in params (kept by bind)
-
-    const Binding *find(const QString &name) const;   // case-insensitive
-    QString text() const { return sql.join(QLatin1Char('\n')); }
-};
+// A composed text and its typed parameters (reports/common).
+using reports::Binding;
+using reports::ComposedQuery;
 
 // What one run sends to the database and what the layouts need to know about it.
 struct RunPlan {

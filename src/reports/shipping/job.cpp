@@ -6,23 +6,7 @@
 
 namespace shipping {
 
-// The main query's pipeline, reporting the rows the report reads.
-class ShippingJob::CountingPipeline : public report::QueryPipeline {
-public:
-    CountingPipeline(db::Query &q, const Progress &p) : QueryPipeline(q), progress_(p) {}
-    void next() override
-    {
-        QueryPipeline::next();
-        if (progress_)
-            progress_(QStringLiteral("relatório"), ++rows_);
-    }
-
-private:
-    const Progress &progress_;
-    qint64 rows_ = 0;
-};
-
-ShippingJob::ShippingJob(const QString &alias) : alias_(alias), run_(alias) {}
+ShippingJob::ShippingJob(const QString &alias) : ReportJob(kNadaParaImprimir), alias_(alias), run_(alias) {}
 
 ShippingJob::~ShippingJob() = default;
 
@@ -63,13 +47,11 @@ void ShippingJob::describeTicked()
 
 const ShippingJob::Result &ShippingJob::execute()
 {
-    prepared_ = false;
-    lastReader_ = Reader::None;
-    main_.reset();
+    beginRun();
     summary_.reset();
     result_ = run_.execute(state_);
     if (ready()) {
-        main_ = std::make_unique<CountingPipeline>(run_.Q_Expedicao, progress_);
+        runHasRows(run_.Q_Expedicao);
         summary_ = std::make_unique<report::QueryPipeline>(run_.Q_ResumoAbate);
     }
     return result_;
@@ -84,12 +66,6 @@ db::Query &ShippingJob::openMainQueryOnly()
     return run_.Q_Expedicao;
 }
 
-void ShippingJob::requireRows() const
-{
-    if (!main_)
-        throw report::ReportError(kNadaParaImprimir);
-}
-
 ShippingLayouts &ShippingJob::layouts()
 {
     if (!layouts_)
@@ -98,59 +74,35 @@ ShippingLayouts &ShippingJob::layouts()
     return *layouts_;
 }
 
-report::Pipeline &ShippingJob::mainPipeline()
-{
-    requireRows();
-    return *main_;
-}
-
 report::Pipeline &ShippingJob::summaryPipeline()
 {
     requireRows();
     return *summary_;
 }
 
-report::Report &ShippingJob::report()
+void ShippingJob::prepareRun()
 {
-    requireRows();
+    const RunPlan &plan = result_.plan;
     ShippingLayouts &l = layouts();
-    if (!prepared_) {
-        const RunPlan &plan = result_.plan;
-        l.prepareRun(plan, plan.manifestNotes && state_.imprimirObservacao
-                               ? observacoesRomaneio(state_.romaneio.code, alias_) : QString());
-        l.bindPipelines(main_.get(), summary_.get());
-        author_ = data::UsuarioBanco();
-        prepared_ = true;
-    }
+    l.prepareRun(plan, plan.manifestNotes && state_.imprimirObservacao
+                           ? observacoesRomaneio(state_.romaneio.code, alias_) : QString());
+    l.bindPipelines(&mainPipeline(), summary_.get());
+    author_ = data::UsuarioBanco();
+}
+
+report::Report &ShippingJob::layoutForRun()
+{
     // A written document carries the report's name as its title and the database user as its author.
-    report::Report &r = l.forLayout(result_.plan.layout);
+    report::Report &r = layouts().forLayout(result_.plan.layout);
     const QString name = state_.nomeRelatorio.trimmed();
     r.documentTitle = !name.isEmpty() ? name : result_.plan.layout == Layout::Sintetico ? kNomeSintetico : kNomeAnalitico;
     r.author = author_;
-    // A spreadsheet read the query on its own: closed, the pipeline opens it from the start.
-    if (lastReader_ == Reader::Rows)
-        run_.Q_Expedicao.close();
-    lastReader_ = Reader::Report;
     return r;
 }
 
-db::Query &ShippingJob::rows()
+void ShippingJob::reopenRows()
 {
-    requireRows();
-    if (lastReader_ != Reader::None)
-        run_.abreExpedicao(result_.plan);
-    lastReader_ = Reader::Rows;
-    return run_.Q_Expedicao;
-}
-
-output::ExportResult ShippingJob::exportTo(const output::Exporter &exporter, const output::ExportTarget &target)
-{
-    return exporter.write(*this, target);
-}
-
-output::ExportResult ShippingJob::exportTo(output::ExportFormat format, const output::ExportTarget &target)
-{
-    return exportTo(*output::makeExporter(format), target);
+    run_.abreExpedicao(result_.plan);
 }
 
 } // namespace shipping

@@ -4,8 +4,11 @@
 // queries, the prepared layout with its pipelines, and the outputs through the exporters.
 //
 // A window keeps one job: it edits state(), calls execute(), shows report() in a preview
-// (report::ScreenPageSource) and prints or exports with exportTo(). No widgets here.
+// (report::ScreenPageSource) and prints or exports with exportTo(). No widgets here. What every
+// report run does with its result (readers, progress, exporters) is the skeleton's
+// (reports::ReportJob); this class adds the shipping report's own steps.
 
+#include "reports/common/report_job.h"
 #include "reports/shipping/layouts.h"
 #include "reports/shipping/run.h"
 
@@ -19,7 +22,7 @@ namespace report { class Pipeline; class QueryPipeline; }
 
 namespace shipping {
 
-class ShippingJob final : public output::ExportSource {
+class ShippingJob final : public reports::ReportJob {
 public:
     using Outcome = ShippingRun::Outcome;
     using Result = ShippingRun::Result;
@@ -56,43 +59,27 @@ public:
     // Layout choice, composition and the main query alone, nothing checked (benchmarks).
     db::Query &openMainQueryOnly();
 
-    // After a run with rows: the layout for the plan, prepared for the run (notes, traceability
-    // column, order detail, document title and author) with both pipelines bound. The report reads the main query from its
-    // first row, also after a spreadsheet output has read it. ReportError without rows.
-    report::Report &report() override;
-    // The main query on its first row as the run opened it; it is opened again when an output
-    // has read it already (the report loses its place: a preview starts again after this).
-    db::Query &rows() override;
+    // After a run with rows, report() gives the layout for the plan, prepared for the run (notes,
+    // traceability column, order detail, document title and author) with both pipelines bound;
+    // rows() gives Q_Expedicao (reports::ReportJob).
 
     ShippingLayouts &layouts();
-    report::Pipeline &mainPipeline();
     report::Pipeline &summaryPipeline();
     db::Query &mainQuery() { return run_.Q_Expedicao; }      // Q_Expedicao
     db::Query &summaryQuery() { return run_.Q_ResumoAbate; } // Q_ResumoAbate
 
-    // Writes the run's result through one exporter.
-    output::ExportResult exportTo(const output::Exporter &exporter, const output::ExportTarget &target);
-    output::ExportResult exportTo(output::ExportFormat format, const output::ExportTarget &target);
-
-    void setProgress(Progress progress) { progress_ = std::move(progress); }
-
 private:
-    class CountingPipeline;
-    enum class Reader { None, Report, Rows };
-
-    void requireRows() const;
+    void prepareRun() override;
+    report::Report &layoutForRun() override;
+    void reopenRows() override;
 
     QString alias_;
     FilterState state_;
     ShippingRun run_;
     Result result_;
     std::unique_ptr<ShippingLayouts> layouts_;
-    std::unique_ptr<CountingPipeline> main_;
     std::unique_ptr<report::QueryPipeline> summary_;
-    bool prepared_ = false;
     QString author_;   // the database user, read once per run
-    Reader lastReader_ = Reader::None;
-    Progress progress_;
 };
 
 } // namespace shipping

@@ -5,22 +5,6 @@
 
 namespace shipping {
 
-void bindComposed(db::Query &q, const ComposedQuery &c)
-{
-    q.close();
-    q.setSql(c.sql);
-    for (const Binding &b : c.params) {
-        db::Param &p = q.paramByName(b.name);
-        switch (b.type) {
-        case db::FieldType::Float: p.setAsFloat(b.value.toDouble()); break;
-        case db::FieldType::Integer: p.setAsInteger(b.value.toInt()); break;
-        case db::FieldType::Date: p.setAsDate(b.value.toDateTime()); break;
-        case db::FieldType::DateTime: p.setAsDateTime(b.value.toDateTime()); break;
-        default: p.setAsString(b.value.toText()); break;
-        }
-    }
-}
-
 std::vector<Company> empresas(const QString &alias)
 {
     db::Query q(alias);

@@ -15,8 +15,8 @@
 
 namespace shipping {
 
-// Sets the text of the query and binds every parameter with its declared type.
-void bindComposed(db::Query &q, const ComposedQuery &c);
+// Sets the text of the query and binds every parameter with its declared type (reports/common).
+using reports::bindComposed;
 
 // Q_Empresa: the companies granted to the user, ordered by the shown text.
 std::vector<Company> empresas(const QString &alias = data::hostAlias());

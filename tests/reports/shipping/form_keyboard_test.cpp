@@ -4,7 +4,7 @@
 #include "form_fixture.h"
 
 #include "forms/numedit.h"
-#include "output/preview.h"
+#include "windows/preview.h"
 #include "reports/shipping/form/tf_rexpedicao.h"
 
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "forms/numedit.h"
 #include "lookup/word_search.h"
 #include "output/exporter.h"
-#include "output/preview.h"
+#include "windows/preview.h"
 #include "reports/shipping/form/linhas_dialog.h"
 #include "reports/shipping/form/tf_rexpedicao.h"
 #include "ui/data_grid.h"

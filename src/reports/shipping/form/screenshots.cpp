@@ -4,7 +4,7 @@
 #include "db/error.h"
 #include "db/query.h"
 #include "forms/numedit.h"
-#include "output/screenshots.h"
+#include "windows/screenshots.h"
 #include "reports/shipping/form/linhas_dialog.h"
 #include "reports/shipping/form/tf_rexpedicao.h"
 #include "ui/data_grid.h"

@@ -2,9 +2,8 @@
 // The shipping report form's layout: the company box, the fourteen filter rows, the print
 // options, the layout and break selectors and the report name, on the print frame. No behaviour.
 
-#include "forms/print_frame.h"
-
-#include <QGroupBox>
+#include "forms/radio_group.h"
+#include "windows/print_frame.h"
 
 class QCheckBox;
 class QComboBox;
@@ -20,27 +19,7 @@ namespace forms { class TNumEdit; }
 
 namespace shipping {
 
-// A radio group: a titled box of radio buttons in columns, one of them chosen (ItemIndex).
-class TRadioGroup : public QGroupBox {
-    Q_OBJECT
-public:
-    TRadioGroup(const QString &name, const QString &caption, const QStringList &items, int columns,
-                QWidget *parent);
-    int ItemIndex() const;
-    void setItemIndex(int index);   // no click, no change signal
-    QRadioButton *item(int index) const { return items_.value(index); }
-    int count() const { return int(items_.size()); }
-signals:
-    // The user chose an item (clicked; changed only when the index differs).
-    void clicked(int index);
-    void changed(int index);
-private:
-    // Tab and Enter stop at the chosen item only (the others take the focus by click or arrow key).
-    void tabStopAtChosen();
-
-    QList<QRadioButton *> items_;
-    int index_ = 0;
-};
+using forms::TRadioGroup;
 
 class TCF_RExpedicao : public forms::TF_Print_Form5 {
     Q_OBJECT

@@ -4,7 +4,7 @@
 #include "forms/numedit.h"
 #include "lookup/shared.h"
 #include "output/exporter.h"
-#include "output/preview.h"
+#include "windows/preview.h"
 #include "report/model.h"
 #include "reports/shipping/form/linhas_dialog.h"
 #include "ui/application.h"

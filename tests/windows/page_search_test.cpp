@@ -1,7 +1,7 @@
 // Find in the preview without a window: directions, wrapping, continuing from a hit, stopping.
 #include "output_test_app.h"
 
-#include "output/page_search.h"
+#include "windows/page_search.h"
 #include "report/screen.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "forms/print_frame.h"
+#include "windows/print_frame.h"
 
 #include "data/data_module.h"
 #include "db/query.h"
@@ -7,9 +7,9 @@
 #include "i18n/form_translator.h"
 #include "i18n/standard_texts.h"
 #include "output/export_path.h"
-#include "output/export_dialog.h"
+#include "windows/export_dialog.h"
 #include "output/exporter.h"
-#include "output/preview.h"
+#include "windows/preview.h"
 #include "output/spreadsheet.h"
 #include "report/model.h"
 #include "report/output.h"

@@ -1,6 +1,6 @@
-#include "output/export_dialog.h"
+#include "windows/export_dialog.h"
 
-#include "forms/print_frame.h"
+#include "windows/print_frame.h"
 #include "output/exporter.h"
 #include "report/model.h"
 #include "ui/application.h"

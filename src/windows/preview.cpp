@@ -1,9 +1,9 @@
-#include "output/preview.h"
+#include "windows/preview.h"
 
 #include "forms/base_forms.h"
 #include "forms/numedit.h"
-#include "output/page_search.h"
-#include "output/page_viewer.h"
+#include "windows/page_search.h"
+#include "windows/page_viewer.h"
 #include "report/model.h"
 #include "report/output.h"
 #include "report/screen.h"

@@ -4,8 +4,8 @@
 
 #include "db/database.h"
 #include "db/query.h"
-#include "forms/print_frame.h"
-#include "output/export_dialog.h"
+#include "windows/print_frame.h"
+#include "windows/export_dialog.h"
 #include "ui/interaction.h"
 
 #include <QComboBox>

@@ -1,8 +1,8 @@
-#include "output/screenshots.h"
+#include "windows/screenshots.h"
 
-#include "output/export_dialog.h"
-#include "output/page_viewer.h"
-#include "output/preview.h"
+#include "windows/export_dialog.h"
+#include "windows/page_viewer.h"
+#include "windows/preview.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

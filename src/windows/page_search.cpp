@@ -1,4 +1,4 @@
-#include "output/page_search.h"
+#include "windows/page_search.h"
 
 #include "report/screen.h"
 

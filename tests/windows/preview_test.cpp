@@ -3,9 +3,9 @@
 #include "output_test_app.h"
 
 #include "forms/numedit.h"
-#include "output/page_search.h"
-#include "output/page_viewer.h"
-#include "output/preview.h"
+#include "windows/page_search.h"
+#include "windows/page_viewer.h"
+#include "windows/preview.h"
 #include "report/output.h"
 #include "report/screen.h"
 #include "ui/interaction.h"

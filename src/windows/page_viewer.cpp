@@ -1,4 +1,4 @@
-#include "output/page_viewer.h"
+#include "windows/page_viewer.h"
 
 #include "report/output.h"
 #include "report/screen.h"

@@ -1,0 +1,1 @@
+   and codigo_empresa >= :CODIGO_INICIAL

@@ -1,0 +1,1 @@
+   and uf = :UF
