@@ -134,6 +134,14 @@ report::Report &ShippingJob::report()
     return r;
 }
 
+std::unique_ptr<db::Query> ShippingJob::openRowsApart()
+{
+    requireRows();
+    auto q = std::make_unique<db::Query>(run_.Q_Expedicao.databaseName());
+    ShippingRun::abreExpedicao(*q, result_.plan);
+    return q;
+}
+
 db::Query &ShippingJob::rows()
 {
     requireRows();

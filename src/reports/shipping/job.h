@@ -63,6 +63,10 @@ public:
     // has read it already (the report loses its place: a preview starts again after this).
     db::Query &rows() override;
 
+    // The main query's text and parameters opened in a query of its own, on its first row: the
+    // rows of the report being shown, read without moving the report's place.
+    std::unique_ptr<db::Query> openRowsApart();
+
     ShippingLayouts &layouts();
     report::Pipeline &mainPipeline();
     report::Pipeline &summaryPipeline();
