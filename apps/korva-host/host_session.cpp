@@ -196,6 +196,8 @@ void HostSession::open()
             throw db::DatabaseError(QStringLiteral("Banco de dados não encontrado: %1").arg(options_.db));
     }
     params << QStringLiteral("DEFAULT COMPANY=") + QString::number(options_.company);
+    // The session's language, as a client sets it at login (the host database's messages follow it).
+    params << QStringLiteral("LANGUAGE=") + QString::number(options_.language);
     database_.setParams(params);
     database_.open();
     writeHandOverRows();

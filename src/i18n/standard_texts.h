@@ -2,6 +2,8 @@
 // Titles and button captions of the standard message dialogs, per language. A form translator
 // that carries them answers string(ids::OK) and the like in its current language.
 
+#include <QString>
+
 namespace i18n {
 
 class FormTranslator;
@@ -23,6 +25,9 @@ inline constexpr const char *NoToAll = "MsgDlgNoToAll";
 inline constexpr const char *YesToAll = "MsgDlgYesToAll";
 inline constexpr const char *Help = "MsgDlgHelp";
 } // namespace ids
+
+// The text of `id` in language 1..3; empty for another number or an unknown id.
+QString standardDialogText(const char *id, int language);
 
 // Adds the standard dialog texts (Portuguese, Spanish, English) to the translator's strings.
 void addStandardDialogTexts(FormTranslator &translator);

@@ -9,6 +9,8 @@
 #include "db/sqlite_extension.h"
 #include "errors/error_dialog.h"
 #include "hostdb/core/hostdb.h"
+#include "i18n/qt_translations.h"
+#include "i18n/standard_texts.h"
 #include "integration/boleto/boleto_maps.h"
 #include "lookup/shared.h"
 #include "report/output.h"
@@ -26,8 +28,38 @@
 namespace plugin {
 
 const char *const Library::kClockMessage = "Data/hora do servidor é muito diferente do computador local.";
+const char *const Library::kCaption = "Relatório de Expedição";
 
 namespace {
+
+// Message-box titles and button captions of a language, from the print frame's table.
+void applyDialogTexts(int language)
+{
+    using i18n::standardDialogText;
+    namespace ids = i18n::ids;
+    if (language < 1 || language > 3)
+        return;
+    ui::setDefaultTitle(ui::MsgIcon::Information, standardDialogText(ids::TitleInformation, language));
+    ui::setDefaultTitle(ui::MsgIcon::Warning, standardDialogText(ids::TitleWarning, language));
+    ui::setDefaultTitle(ui::MsgIcon::Error, standardDialogText(ids::TitleError, language));
+    ui::setDefaultTitle(ui::MsgIcon::Question, standardDialogText(ids::TitleConfirm, language));
+    const std::pair<ui::MsgButton, const char *> buttons[] = {
+        {ui::MsgButton::Ok, ids::OK},       {ui::MsgButton::Cancel, ids::Cancel}, {ui::MsgButton::Yes, ids::Yes},
+        {ui::MsgButton::No, ids::No},       {ui::MsgButton::Abort, ids::Abort},   {ui::MsgButton::Retry, ids::Retry},
+        {ui::MsgButton::Ignore, ids::Ignore},
+    };
+    for (auto [button, id] : buttons)
+        ui::setButtonText(button, standardDialogText(id, language));
+}
+
+// Back to what the seam shows without the plug-in's language.
+void resetDialogTexts()
+{
+    applyDialogTexts(1);
+    for (ui::MsgButton b : {ui::MsgButton::Ok, ui::MsgButton::Cancel, ui::MsgButton::Yes, ui::MsgButton::No,
+                            ui::MsgButton::Abort, ui::MsgButton::Retry, ui::MsgButton::Ignore})
+        ui::setButtonText(b, {});
+}
 
 // Runs the steps of an object that has destruction steps of its own, then deletes it.
 void releaseOwned(ui::PluginApplication &app, QObject *object)
@@ -87,6 +119,7 @@ Library::Library(LibraryOptions options) : options_(std::move(options))
     }
 
     app_ = std::make_unique<ui::PluginApplication>();
+    app_->setTitle(QString::fromUtf8(kCaption));
     // The grid and editor toolkit (Qt's item views) needs no library-level start-up.
     createSharedInstances();
 
@@ -98,6 +131,8 @@ Library::Library(LibraryOptions options) : options_(std::move(options))
 
 Library::~Library()
 {
+    // The seam's texts are statics of other units, which may be gone at unload: LibExit resets them.
+    qtTranslations_.reset();
     if (ui::PluginApplication::instance() == app_.get())
         ui::PluginApplication::setExceptionHandler({});
     releaseProcessState();
@@ -139,6 +174,8 @@ void Library::createSharedInstances()
              o.ownLoginPath = options_.ownLoginPath;
              auto *m = new data::TDataModule_Library(o);
              data::DataModule_Library = m;
+             QObject::connect(&m->siLangDispatcher_Main, &i18n::LangDispatcher::activeLanguageChanged, m,
+                              [this](int language) { applyLanguage(language); });
              return static_cast<QObject *>(m);
          },
          [] { data::DataModule_Library = nullptr; }},
@@ -172,6 +209,17 @@ void Library::DBSync(db::ConnectionHandle handle)
     if (!data::DataModule_Library)
         throw db::DatabaseError(QStringLiteral("O módulo de dados do relatório já foi liberado (LibExit)."));
     TakeOverHostSession(*data::DataModule_Library, handle);
+    applyLanguage(data::DataModule_Library->siLangDispatcher_Main.activeLanguage());
+}
+
+void Library::applyLanguage(int language)
+{
+    if (language < 1 || language > 3)
+        return;
+    applyDialogTexts(language);
+    if (!qtTranslations_)
+        qtTranslations_ = std::make_unique<i18n::QtTranslations>();
+    qtTranslations_->setLanguage(language);
 }
 
 void Library::Ex_F_RExpedicaoV2(bool modal)
@@ -221,6 +269,9 @@ void Library::LibExit()
     }
     // Nothing may point at the released error dialog.
     ui::PluginApplication::setExceptionHandler({});
+    // Qt's catalogues leave the host's application; the message boxes speak as before DBSync.
+    qtTranslations_.reset();
+    resetDialogTexts();
     // The grid and editor toolkit needs no library-level finalisation.
     releaseProcessState();
 }

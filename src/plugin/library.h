@@ -17,6 +17,7 @@ class QObject;
 
 namespace data { class TDataModule_Library; struct DataModuleOptions; }
 namespace db { class SqliteExtension; }
+namespace i18n { class QtTranslations; }
 namespace ui { class PluginApplication; }
 
 namespace plugin {
@@ -66,6 +67,13 @@ public:
 
     // The warning of the clock check.
     static const char *const kClockMessage;
+    // The plug-in's caption (its application window's title, the title of its plain message boxes).
+    static const char *const kCaption;
+
+    // The language's texts outside the plug-in's forms: Qt's own dialogs and buttons, and the
+    // titles and buttons of message boxes (the print frame's table). A number outside 1..3 keeps
+    // them. Runs on every change of the dispatcher's language and at the end of DBSync.
+    void applyLanguage(int language);
 
 private:
     void createSharedInstances();
@@ -74,6 +82,7 @@ private:
     LibraryOptions options_;
     std::shared_ptr<db::SqliteExtension> ownExtension_;
     std::unique_ptr<ui::PluginApplication> app_;
+    std::unique_ptr<i18n::QtTranslations> qtTranslations_;
     std::vector<SharedInstance> table_;
     std::vector<QPointer<QObject>> instances_;
     QPointer<QWidget> reportForm_;

@@ -237,6 +237,7 @@ public:
 
 private:
     Band *currentBand(Report &sub);
+    double heightAfterTitle(Report &sub);
     void advance(Report &sub);
 
     Generation &gen_;

@@ -61,6 +61,24 @@ Band *SubReportRun::currentBand(Report &sub)
     }
 }
 
+// The height of what prints right after the title: the first detail band, or the summary when
+// there are no rows (their handlers do not run here).
+double SubReportRun::heightAfterTitle(Report &sub)
+{
+    Band *next = gen_.pipelineOf(sub).eof() ? sub.summary.get() : sub.detail.get();
+    if (!next || !next->visible)
+        return 0;
+    Element *const found = gen_.subReportFound;
+    const double foundY = gen_.subReportFoundY;
+    std::vector<Item> probe;
+    Page scratch;
+    const double h = gen_.layoutBand(sub, *next, next == sub.summary.get() ? RowShown::LastRead : RowShown::Current,
+                                     probe, scratch);
+    gen_.subReportFound = found;
+    gen_.subReportFoundY = foundY;
+    return h;
+}
+
 void SubReportRun::advance(Report &sub)
 {
     switch (progress_.phase) {
@@ -104,7 +122,9 @@ bool SubReportRun::fill(PageFill &onPage)
         const double top = progress_.startY >= 0 ? progress_.startY : onPage.y;
         onPage.band.clear();
         const double h = gen_.layoutBand(sub, *b, row, onPage.band, onPage.page);
-        if (!onPage.fits(top, h)) {
+        // The title goes to the next page with the band that follows it, never alone at the foot.
+        const double kept = progress_.phase == SubReportProgress::Phase::Title ? heightAfterTitle(sub) : 0;
+        if (!onPage.fits(top, h + kept)) {
             onPage.band.clear();
             return false;
         }

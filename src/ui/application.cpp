@@ -111,8 +111,16 @@ QWidget *PluginApplication::applicationWindow()
     if (!appWindow_) {
         appWindow_ = new QWidget(nullptr, Qt::Tool);
         appWindow_->setObjectName(QStringLiteral("PluginApplicationWindow"));
+        appWindow_->setWindowTitle(title_);
     }
     return appWindow_;
+}
+
+void PluginApplication::setTitle(const QString &title)
+{
+    title_ = title;
+    if (appWindow_)
+        appWindow_->setWindowTitle(title);
 }
 
 void PluginApplication::setExceptionHandler(ExceptionHandler handler)

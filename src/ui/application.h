@@ -44,6 +44,9 @@ public:
 
     // The hidden application window (parent of message boxes shown without a form).
     QWidget *applicationWindow();
+    // The plug-in's caption: the application window's title and the title of plain message boxes.
+    QString title() const { return title_; }
+    void setTitle(const QString &title);
 
     // Exception routing (process-wide, also without an application object).
     static void setExceptionHandler(ExceptionHandler handler);
@@ -72,6 +75,7 @@ private:
     std::unique_ptr<QApplication> ownApp_;
     QList<QPointer<QObject>> owned_;
     QPointer<QWidget> appWindow_;
+    QString title_;
 };
 
 // Shorthand for PluginApplication::guard.

@@ -1,11 +1,13 @@
 #include "ui/interaction.h"
 
+#include "ui/application.h"
 #include "ui/focus.h"
 #include "ui/silent_abort.h"
 
 #include "common/error.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -21,20 +23,47 @@ namespace {
 
 QString g_titles[5] = {QString(), QStringLiteral("Information"), QStringLiteral("Warning"), QStringLiteral("Error"),
                        QStringLiteral("Confirm")};
+// By the bit of the button (Ok = bit 0 ... Ignore = bit 6).
+QString g_buttons[7];
+
+int buttonIndex(MsgButton b)
+{
+    const unsigned v = unsigned(b);
+    for (int i = 0; i < 7; ++i)
+        if (v == 1u << i)
+            return i;
+    return -1;
+}
 
 } // namespace
 
 QString defaultTitle(MsgIcon icon)
 {
     const QString &t = g_titles[int(icon)];
-    if (icon == MsgIcon::None && t.isEmpty())
+    if (icon == MsgIcon::None && t.isEmpty()) {
+        // The plug-in's caption, not the name of the executable that loaded it.
+        if (PluginApplication *app = PluginApplication::instance(); app && !app->title().isEmpty())
+            return app->title();
         return QGuiApplication::applicationDisplayName();
+    }
     return t;
 }
 
 void setDefaultTitle(MsgIcon icon, const QString &title)
 {
     g_titles[int(icon)] = title;
+}
+
+QString buttonText(MsgButton button)
+{
+    const int i = buttonIndex(button);
+    return i < 0 ? QString() : g_buttons[i];
+}
+
+void setButtonText(MsgButton button, const QString &text)
+{
+    if (const int i = buttonIndex(button); i >= 0)
+        g_buttons[i] = text;
 }
 
 void failValidation(QWidget *field, const QString &text)
@@ -136,11 +165,14 @@ MsgButton QtInteraction::message(QWidget *parent, const MessageRequest &r)
             buttons |= theirs;
     if (!buttons)
         buttons = QMessageBox::Ok;
-    QMessageBox box(icon, r.title, r.text, buttons, parent);
+    QMessageBox box(icon, r.title.isEmpty() ? defaultTitle(r.icon) : r.title, r.text, buttons, parent);
     MsgButton def = r.defaultButton == MsgButton::None ? firstButton(r.buttons) : r.defaultButton;
-    for (auto [ours, theirs] : map)
+    for (auto [ours, theirs] : map) {
         if (ours == def && (buttons & theirs))
             box.setDefaultButton(theirs);
+        if (QAbstractButton *b = box.button(theirs); b && !buttonText(ours).isEmpty())
+            b->setText(buttonText(ours));
+    }
     const FocusKeeper keeper(parent ? parent : QApplication::activeWindow());
     const int chosen = box.exec();
     for (auto [ours, theirs] : map)

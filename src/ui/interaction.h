@@ -44,9 +44,14 @@ struct SaveFileRequest {
 };
 
 // Default captions of the message kinds: "Warning", "Error", "Information", "Confirm" (the
-// language dispatcher may replace them); a plain message (no icon) takes the application's name.
+// language dispatcher may replace them); a plain message (no icon) takes the plug-in's caption
+// (PluginApplication::title), or the application's name while there is none. QtInteraction shows
+// a request with an empty title under its kind's default caption.
 QString defaultTitle(MsgIcon icon);
 void setDefaultTitle(MsgIcon icon, const QString &title);
+// Captions of the message-box buttons (the language dispatcher sets them); empty: Qt's own text.
+QString buttonText(MsgButton button);
+void setButtonText(MsgButton button, const QString &text);
 
 class Interaction {
 public:

@@ -120,6 +120,17 @@ void TF_RelatorioExportar::B_LocalizaClick(QObject *sender)
     } else {
         if (!Q_Registro)
             throw report::ReportError(QStringLiteral("Não há dados para exportar."));
+        // A workbook is written as typed and replaces what is there without asking: a PDF's name
+        // would lose that PDF.
+        if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+            ui::MessageRequest m;
+            m.title = ui::defaultTitle(ui::MsgIcon::Information);
+            m.text = kCaminhoPdfParaPlanilha.arg(QDir::toNativeSeparators(path));
+            m.icon = ui::MsgIcon::Information;
+            ui::interaction().message(this, m);
+            caminho->setFocus(Qt::OtherFocusReason);
+            return;
+        }
         F_Print_Form5->exportar_excel2(*Q_Registro, path);
     }
 }

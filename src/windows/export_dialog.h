@@ -48,5 +48,8 @@ public:
 
 inline const QString kCaminhoVazio =
     QStringLiteral("Não foi informado o caminho para salvar o arquivo. Por favor, verifique!");
+inline const QString kCaminhoPdfParaPlanilha = QStringLiteral(
+    "O arquivo \"%1\" tem a extensão de um PDF. Para salvar uma planilha use a extensão .xlsx; para um PDF "
+    "escolha o formato PDF.");
 
 } // namespace output

@@ -120,6 +120,10 @@ TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent)
         return a;
     };
     item("Imprime1", QStringLiteral("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { B_Imprime->click(); });
+    exportAction_ = item("Exportar1", QStringLiteral("Exportar"), QKeySequence(Qt::CTRL | Qt::Key_E),
+                         [this] { B_Exportar->click(); });
+    exportAction_->setVisible(false);
+    exportAction_->setEnabled(false);
     item("IrPara1", QStringLiteral("Ir para página ..."), QKeySequence(Qt::CTRL | Qt::Key_G),
          [this] { NumEdit1->setFocus(Qt::ShortcutFocusReason); });
     item("Zoom1", QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z),
@@ -159,10 +163,16 @@ void TF_Preview::buildToolBar(QWidget *bar)
                        QStyle::SP_DialogCloseButton);
     B_Imprime = bigButton(bar, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
                           QStringLiteral("Imprimir o relatório"), QStyle::SP_FileDialogDetailedView);
+    B_Exportar = bigButton(bar, QStringLiteral("B_Exportar"), QStringLiteral("E&xportar"), QStringLiteral("Exportar"),
+                           QStyle::SP_DialogSaveButton);
+    B_Exportar->setVisible(false);
     connect(B_Sair, &QToolButton::clicked, this, [this] { ui::guard(B_Sair, [&] { B_SairClick(B_Sair); }); });
     connect(B_Imprime, &QToolButton::clicked, this, [this] { ui::guard(B_Imprime, [&] { B_ImprimeClick(B_Imprime); }); });
+    connect(B_Exportar, &QToolButton::clicked, this,
+            [this] { ui::guard(B_Exportar, [&] { B_ExportarClick(B_Exportar); }); });
     h->addWidget(B_Sair);
     h->addWidget(B_Imprime);
+    h->addWidget(B_Exportar);
     auto *divider = new QFrame(bar);
     divider->setFrameShape(QFrame::VLine);
     divider->setFrameShadow(QFrame::Sunken);
@@ -411,8 +421,12 @@ void TF_Preview::idleSlice()
         const int want = pendingPage_ < 0 ? 0 : pendingPage_;
         if (source_->complete() || source_->failed() || (want > 0 && source_->pageCountSoFar() >= want)) {
             const int n = pendingPage_ < 0 || want > source_->pageCountSoFar() ? source_->pageCountSoFar() : want;
+            const bool fromTop = pendingTop_;
             pendingPage_ = 0;
+            pendingTop_ = false;
             ppViewer1->showPage(n);
+            if (fromTop)
+                ppViewer1->scrollToTop();
             if (n == ppViewer1->currentPage())
                 pageShown(n);
         }
@@ -474,6 +488,7 @@ void TF_Preview::showOrWait(int n)
     if (!source_ || !Executed)
         return;
     pendingPage_ = 0;
+    pendingTop_ = false;
     if (n <= source_->pageCountSoFar() || source_->failed()) {
         ppViewer1->showPage(std::min(n, source_->pageCountSoFar()));
         pageShown(ppViewer1->currentPage());
@@ -504,6 +519,7 @@ void TF_Preview::gotoTyped()
 void TF_Preview::firstPage()
 {
     showOrWait(1);
+    ppViewer1->scrollToTop();
 }
 
 void TF_Preview::priorPage()
@@ -526,11 +542,14 @@ void TF_Preview::lastPage()
 {
     if (!source_ || !Executed)
         return;
+    // The last page is shown from its top, also when it is reached later.
     if (source_->complete() || source_->failed()) {
         showOrWait(source_->pageCountSoFar());
+        ppViewer1->scrollToTop();
         return;
     }
     pendingPage_ = -1;
+    pendingTop_ = true;
     idle_.start();
     updateStatus();
 }
@@ -614,14 +633,20 @@ void TF_Preview::B_SairClick(QObject *)
     close();
 }
 
-void TF_Preview::B_ImprimeClick(QObject *)
+void TF_Preview::setExportFunction(ExportFn fn)
 {
-    if (!report_ || !print_)
-        return;
+    export_ = std::move(fn);
+    B_Exportar->setVisible(bool(export_));
+    exportAction_->setVisible(bool(export_));
+    exportAction_->setEnabled(bool(export_));
+}
+
+void TF_Preview::runOutput(const std::function<void()> &output)
+{
     const bool wasIdle = idle_.isActive();
     idle_.stop();
     try {
-        print_(*report_);
+        output();
     } catch (...) {
         if (source_)
             source_->pipelinesMoved();
@@ -629,11 +654,42 @@ void TF_Preview::B_ImprimeClick(QObject *)
             idle_.start();
         throw;
     }
-    // Printing read the same pipelines: the screen's generator goes on from a checkpoint.
+    // The output read the same pipelines: the screen's generator goes on from a checkpoint.
     if (source_)
         source_->pipelinesMoved();
     if (wasIdle)
         idle_.start();
+}
+
+void TF_Preview::B_ImprimeClick(QObject *)
+{
+    if (!report_ || !print_)
+        return;
+    runOutput([&] { print_(*report_); });
+}
+
+void TF_Preview::B_ExportarClick(QObject *)
+{
+    if (!report_ || !export_)
+        return;
+    // The report stays the screen's: what the export sets on it for a PDF is put back.
+    report::Report &r = *report_;
+    const report::DeviceType device = r.deviceType;
+    const QString file = r.outputFileName;
+    const bool dialog = r.showPrintDialog;
+    struct Restore {
+        report::Report &r;
+        report::DeviceType device;
+        QString file;
+        bool dialog;
+        ~Restore()
+        {
+            r.deviceType = device;
+            r.outputFileName = file;
+            r.showPrintDialog = dialog;
+        }
+    } restore{r, device, file, dialog};
+    runOutput([&] { export_(r); });
 }
 
 // ---- find ----

@@ -49,6 +49,7 @@ public:
     // Controls (Qt object names as the design names them).
     QToolButton *B_Sair = nullptr;
     QToolButton *B_Imprime = nullptr;
+    QToolButton *B_Exportar = nullptr;   // shown when the opener can export (setExportFunction)
     QToolButton *B_Primeira = nullptr;
     QToolButton *B_Anterior = nullptr;
     QToolButton *B_Proxima = nullptr;
@@ -70,6 +71,10 @@ public:
     // Returns false when the user cancelled.
     using PrintFn = std::function<bool(report::Report &)>;
     void setPrintFunction(PrintFn fn) { print_ = std::move(fn); }
+    // How "E&xportar" saves the report shown (the report form's export dialog on its query and
+    // this report). Without one the button and its shortcut are hidden.
+    using ExportFn = std::function<void(report::Report &)>;
+    void setExportFunction(ExportFn fn);
 
     // Navigation (what the buttons and keys do).
     void firstPage();
@@ -81,6 +86,7 @@ public:
     // Zoom list entry (0..8), as if chosen in the list.
     void chooseZoom(int index);
     void B_ImprimeClick(QObject *sender);
+    void B_ExportarClick(QObject *sender);
     void B_SairClick(QObject *sender);
 
     // Find: opens the bar; searches forward or backward for the bar's text; stops a search.
@@ -126,14 +132,19 @@ private:
     bool pageKey(QKeyEvent *e);
     void find(bool forward);
     void findProgress();
+    // Runs an output of the report shown (print, export) while the screen keeps its pages.
+    void runOutput(const std::function<void()> &output);
 
     report::Report *report_ = nullptr;
     std::unique_ptr<report::ScreenPageSource> source_;
     std::unique_ptr<PageSearch> search_;
     QTimer idle_;
     PrintFn print_;
+    ExportFn export_;
+    QAction *exportAction_ = nullptr;
     int generations_ = 0;
     int pendingPage_ = 0;
+    bool pendingTop_ = false;   // the page waited for is shown from its top
     bool generationStopped_ = false;
 };
 

@@ -22,6 +22,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
@@ -340,6 +341,15 @@ void TF_Print_Form5::exportar_pdf(report::Report &ppRelatorio, const QString &ca
         exportFile(output::ExportFormat::Pdf, source, caminho);
     }
     ui::interaction().information(this, print_texts::kExportado, texto(i18n::ids::TitleInformation));
+    // As after a workbook: the written file may be opened at once.
+    ui::MessageRequest q;
+    q.title = texto(i18n::ids::TitleConfirm);
+    q.text = print_texts::kAbrirArquivo;
+    q.icon = ui::MsgIcon::Question;
+    q.buttons = ui::MsgButton::Yes | ui::MsgButton::No;
+    if (ui::interaction().message(this, q) == ui::MsgButton::Yes && !ui::interaction().openWithDesktop(caminho))
+        ui::interaction().warning(this, print_texts::kSemAplicativo.arg(QDir::toNativeSeparators(caminho)),
+                                  texto(i18n::ids::TitleWarning));
 }
 
 void TF_Print_Form5::exportar_excel2(db::Query &Q_Registro, const QString &caminho)

@@ -78,7 +78,8 @@ public:
     // Shows the report (its device already set to the screen) in a new preview window; returns
     // when the window is closed. The window is released also when showing fails.
     void Preview(QObject *sender, report::Report &Report);
-    // Prints the report into a PDF file (asks before overwriting an existing one).
+    // Prints the report into a PDF file (asks before overwriting an existing one), then offers to
+    // open it.
     void exportar_pdf(report::Report &ppRelatorio, const QString &caminho);
     // Writes the query's rows into an XLSX workbook typed from the fields and offers to open it;
     // reports every failure with its own message and never raises.
@@ -96,7 +97,7 @@ protected:
     // FormShow runs on every show but a spontaneous one (the window restored from minimised).
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    // Opens a written file with the desktop's application for it; a warning when none can.
+    // Opens a written workbook with the desktop's application for it; a warning when none can.
     void AbrePlanilha(const QString &caminho);
 
 private:
@@ -120,6 +121,8 @@ namespace print_texts {
 inline const QString kSobrescrever =
     QStringLiteral("O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?");
 inline const QString kExportado = QStringLiteral("Relatório exportado com sucesso");
+inline const QString kAbrirArquivo = QStringLiteral("Deseja abrir o arquivo?");
+inline const QString kSemAplicativo = QStringLiteral("Não foi possível abrir o arquivo \"%1\": nenhum programa o abre.");
 inline const QString kVisualizarPlanilha = QStringLiteral("Exportação concluída! \r\nDeseja visualizar a planilha?");
 inline const QString kProcessoConcluido = QStringLiteral(".:: Processo Concluído ::.");
 inline const QString kErroGerar = QStringLiteral(

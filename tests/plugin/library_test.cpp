@@ -6,16 +6,25 @@
 
 #include "data/data_module.h"
 #include "data/helpers.h"
+#include "db/query.h"
 #include "errors/error_dialog.h"
 #include "forms/numedit.h"
 #include "hostdb/core/hostdb.h"
 #include "lookup/shared.h"
 #include "plugin/library.h"
 #include "reports/shipping/form/tf_rexpedicao.h"
+#include "reports/shipping/run.h"
 #include "ui/application.h"
 #include "ui/interaction.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QToolButton>
+#include <QDialog>
+#include <QPrinter>
+#include <QTest>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -181,4 +190,120 @@ TEST_F(LibraryTest, NonModalFormsAreEachNewHideOnCloseAndLiveUntilUnload)
     EXPECT_TRUE(first.isNull());
     EXPECT_TRUE(second.isNull());
     EXPECT_TRUE(third.isNull());
+}
+
+// Message boxes of the plug-in carry its own caption, not the name of the executable that loaded it:
+// a run that finds nothing (a plain message without a title of its own) and a failed check.
+TEST_F(LibraryTest, PlainMessageBoxesCarryThePlugInsCaption)
+{
+    ASSERT_NE(QGuiApplication::applicationDisplayName(), QString::fromUtf8(plugin::Library::kCaption));
+    ui::QtInteraction qt;
+    ui::InteractionScope real{qt};
+    QStringList titles, texts;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        titles << box->windowTitle();
+        texts << box->text();
+        box->accept();
+    });
+    timer.start();
+
+    library->Ex_F_RExpedicaoV2(false);
+    auto *form = static_cast<shipping::TF_RExpedicaoV2 *>(library->reportForm());
+    ASSERT_NE(form, nullptr);
+    form->cbRomaneio->click();
+    form->cbOp->click();
+    form->nEdit7->setValue(987654);   // a production order no table has
+    form->B_Visualiza->click();
+    form->nEdit7->setValue(-1);
+    form->B_Visualiza->click();
+    timer.stop();
+    form->close();
+
+    ASSERT_EQ(titles.size(), 2) << texts.join(u'|').toStdString();
+    EXPECT_EQ(texts[0], shipping::kNadaParaImprimir);
+    EXPECT_EQ(titles[0], QString::fromUtf8(plugin::Library::kCaption));
+    EXPECT_EQ(titles[1], QString::fromUtf8(plugin::Library::kCaption));
+    EXPECT_EQ(library->application().applicationWindow()->windowTitle(), QString::fromUtf8(plugin::Library::kCaption));
+}
+
+namespace {
+
+// The title and the texts of the buttons of the modal window that `show` opens (closed once read).
+QStringList buttonsOfModal(const std::function<void()> &show, QString *title = nullptr)
+{
+    QStringList texts;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible() || !texts.isEmpty())
+            return;
+        for (QAbstractButton *b : w->findChildren<QAbstractButton *>())
+            if (b->isVisible() && !b->text().isEmpty())
+                texts << b->text();
+        texts.sort();
+        if (title)
+            *title = w->windowTitle();
+        QTest::keyClick(w, Qt::Key_Escape);
+        if (!w->isVisible())
+            return;
+        if (auto *d = qobject_cast<QDialog *>(w))
+            d->reject();
+        else
+            w->close();
+    });
+    timer.start();
+    show();
+    timer.stop();
+    return texts;
+}
+
+} // namespace
+
+// Qt's own dialogs and the message boxes follow the language of each DBSync: the message-box titles
+// and buttons from the print frame's table, the print dialog from Qt's catalogues of that language.
+TEST_F(LibraryTest, QtDialogsAndMessageBoxesSpeakTheLanguageOfEachDBSync)
+{
+    ui::QtInteraction qt;
+    ui::InteractionScope real{qt};
+    struct Case {
+        int language;
+        const char *yes, *no, *title;
+        const char *printButton, *cancel, *options;   // of the print dialog (Qt's catalogues)
+    };
+    // The message box follows the print frame's table (whose Portuguese buttons are "&Yes" and "&No").
+    const Case cases[] = {
+        {2, "&Sí", "&No", "Confirmar", "Im&primir", "Cancelar", "&Opciones >>"},
+        {3, "&Yes", "&No", "Confirm", "&Print", "Cancel", "&Options >>"},
+        {1, "&Yes", "&No", "Confirm", "&Imprimir", "Cancelar", "&Opções >>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        // The host hands over a new language; the next DBSync switches to it.
+        db::Query q(session->database().alias());
+        q.setSql(QStringLiteral("insert into korva.korva_session (name, c_value, n_value) values ('*BDE*LANGUAGE', :V, 1)"));
+        q.paramByName(QStringLiteral("V")).setAsString(QString::number(c.language));
+        q.execSql();
+        library->DBSync(session->handle());
+        ASSERT_EQ(data::DataModule_Library->siLangDispatcher_Main.activeLanguage(), c.language);
+
+        QString title;
+        const QStringList box =
+            buttonsOfModal([&] { ui::interaction().question(nullptr, QStringLiteral("Continuar?")); }, &title);
+        EXPECT_EQ(title, QString::fromUtf8(c.title));
+        QStringList want{QString::fromUtf8(c.yes), QString::fromUtf8(c.no)};
+        want.sort();
+        EXPECT_EQ(box, want) << box.join(u'|').toStdString();
+
+        QPrinter printer;
+        const QStringList print = buttonsOfModal([&] { ui::interaction().printDialog(nullptr, printer); });
+        EXPECT_TRUE(print.contains(QString::fromUtf8(c.printButton))) << print.join(u'|').toStdString();
+        EXPECT_TRUE(print.contains(QString::fromUtf8(c.cancel))) << print.join(u'|').toStdString();
+        EXPECT_TRUE(print.contains(QString::fromUtf8(c.options))) << print.join(u'|').toStdString();
+    }
 }

@@ -16,7 +16,9 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace output;
@@ -132,7 +134,9 @@ TEST_F(ExportDialogTest, PdfPathsGetOneExtension)
         d.caminho->setText(QDir(out).filePath(QString::fromLatin1(c.typed)));
         salvar();
         EXPECT_TRUE(QFileInfo::exists(QDir(out).filePath(QString::fromLatin1(c.written)))) << c.typed;
-        EXPECT_EQ(script.messages.back().text, forms::print_texts::kExportado);
+        ASSERT_GE(script.messages.size(), 2u);
+        EXPECT_EQ(script.messages[script.messages.size() - 2].text, forms::print_texts::kExportado);
+        EXPECT_EQ(script.messages.back().text, forms::print_texts::kAbrirArquivo);
     }
     EXPECT_EQ(filesIn(out).size(), std::size(cases));
     EXPECT_TRUE(pdfText(QDir(out).filePath(QStringLiteral("relatorio.pdf"))).contains(QStringLiteral("Total geral")));
@@ -196,4 +200,64 @@ TEST_F(ExportDialogTest, FoldersThatCannotBeWritten)
     EXPECT_EQ(filesIn(locked), QStringList());
     EXPECT_EQ(filesIn(dir.path()), (QStringList{QStringLiteral("arquivo.txt"), QStringLiteral("t.db")}));
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// Bad paths over a file written before: a full disk, a file held open by a reader, a workbook path
+// that names a PDF. Each gives the Part's message or one that names the file, and the previous file
+// stays as it was (or, held open, is read whole by its reader).
+TEST_F(ExportDialogTest, BadPathsLeaveThePreviousFileIntact)
+{
+    const QString oldPdf = QDir(out).filePath(QStringLiteral("rel.pdf"));
+    const QString oldXlsx = QDir(out).filePath(QStringLiteral("dados.xlsx"));
+    const QByteArray before("conteúdo anterior");
+    for (const QString &f : {oldPdf, oldXlsx}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(before);
+    }
+    const auto contents = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+
+    // A workbook path ending in .pdf: refused, naming the file; the PDF stays.
+    d.cxComboFormaExportar->setCurrentIndex(0);
+    d.caminho->setText(oldPdf);
+    salvar();
+    EXPECT_EQ(script.messages.back().text, kCaminhoPdfParaPlanilha.arg(QDir::toNativeSeparators(oldPdf)));
+    EXPECT_TRUE(d.caminho->hasFocus());
+    EXPECT_EQ(contents(oldPdf), before);
+
+    // A full disk (a file-size limit stands for it): the Part's message for the workbook, the
+    // writer's message naming the file for the PDF; both previous files intact, nothing beside them.
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 2048;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    d.cxComboFormaExportar->setCurrentIndex(0);
+    d.caminho->setText(oldXlsx);
+    salvar();
+    const QString workbookMessage = script.messages.back().text;
+    d.cxComboFormaExportar->setCurrentIndex(1);
+    d.caminho->setText(QDir(out).filePath(QStringLiteral("rel")));
+    script.answer(ui::MsgButton::Yes);   // overwrite
+    salvar();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(workbookMessage, forms::print_texts::kErroGerar);
+    EXPECT_TRUE(script.messages.back().text.contains(QStringLiteral("rel.pdf"))) << script.messages.back().text.toStdString();
+    EXPECT_EQ(contents(oldXlsx), before);
+    EXPECT_EQ(contents(oldPdf), before);
+    EXPECT_EQ(filesIn(out), (QStringList{QStringLiteral("dados.xlsx"), QStringLiteral("rel.pdf")}));
+
+    // Over a file a reader holds open: written, and the reader still reads the whole previous file.
+    QFile reader(oldPdf);
+    ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+    script.answer(ui::MsgButton::Yes);   // overwrite
+    salvar();
+    EXPECT_EQ(reader.readAll(), before);
+    EXPECT_TRUE(pdfText(oldPdf).contains(QStringLiteral("Total geral")));
+    EXPECT_TRUE(d.isVisible());
 }

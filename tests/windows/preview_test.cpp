@@ -86,8 +86,9 @@ TEST_F(PreviewTest, KeysInThePageNumberBox)
         {"PageUp at the top goes to the previous bottom", 4, Top, Qt::Key_PageUp, Qt::NoModifier, 3, -2},
         {"PageUp at the top of page 1 stays", 1, Top, Qt::Key_PageUp, Qt::NoModifier, 1, -1},
         {"PageDown at the bottom of the last page stays", -1, Bottom, Qt::Key_PageDown, Qt::NoModifier, -1, -2},
-        {"Ctrl+Home first page", 7, Middle, Qt::Key_Home, Qt::ControlModifier, 1, 0},
-        {"Ctrl+End last page", 7, Middle, Qt::Key_End, Qt::ControlModifier, -1, 0},
+        {"Ctrl+Home first page from its top", 7, Middle, Qt::Key_Home, Qt::ControlModifier, 1, -1},
+        {"Ctrl+End last page from its top", 7, Middle, Qt::Key_End, Qt::ControlModifier, -1, -1},
+        {"Ctrl+End from the bottom of a page", 7, Bottom, Qt::Key_End, Qt::ControlModifier, -1, -1},
         {"Ctrl+Shift+Home scrolls to the top", 7, Middle, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier, 7, -1},
         {"Ctrl+Alt+End scrolls to the bottom", 7, Middle, Qt::Key_End, Qt::ControlModifier | Qt::AltModifier, 7, -2},
         {"Home scrolls to the top", 5, Middle, Qt::Key_Home, Qt::NoModifier, 5, -1},
@@ -215,11 +216,15 @@ TEST_F(PreviewTest, PagesNotGeneratedYetAreShownWhenTheyAre)
     QApplication::setActiveWindow(&other);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     QCoreApplication::processEvents();
+    other.chooseZoom(8);   // 150 %: the page scrolls
+    other.ppViewer1->scrollToBottom();
+    ASSERT_GT(other.ppViewer1->verticalScrollBar()->value(), 0);
     const bool knownBefore = other.pageSource()->complete();   // a fast machine may be done already
     QTest::keyClick(other.NumEdit1, Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(other.pendingPage(), knownBefore ? 0 : -1);
     EXPECT_TRUE(other.runIdle(20000));
     EXPECT_EQ(other.ppViewer1->currentPage(), other.pageSource()->pageCount());
+    EXPECT_EQ(other.ppViewer1->verticalScrollBar()->value(), 0);   // from its top
     EXPECT_TRUE(other.L_Status->text().contains(QStringLiteral("de %1").arg(other.pageSource()->pageCount())));
 }
 
@@ -416,4 +421,43 @@ TEST_F(PreviewTest, ScreenPageIsThePdfPage)
     }
     EXPECT_EQ(viaViewer, direct);
     w->ppViewer1->grab().save(dir.filePath(QStringLiteral("viewer.png")));
+}
+
+// "E&xportar": hidden without an export function (Ctrl+E does nothing); with one, the button and
+// Ctrl+E hand it the report shown, whose device settings come back afterwards, and the preview
+// goes on from where it was.
+TEST_F(PreviewTest, ExportButtonAndShortcutHandTheReportShownToTheExport)
+{
+    rep->setPipeline(&rows);
+    open(*rep);
+    EXPECT_FALSE(w->B_Exportar->isVisible());
+    QTest::keyClick(w->NumEdit1, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(w->isVisible());
+
+    QTemporaryDir dir;
+    int calls = 0;
+    w->setExportFunction([&](report::Report &shown) {
+        ++calls;
+        EXPECT_EQ(&shown, rep.get());
+        // As the print frame's PDF export does: another device for the length of the export.
+        shown.deviceType = report::DeviceType::PdfFile;
+        shown.outputFileName = dir.filePath(QStringLiteral("x%1.pdf").arg(calls));
+        shown.showPrintDialog = false;
+        report::writePdf(shown, shown.outputFileName);
+    });
+    EXPECT_TRUE(w->B_Exportar->isVisible());
+    EXPECT_EQ(w->B_Exportar->text(), QStringLiteral("E&xportar"));
+    w->gotoPage(3);
+    w->B_Exportar->click();
+    QTest::keyClick(w->NumEdit1, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(rep->deviceType, report::DeviceType::Screen);
+    EXPECT_EQ(rep->outputFileName, QString());
+    EXPECT_TRUE(rep->showPrintDialog);
+    EXPECT_EQ(page(), 3);
+    finish();
+    const int last = w->pageSource()->pageCount();
+    EXPECT_EQ(pdfText(dir.filePath(QStringLiteral("x1.pdf"))).count(QLatin1Char('\f')), last);
+    w->gotoPage(last);
+    EXPECT_EQ(page(), last);
 }

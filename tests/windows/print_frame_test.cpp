@@ -274,10 +274,16 @@ TEST_F(PrintFrameTest, PdfExportAsksBeforeOverwriting)
     check.close();
 
     script.answer(ui::MsgButton::Yes);
+    script.answer(ui::MsgButton::Ok);
+    script.answer(ui::MsgButton::Yes);   // "Deseja abrir o arquivo?"
     f.exportar_pdf(*rep, path);
-    ASSERT_EQ(script.messages.size(), 3u);
+    ASSERT_EQ(script.messages.size(), 4u);
     EXPECT_EQ(script.messages[2].text, forms::print_texts::kExportado);
     EXPECT_EQ(script.messages[2].icon, ui::MsgIcon::Information);
+    // The written file is offered to the desktop's application for it.
+    EXPECT_EQ(script.messages[3].text, forms::print_texts::kAbrirArquivo);
+    EXPECT_EQ(script.messages[3].icon, ui::MsgIcon::Question);
+    EXPECT_EQ(script.opened, QStringList{path});
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
     p.waitForFinished(30000);

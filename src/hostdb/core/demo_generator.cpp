@@ -75,6 +75,20 @@ private:
     sqlite3_stmt *st_ = nullptr;
 };
 
+// The error messages: Portuguese in korva.mensagem_erro, the other languages beside them.
+void storeErrorMessages(sqlite3 *db)
+{
+    Insert msg(db, "INSERT INTO korva__mensagem_erro VALUES (?1,?2)");
+    Insert other(db, "INSERT INTO korva__mensagem_erro_idioma VALUES (?1,?2,?3)");
+    for (const auto &m : demo::errorMessages()) {
+        msg(m.code, m.message);
+        if (m.spanish)
+            other(m.code, 2, m.spanish);
+        if (m.english)
+            other(m.code, 3, m.english);
+    }
+}
+
 const QDate kLastDay(2026, 11, 30);
 
 double days(const QDate &d) { return db::toDays(d); }
@@ -228,9 +242,7 @@ void Generator::reference()
             ipr(qint64((s - 1) * 50 + k + 1), s, double(k / 10 + 1), double(k % 10 + 1));
     }
 
-    Insert msg(db_, "INSERT INTO korva__mensagem_erro VALUES (?1,?2)");
-    for (const auto &m : demo::errorMessages())
-        msg(m.code, m.message);
+    storeErrorMessages(db_);
 }
 
 // A long customer list for the lookups: customers beyond those the shipments use, drawn from a
@@ -627,9 +639,7 @@ void createEmptyDatabase(const QString &path, const QString &rolePassword)
         createSchema(h.db);
         exec(h.db, "BEGIN");
         storeRole(h.db, rolePassword);
-        Insert msg(h.db, "INSERT INTO korva__mensagem_erro VALUES (?1,?2)");
-        for (const auto &m : demo::errorMessages())
-            msg(m.code, m.message);
+        storeErrorMessages(h.db);
         exec(h.db, "COMMIT");
         createIndexes(h.db);
         useWriteAheadLog(h.db);

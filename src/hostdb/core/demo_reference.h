@@ -57,9 +57,13 @@ const std::vector<const char *> &cities();      // "Cidade/UF"
 const std::vector<const char *> &farms();
 const std::vector<const char *> &regions();
 
+// An Oracle error's user message in Portuguese and, when it has them, in Spanish and English. The
+// errors a user can provoke from the windows keep their code in the text.
 struct ErrorMessage {
     const char *code;
     const char *message;
+    const char *spanish = nullptr;
+    const char *english = nullptr;
 };
 const std::vector<ErrorMessage> &errorMessages();
 

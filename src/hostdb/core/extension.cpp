@@ -84,6 +84,9 @@ std::shared_ptr<ConnectionState> openSession(sqlite3 *handle, const QStringList 
     bool ok = false;
     const double c = company.toDouble(&ok);
     state->company = ok ? std::optional<double>(c) : firstGrantedCompany(handle, state->user);
+    // The session language, as the client set it at login (1 when missing or not 1 to 3).
+    const int language = db::paramOf(params, QStringLiteral("LANGUAGE")).trimmed().toInt(&ok);
+    state->language = ok && language >= 1 && language <= 3 ? language : 1;
 
     bridge::registerOracleFunctions(handle);
     registerPackages(handle, state);

@@ -181,7 +181,7 @@ void fnMensagemErro(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
-    resultText(ctx, translateErrorMessage(sqlite3_context_db_handle(ctx), textArg(argv[0])));
+    resultText(ctx, translateErrorMessage(sqlite3_context_db_handle(ctx), textArg(argv[0]), stateOf(ctx).language));
 }
 
 // ---- KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL -------------------------------------------------
@@ -358,7 +358,27 @@ bool verifyRolePassword(const QString &password, const QString &stored)
     return diff == 0;
 }
 
-QString translateErrorMessage(sqlite3 *db, const QString &raw)
+namespace {
+
+// The message of `code`: from the statement's first column; nullopt when it has no row or a null.
+std::optional<QString> messageOf(sqlite3 *db, const char *sql, const QByteArray &code, int language)
+{
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+        return std::nullopt;   // a database built before the table existed
+    sqlite3_bind_text(st, 1, code.constData(), code.size(), SQLITE_STATIC);
+    if (sqlite3_bind_parameter_count(st) > 1)
+        sqlite3_bind_int(st, 2, language);
+    std::optional<QString> found;
+    if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL)
+        found = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return found;
+}
+
+} // namespace
+
+QString translateErrorMessage(sqlite3 *db, const QString &raw, int language)
 {
     static const QRegularExpression code(QStringLiteral("ORA-(\\d{5})"));
     auto it = code.globalMatch(raw);
@@ -379,21 +399,16 @@ QString translateErrorMessage(sqlite3 *db, const QString &raw)
                 return msg;
             continue;
         }
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT mensagem FROM korva__mensagem_erro WHERE codigo_erro = ?1", -1, &st,
-                               nullptr) != SQLITE_OK)
-            return raw;
         const QByteArray c = m.captured(0).toUtf8();
-        sqlite3_bind_text(st, 1, c.constData(), c.size(), SQLITE_STATIC);
-        QString found;
-        bool hit = false;
-        if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL) {
-            hit = true;
-            found = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        if (language == 2 || language == 3) {
+            if (auto found = messageOf(db,
+                                       "SELECT mensagem FROM korva__mensagem_erro_idioma WHERE codigo_erro = ?1 "
+                                       "AND idioma = ?2",
+                                       c, language))
+                return *found;
         }
-        sqlite3_finalize(st);
-        if (hit)
-            return found;
+        if (auto found = messageOf(db, "SELECT mensagem FROM korva__mensagem_erro WHERE codigo_erro = ?1", c, 1))
+            return *found;
     }
     return raw;
 }

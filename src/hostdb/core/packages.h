@@ -28,6 +28,7 @@ struct ConnectionState {
     QByteArray userUtf8;                   // the same, as korva_user() returns it
     std::optional<double> company;         // KORVA.PKG_KORVA current company
     bool nlsSet = false;
+    int language = 1;                      // session language: 1 Portuguese, 2 Spanish, 3 English
     QStringList enabledRoles;
     std::vector<PendingInconsistency> pending;
 };
@@ -46,8 +47,9 @@ qint64 clockOffset();
 QString hashRolePassword(const QString &password, const QByteArray &salt = QByteArray());
 bool verifyRolePassword(const QString &password, const QString &stored);
 
-// Translates an Oracle error text into the user's message using korva.mensagem_erro; unknown texts
-// come back unchanged.
-QString translateErrorMessage(sqlite3 *db, const QString &raw);
+// Translates an Oracle error text into the user's message in the session language: the message of
+// korva.mensagem_erro_idioma for languages 2 and 3, korva.mensagem_erro (Portuguese) for 1 and for
+// a code without a message of its language. Unknown texts come back unchanged.
+QString translateErrorMessage(sqlite3 *db, const QString &raw, int language = 1);
 
 } // namespace hostdb

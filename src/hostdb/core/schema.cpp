@@ -59,6 +59,9 @@ std::vector<RelationSpec> buildRelations()
         {"KORVA.USUARIO_EMPRESA", {{"USERNAME", "VARCHAR2(30)"}, {"CODIGO_EMPRESA", "INTEGER"}}},
         {"KORVA.ROLE_SENHA", {{"ROLE", "VARCHAR2(30) PRIMARY KEY"}, {"SENHA_HASH", "VARCHAR2(200)"}}},
         {"KORVA.MENSAGEM_ERRO", {{"CODIGO_ERRO", "VARCHAR2(9) PRIMARY KEY"}, {"MENSAGEM", "VARCHAR2(2000)"}}},
+        // The same messages in the other session languages (2 Spanish, 3 English).
+        {"KORVA.MENSAGEM_ERRO_IDIOMA",
+         {{"CODIGO_ERRO", "VARCHAR2(9)"}, {"IDIOMA", "INTEGER"}, {"MENSAGEM", "VARCHAR2(2000)"}}},
 
         {"KORVA_FIS.EMPRESA", {{"CODIGO_EMPRESA", "INTEGER PRIMARY KEY"}, {"RAZAO_SOCIAL", "VARCHAR2(60)"},
                                {"CNPJ", "VARCHAR2(18)"}, {"CIDADE", "VARCHAR2(40)"}, {"UF", "VARCHAR2(2)"},

@@ -100,6 +100,14 @@ report::Report &ShippingJob::layoutForRun()
     return r;
 }
 
+std::unique_ptr<db::Query> ShippingJob::openRowsApart()
+{
+    requireRows();
+    auto q = std::make_unique<db::Query>(run_.Q_Expedicao.databaseName());
+    ShippingRun::abreExpedicao(*q, result_.plan);
+    return q;
+}
+
 void ShippingJob::reopenRows()
 {
     run_.abreExpedicao(result_.plan);

@@ -63,6 +63,10 @@ public:
     // traceability column, order detail, document title and author) with both pipelines bound;
     // rows() gives Q_Expedicao (reports::ReportJob).
 
+    // The main query's text and parameters opened in a query of its own, on its first row: the
+    // rows of the report being shown, read without moving the report's place.
+    std::unique_ptr<db::Query> openRowsApart();
+
     ShippingLayouts &layouts();
     report::Pipeline &summaryPipeline();
     db::Query &mainQuery() { return run_.Q_Expedicao; }      // Q_Expedicao

@@ -64,9 +64,14 @@ ShippingRun::ShippingRun(const QString &alias) : Q_Expedicao(alias), Q_ResumoAba
 
 void ShippingRun::abreExpedicao(const RunPlan &plan)
 {
-    bindComposed(Q_Expedicao, plan.main);
-    Q_Expedicao.open();
-    if (db::Field *peso = Q_Expedicao.findField(QStringLiteral("PESO")))
+    abreExpedicao(Q_Expedicao, plan);
+}
+
+void ShippingRun::abreExpedicao(db::Query &q, const RunPlan &plan)
+{
+    bindComposed(q, plan.main);
+    q.open();
+    if (db::Field *peso = q.findField(QStringLiteral("PESO")))
         peso->setDisplayFormat(QStringLiteral("0.000"));
 }
 

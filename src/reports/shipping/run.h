@@ -49,8 +49,10 @@ public:
     // unticks the box-number row).
     Result execute(FilterState &state);
 
-    // Opens the main query alone (benchmarks: the bare query).
+    // Opens the main query alone (benchmarks: the bare query); the overload opens the same text
+    // and parameters in another query.
     void abreExpedicao(const RunPlan &plan);
+    static void abreExpedicao(db::Query &q, const RunPlan &plan);
     void abreResumoAbate(const RunPlan &plan);
 };
 

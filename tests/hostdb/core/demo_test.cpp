@@ -68,7 +68,8 @@ TEST_F(DemoTest, SameSeedSameDatabaseOtherSeedOtherData)
 
 // The data of a seed does not depend on the compiler that built the generator (the order in which
 // arguments are evaluated differs between gcc and clang). This is the digest of seed 7 as the
-// generator has always made it; it changes only when the generator is changed on purpose.
+// generator has always made it; it changes only when the generator is changed on purpose (last: the
+// error messages in three languages).
 TEST_F(DemoTest, SeedGivesTheSameDataWhateverTheCompiler)
 {
     const QString file = dir->filePath(QStringLiteral("fixed.db"));
@@ -77,7 +78,7 @@ TEST_F(DemoTest, SeedGivesTheSameDataWhateverTheCompiler)
     o.customers = 500;   // the long customer list has its own random stream
     o.seed = 7;
     hostdb::createDatabase(file, o);
-    EXPECT_EQ(contentDigest(file).toHex().toStdString(), "4439bbdbf02cd7070cdd89b5a841d464cd88d203a4725ece64b5b70f13d5b298");
+    EXPECT_EQ(contentDigest(file).toHex().toStdString(), "d00bc8c648249d40874fefea6ffa8b44d219710b790fa46eec826458a21fe7a8");
 }
 
 TEST_F(DemoTest, ExistingFileIsKeptUnlessOverwriteIsAsked)

@@ -164,6 +164,33 @@ TEST_F(PackagesTest, ErrorMessagesAreTranslatedFromTheTable)
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT korva__pkg_erro__mensagem_erro(NULL)")), QStringLiteral("<null>"));
 }
 
+// The session's language (LANGUAGE at login) picks the message; a code without a message of that
+// language gets the Portuguese one; a language outside 1..3 is Portuguese.
+TEST_F(PackagesTest, ErrorMessagesFollowTheSessionLanguage)
+{
+    const QString raw = QStringLiteral("ORA-01858: a non-numeric character was found where a numeric was expected");
+    const QString other = QStringLiteral("ORA-01017: invalid username/password; logon denied");
+    struct Case {
+        const char *language;
+        const char *shown;
+    } cases[] = {
+        {"1", "Data inválida: informe somente números, no formato DD/MM/AAAA. (ORA-01858)"},
+        {"2", "Fecha inválida: informe solo números, con el formato DD/MM/AAAA. (ORA-01858)"},
+        {"3", "Invalid date: enter numbers only, as DD/MM/YYYY. (ORA-01858)"},
+        {"7", "Data inválida: informe somente números, no formato DD/MM/AAAA. (ORA-01858)"},
+        {"x", "Data inválida: informe somente números, no formato DD/MM/AAAA. (ORA-01858)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        auto db = session({QStringLiteral("USER NAME=ANA"), QStringLiteral("LANGUAGE=") + QString::fromLatin1(c.language)});
+        QString lit = raw;
+        lit.replace(QLatin1Char('\''), QStringLiteral("''"));
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT korva__pkg_erro__mensagem_erro('%1')").arg(lit)), QString::fromUtf8(c.shown));
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT korva__pkg_erro__mensagem_erro('%1')").arg(other)),
+                  QStringLiteral("Usuário ou senha inválidos. Acesso negado."));
+    }
+}
+
 TEST_F(PackagesTest, PendingInconsistenciesArePerConnection)
 {
     auto a = session({QStringLiteral("USER NAME=ANA")});

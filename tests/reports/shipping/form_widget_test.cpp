@@ -4,6 +4,10 @@
 #include "form_fixture.h"
 
 #include "forms/numedit.h"
+#include "forms/print_frame.h"
+#include "output/export_dialog.h"
+#include "output/page_viewer.h"
+#include "report/screen.h"
 #include "lookup/word_search.h"
 #include "output/exporter.h"
 #include "windows/preview.h"
@@ -15,6 +19,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -471,4 +478,126 @@ TEST_F(ShippingFormTest, ImprimeGoesThroughThePrintDialogOfTheSeam)
     EXPECT_TRUE(text.contains(form->Label1->text())) << "the manifest's description in the header";
     EXPECT_TRUE(QRegularExpression(QStringLiteral("\\n\\s*TOTAL\\s+-?[\\d,]+\\.\\d{3}")).match(text).hasMatch())
         << text.right(600).toStdString();
+}
+
+namespace {
+
+// Every row of a workbook's first worksheet, each cell as text (numbers as Python prints them).
+QList<QStringList> workbookRows(const QString &path)
+{
+    QProcess py;
+    // The system's python3, which has openpyxl (scripts/install-deps.sh installs python3-openpyxl).
+    py.start(QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                   : QStringLiteral("python3"),
+             {QStringLiteral("-c"),
+              QStringLiteral("import json, sys, openpyxl\n"
+                             "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                             "print(json.dumps([['' if v is None else str(v) for v in r] for r in ws.iter_rows(values_only=True)]))\n"),
+              path});
+    py.waitForFinished(60000);
+    const QByteArray err = py.readAllStandardError();
+    EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+    QList<QStringList> rows;
+    const QJsonArray all = QJsonDocument::fromJson(py.readAllStandardOutput()).array();
+    for (const QJsonValue &r : all) {
+        QStringList cells;
+        for (const QJsonValue &c : r.toArray())
+            cells << c.toString();
+        rows << cells;
+    }
+    return rows;
+}
+
+// Texts of one element on each page the preview produced.
+QList<QStringList> previewTexts(output::TF_Preview &p, const QString &element)
+{
+    QList<QStringList> pages;
+    for (int n = 1; n <= p.pageSource()->pageCount(); ++n) {
+        QStringList texts;
+        for (const report::Item &it : p.pageSource()->page(n)->items)
+            if (it.element == element)
+                texts << it.text;
+        pages << texts;
+    }
+    return pages;
+}
+
+} // namespace
+
+// "E&xportar" in the preview: the export dialog on the report shown; the workbook holds the rows the
+// preview shows (read back by openpyxl), the PDF its pages (read back by pdftotext); both are
+// offered to the desktop to open; the preview keeps its pages.
+TEST_F(ShippingFormTest, ExportFromThePreviewSavesWhatItShows)
+{
+    open(1);
+    typeCode(form->nEdit1, busyManifest(1));
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath(QStringLiteral("romaneio.xlsx"));
+    const QString pdf = dir.filePath(QStringLiteral("romaneio.pdf"));
+    QList<QStringList> boxes, weights;
+    int pages = 0;
+    whileModal([&] { form->B_Visualiza->click(); },
+               [&](QWidget *w) {
+                   auto *p = qobject_cast<output::TF_Preview *>(w);
+                   ASSERT_NE(p, nullptr);
+                   ASSERT_TRUE(p->runIdle(60000));
+                   pages = p->pageSource()->pageCount();
+                   boxes = previewTexts(*p, QStringLiteral("ppDBText11"));
+                   weights = previewTexts(*p, QStringLiteral("ppDBText39"));
+                   ASSERT_TRUE(p->B_Exportar->isVisible());
+                   EXPECT_EQ(p->B_Exportar->text(), QStringLiteral("E&xportar"));
+                   p->gotoPage(2);
+                   script.answer(ui::MsgButton::Yes);   // "Deseja visualizar a planilha?"
+                   // Ctrl+E opens the dialog as the button does.
+                   bool exported = false;
+                   QTimer dialogTimer;
+                   dialogTimer.setInterval(5);
+                   QObject::connect(&dialogTimer, &QTimer::timeout, [&] {
+                       auto *e = qobject_cast<output::TF_RelatorioExportar *>(QApplication::activeModalWidget());
+                       if (!e || !e->isVisible() || exported)
+                           return;
+                       exported = true;
+                       e->cxComboFormaExportar->setCurrentIndex(0);
+                       e->caminho->setText(xlsx);
+                       e->B_Localiza->click();
+                       e->cxComboFormaExportar->setCurrentIndex(1);
+                       e->caminho->setText(dir.filePath(QStringLiteral("romaneio")));
+                       e->B_Localiza->click();   // then "Deseja abrir o arquivo?": Yes
+                       e->close();
+                   });
+                   dialogTimer.start();
+                   QTest::keyClick(p->NumEdit1, Qt::Key_E, Qt::ControlModifier);
+                   dialogTimer.stop();
+                   EXPECT_TRUE(exported);
+                   // The preview goes on where it was.
+                   EXPECT_EQ(p->ppViewer1->currentPage(), 2);
+                   EXPECT_EQ(previewTexts(*p, QStringLiteral("ppDBText11")), boxes);
+                   p->close();
+               });
+    ASSERT_GT(pages, 1);
+    EXPECT_EQ(script.opened, (QStringList{xlsx, pdf}));
+    QStringList texts;
+    for (const auto &m : script.messages)
+        texts << m.text;
+    EXPECT_TRUE(texts.contains(forms::print_texts::kExportado)) << texts.join(u'|').toStdString();
+
+    // The workbook: the query's columns, one row per box the preview shows, in its order.
+    const QList<QStringList> rows = workbookRows(xlsx);
+    ASSERT_GT(rows.size(), 1);
+    const qsizetype caixa = rows[0].indexOf(QStringLiteral("CAIXA"));
+    ASSERT_GE(caixa, 0) << rows[0].join(u',').toStdString();
+    QStringList shownBoxes, savedBoxes;
+    for (const QStringList &page : boxes)
+        shownBoxes << page;
+    for (qsizetype r = 1; r < rows.size(); ++r)
+        savedBoxes << rows[r][caixa];
+    EXPECT_EQ(savedBoxes, shownBoxes);
+
+    // The PDF: the same pages with the same boxes and weights on each.
+    const QStringList pdfPages = pdfText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(pdfPages.size(), pages);
+    for (int n = 0; n < pages; ++n) {
+        for (const QString &t : boxes[n] + weights[n])
+            EXPECT_TRUE(pdfPages[n].contains(t)) << "page " << n + 1 << ": " << t.toStdString();
+    }
 }

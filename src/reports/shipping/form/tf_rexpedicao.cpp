@@ -1,5 +1,6 @@
 #include "reports/shipping/form/tf_rexpedicao.h"
 
+#include "db/query.h"
 #include "db/value.h"
 #include "forms/numedit.h"
 #include "lookup/shared.h"
@@ -436,6 +437,16 @@ void TF_RExpedicaoV2::B_ImprimeClick(QObject *sender)
         output::TF_Preview *p;
         ~Release() { delete p; }
     } release{preview};
+    // "E&xportar": the rows on screen as a workbook or the report as a PDF, through the export
+    // dialog; the rows are read apart so that the preview keeps its place.
+    preview->setExportFunction([this](report::Report &shown) {
+        std::unique_ptr<db::Query> rows;
+        {
+            ui::HourglassCursor hourglass;
+            rows = job_->openRowsApart();
+        }
+        exportar_relatorio(*rows, shown, rows->fieldCount());
+    });
     preview->Execute(rep);
 }
 
