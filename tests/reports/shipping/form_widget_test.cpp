@@ -4,9 +4,9 @@
 #include "form_fixture.h"
 
 #include "forms/numedit.h"
-#include "forms/print_frame.h"
-#include "output/export_dialog.h"
-#include "output/page_viewer.h"
+#include "windows/print_frame.h"
+#include "windows/export_dialog.h"
+#include "windows/page_viewer.h"
 #include "report/screen.h"
 #include "lookup/word_search.h"
 #include "output/exporter.h"

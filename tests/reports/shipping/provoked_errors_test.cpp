@@ -65,8 +65,8 @@ protected:
             FilterState s;
             s.company.code = 1;
             s.filtroDigitacaoPedido = QString::fromLatin1(mode);
-            for (CodeField f : {CodeField::nEdit6, CodeField::nEdit1, CodeField::nEdit2, CodeField::nEdit5,
-                                CodeField::nEdit4, CodeField::nEdit3, CodeField::nEdit7})
+            for (CodeField f : {CodeField::Regiao, CodeField::Romaneio, CodeField::Pedido, CodeField::Agente,
+                                CodeField::Cliente, CodeField::Produto, CodeField::Op})
                 all.push_back(lookupRequest(s, f));
         }
         return all;
@@ -164,7 +164,7 @@ TEST_F(ProvokedErrors, ALookupSearchWithAWrongValueShowsTheTranslatedMessage)
         reconnect(c.language);
         FilterState s;
         s.company.code = 1;
-        const LookupRequest r = lookupRequest(s, CodeField::nEdit1);
+        const LookupRequest r = lookupRequest(s, CodeField::Romaneio);
         lookup::TF_PesquisaGlobal5 w;
         QString shown;
         QTimer timer;
