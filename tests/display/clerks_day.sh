@@ -23,7 +23,7 @@ fi
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 BUILD=$(cd "${1:-$ROOT/build}" && pwd) || { echo "no build folder ${1:-$ROOT/build}" >&2; exit 2; }
 BIN="$BUILD/bin"
-for tool in Xvfb openbox xdotool xprop xdpyinfo pdftotext; do
+for tool in Xvfb openbox xdotool xmodmap xprop xdpyinfo pdftotext; do
   command -v "$tool" >/dev/null || { echo "clerks_day: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 2; }
 done
 for exe in korva-host korva-sql libkorva_expedicao.so; do

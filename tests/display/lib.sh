@@ -48,6 +48,14 @@ start_display() {
   Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   until_true 15 xdpyinfo >/dev/null 2>&1 || die "Xvfb did not start on $DISPLAY: $(cat "$WORK/xvfb.log")"
+  # Portuguese letters on keys of their own (keycodes the server leaves empty). Without them xdotool
+  # remaps a spare key for each such letter and restores it at once, and a busy application can read
+  # the keymap after the restore: the letter is lost.
+  xmodmap -e "keycode 93 = aacute Aacute" -e "keycode 97 = eacute Eacute" -e "keycode 103 = iacute Iacute" \
+          -e "keycode 120 = oacute Oacute" -e "keycode 132 = uacute Uacute" -e "keycode 149 = acircumflex Acircumflex" \
+          -e "keycode 154 = ecircumflex Ecircumflex" -e "keycode 168 = ocircumflex Ocircumflex" \
+          -e "keycode 178 = atilde Atilde" -e "keycode 183 = otilde Otilde" -e "keycode 184 = ccedilla Ccedilla" \
+          -e "keycode 197 = agrave Agrave" || die "xmodmap could not map the Portuguese letters"
   HOME="$WORK/home" openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
   WM_PID=$!
   until_true 15 wm_running || die "openbox did not start: $(cat "$WORK/openbox.log")"
