@@ -2,6 +2,7 @@
 // tests, the job on a demo database written to PDF and CSV (PDF read back with pdftotext), the
 // command line run as a program, the window offscreen through the interaction seam, and its
 // screenshot row drawn by korva-host's drawing code.
+#include "../support/modal.h"
 #include "example_report/command_line.h"
 #include "example_report/company_list.h"
 #include "example_report/form/tf_rempresas.h"
@@ -113,25 +114,6 @@ protected:
     ui::InteractionScope scope{script};
     std::unique_ptr<db::Database> database;
 };
-
-// Runs `open`, which shows a modal window and returns once it is closed; `act` gets the window.
-void whileModal(const std::function<void()> &open, const std::function<void(QWidget *)> &act)
-{
-    bool acted = false;
-    QTimer timer;
-    timer.setInterval(5);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible() || acted)
-            return;
-        acted = true;
-        timer.stop();
-        act(w);
-    });
-    timer.start();
-    open();
-    EXPECT_TRUE(acted) << "no modal window opened";
-}
 
 } // namespace
 
@@ -318,13 +300,13 @@ TEST_F(ExampleReportTest, WindowRefusesWhatTheJobRefusesAndPreviewsWhatItRuns)
     form->cbUf->click();
     form->EdtTitulo->setText(QStringLiteral("Na tela"));
     QString shown;
-    whileModal([&] { form->B_Visualiza->click(); },
+    EXPECT_TRUE(whileModal([&] { form->B_Visualiza->click(); },
                [&](QWidget *w) {
                    auto *preview = qobject_cast<output::TF_Preview *>(w);
                    ASSERT_NE(preview, nullptr);
                    shown = form->job().report().documentTitle;
                    preview->close();
-               });
+               })) << "no modal window opened";
     EXPECT_TRUE(script.messages.empty());
     EXPECT_EQ(shown, QStringLiteral("Na tela"));
 }

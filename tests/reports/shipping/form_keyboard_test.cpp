@@ -1,6 +1,7 @@
 // The shipping report form as a person uses it from the keyboard (offscreen): the focus back where
 // it was after a run, a lookup or a failed run; Tab and Enter in the order of the screen; a click in
 // a date field and digits typed; Esc; minimising and restoring the window.
+#include "../../support/modal.h"
 #include "form_fixture.h"
 
 #include "forms/numedit.h"
@@ -23,28 +24,6 @@ using shipping_fixture::ShippingWindowTest;
 
 
 namespace {
-
-// Runs `open` (which shows a modal window and returns when it closes); `act` runs once the window
-// is up and must close it.
-bool whileModal(const std::function<void()> &open, const std::function<void(QWidget *)> &act)
-{
-    bool acted = false;
-    QTimer timer;
-    timer.setInterval(5);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible() || acted)
-            return;
-        acted = true;
-        timer.stop();
-        act(w);
-    });
-    timer.start();
-    open();
-    // A mnemonic clicks its button a moment later (animateClick).
-    (void)QTest::qWaitFor([&] { return acted; }, 10000);
-    return acted;
-}
 
 qint64 someManifest()
 {

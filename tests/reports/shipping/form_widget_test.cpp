@@ -1,6 +1,7 @@
 // The shipping report form on real widgets (offscreen) over a demo database: opening in region and
 // team mode, the enabling rule, the checks with their messages and focus, descriptions, lookups,
 // the guard during a preview, the layout lock and a full run to a PDF.
+#include "../../support/modal.h"
 #include "form_fixture.h"
 
 #include "forms/numedit.h"
@@ -55,26 +56,6 @@ qint64 busyManifest(int company)
                                 "order by count(*) desc, sequencial_romaneio"),
                  company)
         .toInt();
-}
-
-// Runs `open` (which shows a modal window and returns when it closes); `act` runs once the window
-// is up and must close it.
-void whileModal(const std::function<void()> &open, const std::function<void(QWidget *)> &act)
-{
-    bool acted = false;
-    QTimer timer;
-    timer.setInterval(5);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible() || acted)
-            return;
-        acted = true;
-        timer.stop();
-        act(w);
-    });
-    timer.start();
-    open();
-    EXPECT_TRUE(acted) << "no modal window opened";
 }
 
 QString pdfText(const QString &path)
@@ -274,11 +255,11 @@ TEST_F(ShippingFormTest, LeavingACodeFieldShowsItsDescriptionF3OpensItsLookup)
 
     // F3 presses the row's button: the manifest lookup opens.
     QString caption;
-    whileModal([&] { QTest::keyClick(form->nEdit1, Qt::Key_F3); },
+    EXPECT_TRUE(whileModal([&] { QTest::keyClick(form->nEdit1, Qt::Key_F3); },
                [&](QWidget *w) {
                    caption = w->windowTitle();
                    static_cast<QDialog *>(w)->reject();
-               });
+               })) << "no modal window opened";
     EXPECT_EQ(caption, QStringLiteral("Pesquisa "));
     EXPECT_EQ(form->nEdit1->Value(), 123);   // cancelled: unchanged
 }
@@ -298,7 +279,7 @@ TEST_F(ShippingFormTest, ALookupChosenFillsCodeAndDescription)
             cb->click();
         db::Value chosen;
         QString shown;
-        whileModal([&] { form->lookupButton(c.field)->click(); },
+        EXPECT_TRUE(whileModal([&] { form->lookupButton(c.field)->click(); },
                    [&](QWidget *w) {
                        auto *dlg = qobject_cast<lookup::WordSearchLookup *>(w);
                        ASSERT_NE(dlg, nullptr);
@@ -306,7 +287,7 @@ TEST_F(ShippingFormTest, ALookupChosenFillsCodeAndDescription)
                        dlg->DBGrid1->setCurrentIndex(dlg->DBGrid1->model()->index(1, 0));
                        chosen = dlg->DBGrid1->queryModel()->value(1, 0);
                        dlg->OK1->trigger();
-                   });
+                   })) << "no modal window opened";
         ASSERT_FALSE(chosen.isNull());
         EXPECT_EQ(form->codeEdit(c.field)->Value(), chosen.toDouble());
         EXPECT_FALSE(form->findChild<QLabel *>(row->label)->text().trimmed().isEmpty());
@@ -319,13 +300,13 @@ TEST_F(ShippingFormTest, ProductLineDialogWritesTheLinesField)
     open(1);
     form->cbLinhas->click();
     form->sEdit1->setText(QStringLiteral("99"));
-    whileModal([&] { QTest::keyClick(form->sEdit1, Qt::Key_F3); },
+    EXPECT_TRUE(whileModal([&] { QTest::keyClick(form->sEdit1, Qt::Key_F3); },
                [&](QWidget *w) {
                    auto *d = qobject_cast<TF_RExpedicaoLinhas *>(w);
                    ASSERT_NE(d, nullptr);
                    d->SpeedButton1->click();
                    d->SpeedButton2->click();
-               });
+               })) << "no modal window opened";
     const QStringList codes = form->sEdit1->text().split(QLatin1Char(','));
     EXPECT_GE(codes.size(), 3);
     EXPECT_TRUE(form->findChildren<TF_RExpedicaoLinhas *>().isEmpty());   // released
@@ -361,7 +342,7 @@ TEST_F(ShippingFormTest, ASecondClickDuringThePreviewIsDroppedAndNoPreviewStaysB
     open(1);
     typeCode(form->nEdit1, busyManifest(1));
     int previews = 0;
-    whileModal([&] { form->B_Visualiza->click(); },
+    EXPECT_TRUE(whileModal([&] { form->B_Visualiza->click(); },
                [&](QWidget *w) {
                    auto *p = qobject_cast<output::TF_Preview *>(w);
                    ASSERT_NE(p, nullptr);
@@ -371,7 +352,7 @@ TEST_F(ShippingFormTest, ASecondClickDuringThePreviewIsDroppedAndNoPreviewStaysB
                    form->B_Visualiza->click();   // dropped: no second preview
                    EXPECT_EQ(form->findChildren<output::TF_Preview *>().size(), 1);
                    p->close();
-               });
+               })) << "no modal window opened";
     EXPECT_EQ(previews, 1);
     EXPECT_TRUE(script.messages.empty());
     EXPECT_FALSE(form->BotaoClicado);
@@ -383,7 +364,7 @@ TEST_F(ShippingFormTest, AFullRunFromTheFormPrintsTheGrandTotalOfTheBoxes)
     open(1);
     const qint64 manifest = busyManifest(1);
     typeCode(form->nEdit1, manifest);
-    whileModal([&] { form->B_Visualiza->click(); }, [&](QWidget *w) { w->close(); });
+    EXPECT_TRUE(whileModal([&] { form->B_Visualiza->click(); }, [&](QWidget *w) { w->close(); })) << "no modal window opened";
     ASSERT_TRUE(form->job().ready());
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("form.pdf"));
@@ -536,7 +517,7 @@ TEST_F(ShippingFormTest, ExportFromThePreviewSavesWhatItShows)
     const QString pdf = dir.filePath(QStringLiteral("romaneio.pdf"));
     QList<QStringList> boxes, weights;
     int pages = 0;
-    whileModal([&] { form->B_Visualiza->click(); },
+    EXPECT_TRUE(whileModal([&] { form->B_Visualiza->click(); },
                [&](QWidget *w) {
                    auto *p = qobject_cast<output::TF_Preview *>(w);
                    ASSERT_NE(p, nullptr);
@@ -573,7 +554,7 @@ TEST_F(ShippingFormTest, ExportFromThePreviewSavesWhatItShows)
                    EXPECT_EQ(p->ppViewer1->currentPage(), 2);
                    EXPECT_EQ(previewTexts(*p, QStringLiteral("ppDBText11")), boxes);
                    p->close();
-               });
+               })) << "no modal window opened";
     ASSERT_GT(pages, 1);
     EXPECT_EQ(script.opened, (QStringList{xlsx, pdf}));
     QStringList texts;
