@@ -32,10 +32,11 @@ const QColor kNavy(0, 0, 128);
 
 void setTextColour(QWidget *w, const QColor &c)
 {
+    // Active and inactive only: a disabled control keeps the style's grey, so it reads as disabled.
     QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
-    p.setColor(QPalette::Text, c);
-    p.setColor(QPalette::ButtonText, c);
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+        for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            p.setColor(g, r, c);
     w->setPalette(p);
 }
 

@@ -10,9 +10,12 @@
 
 namespace output {
 
-QImage grabPreview(report::Report &report, QSize size, int page, const QString &findText)
+QImage grabPreview(report::Report &report, QSize size, int page, const QString &findText,
+                   std::function<void(report::Report &)> exportFn)
 {
     TF_Preview w;
+    if (exportFn)
+        w.setExportFunction(std::move(exportFn));
     w.resize(size);
     w.open(report);
     QApplication::setActiveWindow(&w);

@@ -5,13 +5,17 @@
 #include <QImage>
 #include <QSize>
 
+#include <functional>
+
 namespace report { class Report; }
 
 namespace output {
 
 // The preview window on `report` (device set to the screen, pipelines bound), showing `page`;
-// `findText`, when given, is searched from page 1 and shown highlighted with the find bar open.
-QImage grabPreview(report::Report &report, QSize size = QSize(1100, 820), int page = 1, const QString &findText = {});
+// `findText`, when given, is searched from page 1 and shown highlighted with the find bar open;
+// `exportFn`, when given, is the opener's export (its button shown, as the opener shows it).
+QImage grabPreview(report::Report &report, QSize size = QSize(1100, 820), int page = 1, const QString &findText = {},
+                   std::function<void(report::Report &)> exportFn = {});
 
 // The export dialog as it opens (format "Excel", an example path typed).
 QImage grabExportDialog(const QString &examplePath = QStringLiteral("/home/expedicao/relatorio.xlsx"));

@@ -137,6 +137,10 @@ TEST(BaseForms, ControlsCaptionsAndHints)
     EXPECT_EQ(sair->toolTip(), QStringLiteral("Fechar a tela"));
     EXPECT_EQ(sair->size(), QSize(65, 26));
     EXPECT_TRUE(sair->font().bold());
+    // Navy while enabled; a disabled speed button keeps the style's grey.
+    EXPECT_EQ(sair->palette().color(QPalette::Active, QPalette::ButtonText), QColor(0, 0, 128));
+    EXPECT_NE(sair->palette().color(QPalette::Disabled, QPalette::ButtonText),
+              sair->palette().color(QPalette::Active, QPalette::ButtonText));
     auto *sair1 = single.findChild<QMenu *>(QStringLiteral("PopupMenu3"))->actions().value(0);
     ASSERT_NE(sair1, nullptr);
     EXPECT_EQ(sair1->objectName(), QStringLiteral("Sair1"));

@@ -162,7 +162,9 @@ QStringList saveShippingScreenshots(const QString &dir)
     ShippingJob &job = form.job();
     if (job.execute().outcome != ShippingJob::Outcome::Ready)
         throw db::DatabaseError(QStringLiteral("O romaneio %1 não tem caixas para o relatório").arg(manifest));
-    save(output::grabPreview(job.report()), file("preview.png"), written);
+    save(output::grabPreview(job.report(), QSize(1100, 820), 1, {},
+                             [&form](report::Report &shown) { form.ExportaVisualizado(shown); }),
+         file("preview.png"), written);
     save(output::grabExportDialog(), file("exportar.png"), written);
 
     // The form in team mode: a company whose orders are filtered by sales team, one team chosen.

@@ -437,17 +437,18 @@ void TF_RExpedicaoV2::B_ImprimeClick(QObject *sender)
         output::TF_Preview *p;
         ~Release() { delete p; }
     } release{preview};
-    // "E&xportar": the rows on screen as a workbook or the report as a PDF, through the export
-    // dialog; the rows are read apart so that the preview keeps its place.
-    preview->setExportFunction([this](report::Report &shown) {
-        std::unique_ptr<db::Query> rows;
-        {
-            ui::HourglassCursor hourglass;
-            rows = job_->openRowsApart();
-        }
-        exportar_relatorio(*rows, shown, rows->fieldCount());
-    });
+    preview->setExportFunction([this](report::Report &shown) { ExportaVisualizado(shown); });
     preview->Execute(rep);
+}
+
+void TF_RExpedicaoV2::ExportaVisualizado(report::Report &shown)
+{
+    std::unique_ptr<db::Query> rows;
+    {
+        ui::HourglassCursor hourglass;
+        rows = job_->openRowsApart();
+    }
+    exportar_relatorio(*rows, shown, rows->fieldCount());
 }
 
 } // namespace shipping
