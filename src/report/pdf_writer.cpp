@@ -46,6 +46,19 @@ void num(Out &out, double v)
     out.append(b, static_cast<size_t>(e - b));
 }
 
+// A rectangle's path ("x y w h re"), to be filled or clipped by the operator that follows.
+void rectPath(std::string &c, double x, double y, double w, double h)
+{
+    num(c, x);
+    c += ' ';
+    num(c, y);
+    c += ' ';
+    num(c, w);
+    c += ' ';
+    num(c, h);
+    c += " re";
+}
+
 void color(std::string &out, QRgb c, const char *op)
 {
     num(out, qRed(c) / 255.0);
@@ -335,14 +348,8 @@ void PdfWriter::textItem(const Item &it, double H, ContentState &st)
     if (it.clipped) {
         endText(st);
         c += "q ";
-        num(c, it.clipX);
-        c += ' ';
-        num(c, H - it.clipY - it.clipH);
-        c += ' ';
-        num(c, it.clipW);
-        c += ' ';
-        num(c, it.clipH);
-        c += " re W n\n";
+        rectPath(c, it.clipX, H - it.clipY - it.clipH, it.clipW, it.clipH);
+        c += " W n\n";
     }
     if (!st.inText) {
         c += "BT\n";
@@ -422,14 +429,8 @@ void PdfWriter::rectItem(const Item &it, double H, ContentState &st)
         color(c, it.color, "rg");
         st.fill = it.color;
     }
-    num(c, it.x);
-    c += ' ';
-    num(c, H - it.y - it.h);
-    c += ' ';
-    num(c, it.w);
-    c += ' ';
-    num(c, it.h);
-    c += " re f\n";
+    rectPath(c, it.x, H - it.y - it.h, it.w, it.h);
+    c += " f\n";
 }
 
 // An image of the page's list, written once per document; `usedImages` collects the page's XObjects.

@@ -2,6 +2,7 @@
 // previous use, "&Localizar" following the edit, column widths through searches, and bad input
 // (Esc anywhere, double clicks on every button, letters where a number is searched).
 
+#include "../support/clicks.h"
 #include "lookup/pesquisa_global.h"
 #include "lookup/pesquisa_global5_report.h"
 #include "lookup/shared.h"
@@ -76,19 +77,6 @@ protected:
         QTest::keyClick(d.Word_Search, Qt::Key_Backspace);
         QTest::keyClicks(d.Word_Search, text);
         QTest::keyClick(d.Word_Search, Qt::Key_Return);
-    }
-    // A double click as the window system delivers it; a window gone after the first click gets
-    // nothing more.
-    static void doubleClickButton(QWidget *w)
-    {
-        const QPoint pos = w->rect().center();
-        QTest::mousePress(w, Qt::LeftButton, {}, pos);
-        QTest::mouseRelease(w, Qt::LeftButton, {}, pos);
-        if (!w->isVisible())
-            return;
-        QTest::mouseDClick(w, Qt::LeftButton, {}, pos);
-        if (w->isVisible())
-            QTest::mouseRelease(w, Qt::LeftButton, {}, pos);
     }
 };
 
@@ -259,7 +247,7 @@ TEST_F(LookupInput, ADoubleClickOnAButtonActsAsOneClickOrTwice)
         QStringList sql;
         bool open = false;
         whenShown(d.get(), [&] {
-            doubleClickButton(search);
+            doubleClickAsDelivered(search);
             sql = d->Query.sql();
             open = d->isVisible();
             d->B_Cancela->click();
@@ -273,9 +261,9 @@ TEST_F(LookupInput, ADoubleClickOnAButtonActsAsOneClickOrTwice)
 
         // "&OK" and "&Cancela": the first click ends the dialog; the next use starts clean.
         d->Word_Search->clear();
-        whenShown(d.get(), [&] { doubleClickButton(d->B_OK); });
+        whenShown(d.get(), [&] { doubleClickAsDelivered(d->B_OK); });
         EXPECT_EQ(l.open(*d).toInt(), 1);
-        whenShown(d.get(), [&] { doubleClickButton(d->B_Cancela); });
+        whenShown(d.get(), [&] { doubleClickAsDelivered(d->B_Cancela); });
         EXPECT_TRUE(l.open(*d).isNull());
         whenShown(d.get(), [&] { d->B_OK->click(); });
         EXPECT_EQ(l.open(*d).toInt(), 1);
@@ -296,11 +284,11 @@ TEST_F(LookupInput, ADoubleClickOnAButtonActsAsOneClickOrTwice)
     r.Word_Search->clear();
     whenShown(&r, [&] {
         r.setMark(2, true);
-        doubleClickButton(r.btnInverterSelecao);
+        doubleClickAsDelivered(r.btnInverterSelecao);
         counts << marked();
-        doubleClickButton(r.btnSelecionarTodos);
+        doubleClickAsDelivered(r.btnSelecionarTodos);
         counts << marked();
-        doubleClickButton(r.btnDesmarcarTodos);
+        doubleClickAsDelivered(r.btnDesmarcarTodos);
         counts << marked();
         r.B_Cancela->click();
     });

@@ -1,5 +1,6 @@
 // The product-line dialog on real widgets: selection in list order, select all, Ok, Sair and Esc,
 // nothing chosen at opening, and a restored window that keeps the selection.
+#include "../../support/clicks.h"
 #include "form_fixture.h"
 
 #include "reports/shipping/form/linhas_dialog.h"
@@ -157,27 +158,16 @@ TEST_F(LinhasDialogTest, ADoubleClickOnAButtonActsOnceOrTwiceWithTheSameResult)
     QStringList all;
     for (const Linha &l : linhasByDescription())
         all << l.code;
-    // As the window system delivers it: a window gone after the first click gets nothing more.
-    auto doubleClick = [](QWidget *w) {
-        const QPoint pos = w->rect().center();
-        QTest::mousePress(w, Qt::LeftButton, {}, pos);
-        QTest::mouseRelease(w, Qt::LeftButton, {}, pos);
-        if (!w->isVisible())
-            return;
-        QTest::mouseDClick(w, Qt::LeftButton, {}, pos);
-        if (w->isVisible())
-            QTest::mouseRelease(w, Qt::LeftButton, {}, pos);
-    };
-    doubleClick(dialog->SpeedButton1);
+    doubleClickAsDelivered(dialog->SpeedButton1);
     EXPECT_EQ(dialog->DBGrid1->selectionModel()->selectedRows().size(), all.size());
-    doubleClick(dialog->SpeedButton2);
+    doubleClickAsDelivered(dialog->SpeedButton2);
     EXPECT_EQ(sEdit1->text(), all.join(QLatin1Char(',')));
     EXPECT_FALSE(dialog->isVisible());
 
     sEdit1->setText(QStringLiteral("1,2"));
     dialog->show();
     selectRow(0);
-    doubleClick(dialog->B_Sair);
+    doubleClickAsDelivered(dialog->B_Sair);
     EXPECT_EQ(sEdit1->text(), QStringLiteral("1,2"));
     EXPECT_FALSE(dialog->isVisible());
 }
