@@ -393,6 +393,16 @@ TEST_F(TraceE2E, SpreadsheetsHoldOneTypedRowPerBoxGroup)
         sheetNet += r[peso].toArray()[1].toString().toDouble();
     }
     EXPECT_NEAR(sheetNet, net, 1e-6);
+
+    // The preview's export reads the run's rows apart; the benchmark's bare query opens the same.
+    int apart = 0;
+    for (std::unique_ptr<db::Query> q = job.openRowsApart(); !q->eof(); q->next())
+        ++apart;
+    EXPECT_EQ(apart, groups);
+    int bare = 0;
+    for (db::Query &q = job.openMainQueryOnly(); !q.eof(); q.next())
+        ++bare;
+    EXPECT_EQ(bare, groups);
 }
 
 // Bad input reaches the user as the report's message, never as a database error or an empty file.
