@@ -2,7 +2,6 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
-#include <QRegularExpression>
 
 namespace rastreio {
 
@@ -25,7 +24,6 @@ struct PlainOption {
 
 // The options beside the filter rows, in the order --help lists them.
 const PlainOption kPlainOptions[] = {
-    {"empresa", "N", "empresa (padrão: a empresa atual da sessão; uma das permitidas ao usuário)"},
     {"user", "NOME", "usuário do banco (padrão: DEMO)"},
     {"db", "ARQUIVO", "banco de dados (padrão: o banco de demonstração, criado no primeiro uso)"},
     {"pdf", "ARQ", "grava o rastreio em PDF (padrão quando nenhuma saída é pedida: rastreio.pdf)"},
@@ -48,26 +46,18 @@ QString helpLine(const QString &column, const char *help)
     return column + QLatin1Char('\n') + QString(22, QLatin1Char(' ')) + text + QLatin1Char('\n');
 }
 
-std::optional<qint64> code(const QString &text)
-{
-    static const QRegularExpression digits(QStringLiteral("^\\s*\\d{1,15}\\s*$"));
-    if (!digits.match(text).hasMatch())
-        return std::nullopt;
-    return text.trimmed().toLongLong();
-}
-
 } // namespace
 
 QString commandLineUsage()
 {
     QString s = QStringLiteral(
-        "uso: rastreio-report [filtros] [--empresa N] [--user NOME] [--db ARQUIVO] [--pdf ARQ] [--xlsx ARQ]\n"
-        "                       [--csv ARQ]\n"
+        "uso: rastreio-report [--empresa código] [filtros] [--user NOME] [--db ARQUIVO] [--pdf ARQ]\n"
+        "                       [--xlsx ARQ] [--csv ARQ]\n"
         "\n"
         "Rastreio de Lote: os clientes que receberam caixas dos lotes de abate, da origem, dos dias,\n"
         "do código de rastreabilidade, da ordem de produção ou da caixa pedidos.\n"
         "\n"
-        "Filtros (ao menos um):\n");
+        "Filtros (ao menos um além da empresa):\n");
     for (const trace::TraceFilterRow &row : trace::traceFilterRows())
         s += helpLine(optionColumn(bare(row.option), row.valueName), row.help);
     s += QStringLiteral("\nOpções:\n");
@@ -136,16 +126,6 @@ std::optional<CommandLine> parseCommandLine(const QStringList &args, QString &er
     }
     // An option given twice: its last value.
     auto last = [&](const char *name) { return parser.value(QString::fromLatin1(name)); };
-    if (parser.isSet(QStringLiteral("empresa"))) {
-        const QString v = last("empresa");
-        const std::optional<qint64> c = code(v);
-        if (!c || *c == 0) {
-            error = QStringLiteral("--empresa: \"%1\" não é um código de empresa").arg(v);
-            return std::nullopt;
-        }
-        cl.filter.empresa = *c;
-        cl.empresaGiven = true;
-    }
     if (parser.isSet(QStringLiteral("user"))) {
         cl.user = last("user");
         if (cl.user.trimmed().isEmpty()) {

@@ -1,7 +1,7 @@
 #pragma once
-// rastreio-report's command line: one option per filter row of the trace (their names, value
-// names, help lines and parsing come from trace::traceFilterRows()), the company, the connection
-// and the outputs. Values reach the filter only through the rows' parsers, never the SQL text.
+// rastreio-report's command line: one option per filter row of the trace, the company's among
+// them (their names, value names, help lines and parsing come from trace::traceFilterRows()), the
+// connection and the outputs. Values reach the filter only through the rows' parsers, never the SQL text.
 
 #include "reports/trace/filter.h"
 
@@ -13,7 +13,6 @@ namespace rastreio {
 
 struct CommandLine {
     trace::TraceFilter filter;      // filter.empresa: --empresa, 0 the session's current company
-    bool empresaGiven = false;
     QString user = QStringLiteral("DEMO");
     QString db;                     // empty: the demo database
     QString pdf, xlsx, csv;         // none given: the PDF rastreio.pdf

@@ -12,7 +12,6 @@
 #include "reports/trace/job.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <cstdio>
 
 using reports::printError;
@@ -33,19 +32,9 @@ int run(const rastreio::CommandLine &cl)
     if (const int rc = reports::openHostDatabase(database, cl.db, cl.user))
         return rc;
 
+    // The job refuses a company the user may not see, as the form does.
     trace::TraceJob job;
     job.filter() = cl.filter;
-    // A company asked for must be one the user may see.
-    if (cl.empresaGiven) {
-        const std::vector<trace::Company> granted = job.companies();
-        if (std::none_of(granted.begin(), granted.end(),
-                         [&](const trace::Company &c) { return c.code == cl.filter.empresa; })) {
-            printError(QStringLiteral("--empresa: a empresa %1 não existe ou não é permitida ao usuário %2")
-                           .arg(cl.filter.empresa)
-                           .arg(cl.user));
-            return 2;
-        }
-    }
 
     reports::TerminalProgress progress;
     job.setProgress([&](const QString &what, qint64 rows) { progress.step(what, rows); });
@@ -99,7 +88,7 @@ int main(int argc, char **argv)
         rastreio::parseCommandLine(korva::programArguments(argc, argv), error);
     if (!cl) {
         printError(kProgram + QStringLiteral(": ") + error);
-        printError(QStringLiteral("uso: rastreio-report [filtros] [--empresa N] [--pdf ARQ] [--xlsx ARQ] [--csv ARQ] "
+        printError(QStringLiteral("uso: rastreio-report [--empresa código] [filtros] [--pdf ARQ] [--xlsx ARQ] [--csv ARQ] "
                                   "(veja --help)"));
         return 2;
     }

@@ -81,7 +81,8 @@ struct Result {
     QString out, err;
 };
 
-// The boxes of one slaughter lot shipped by company 1, counted straight from the tables.
+// The boxes of one slaughter lot shipped by company 1, counted straight from the tables (company 1
+// takes orders by region: a box weighs what its shipping row says, as in the shipping report).
 struct LotFacts {
     QString lot;
     qint64 boxes = 0, customers = 0;
@@ -182,7 +183,6 @@ TEST(RastreioReportOptions, OptionsFillTheFilterThroughTheRows)
     EXPECT_EQ(cl->filter.lotes, (QList<qint64>{12, 15}));
     EXPECT_EQ(cl->filter.origem, QStringLiteral("-platform"));   // a value, never one of Qt's options
     EXPECT_EQ(cl->filter.empresa, 2);
-    EXPECT_TRUE(cl->empresaGiven);
     EXPECT_EQ(cl->csv, QStringLiteral("a.csv"));
     EXPECT_TRUE(cl->pdf.isEmpty());
 
@@ -190,7 +190,6 @@ TEST(RastreioReportOptions, OptionsFillTheFilterThroughTheRows)
     ASSERT_TRUE(cl.has_value()) << error.toStdString();
     EXPECT_EQ(cl->pdf, QStringLiteral("rastreio.pdf"));   // no output asked for: the PDF
     EXPECT_EQ(cl->filter.empresa, 0);                      // the session's company
-    EXPECT_FALSE(cl->empresaGiven);
 
     struct Case {
         QStringList args;
@@ -249,7 +248,7 @@ TEST_F(RastreioReport, ALotTracedToPdfCsvAndXlsx)
 TEST_F(RastreioReport, BadInputGetsItsMessageAndExitCode)
 {
     const QString lotes = optionOf("edLotes"), origem = optionOf("edOrigem"), producao = optionOf("cbProducao");
-    const QString reversed = QStringLiteral("10/07/2026..09/07/2026");
+    const QString reversed = QStringLiteral("10/07/2026-09/07/2026");
     const QString nenhuma = trace::kNenhumaCaixa.section(QStringLiteral("%1"), 0, 0);
     const QByteArray before = digest(database());
     struct Case {
@@ -267,7 +266,8 @@ TEST_F(RastreioReport, BadInputGetsItsMessageAndExitCode)
         {{origem, "'; DELETE FROM korva_ven__pedido; --"}, 1, nenhuma},
         {{lotes, "12a"}, 2, lotes},                                         // letters in a lot number
         {{lotes, "12a", "--empresa", "99"}, 2, lotes},
-        {{lotes, lot.lot, "--empresa", "99"}, 2, QStringLiteral("--empresa: a empresa 99")},
+        {{lotes, lot.lot, "--empresa", "99"}, 2, QStringLiteral("a empresa 99 não está liberada")},
+        {{lotes, lot.lot, "--empresa", "3", "--user", "REGIONAL"}, 2, QStringLiteral("a empresa 3 não está liberada")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
