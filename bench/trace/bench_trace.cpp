@@ -1,6 +1,7 @@
 // bench_trace: the recall trace on the demo database of 1,000,000 boxes (company 1): a single
-// slaughter lot and a single production day traced to page 1 (execute() and the first page
-// produced), a whole week of production to PDF (every page), each beside the bare main query
+// slaughter lot, that lot's slaughter day and a single production day traced to page 1 (execute()
+// and the first page produced), a whole week of production to PDF (every page), each beside the
+// bare main query
 // (composition, the query and every row read) in the same run. Each case runs in a child process of
 // its own, after a warm-up run, so that the file is in the page cache and no case profits from
 // another's SQLite cache. Prints "NAME VALUE UNIT" lines.
@@ -8,7 +9,7 @@
 //   bench_trace [--scale 1000000] [--dir DIR] [--repeat N]
 //
 // DIR holds the demo database as demo-<boxes>.db (built there when missing) and the outputs.
-// Targets: the lot and the day to page 1 under 200 ms, the week under 2 s (the _within_ lines).
+// Targets: the lot and the days to page 1 under 200 ms, the week under 2 s (the _within_ lines).
 #include "../support/bench_util.h"
 #include "db/database.h"
 #include "db/query.h"
@@ -38,13 +39,16 @@ void openDb(const QString &file)
     d->open();
 }
 
-// The filter of a case: "lot N", "day D" (one production day), "week D" (the 7 days up to D).
+// The filter of a case: "lot N", "slaughter D" (one slaughter day), "day D" (one production day),
+// "week D" (the 7 production days up to D).
 void setFilter(trace::TraceFilter &f, const QString &what, double value)
 {
     f = {};
     f.empresa = 1;
     if (what == QLatin1String("lot"))
         f.lotes = {qint64(value)};
+    else if (what == QLatin1String("slaughter"))
+        f.abate = {true, value, value};
     else if (what == QLatin1String("day"))
         f.producao = {true, value, value};
     else
@@ -116,11 +120,14 @@ CaseResult spawn(const QString &self, const QStringList &args)
     return r;
 }
 
-// The first column of the first row (the case's lot or day), read once by the parent.
-double scalar(const QString &sql)
+// The first column of the first row (the case's lot or day), read once by the parent; `lot` is
+// bound to :LOTE when the text has it.
+double scalar(const QString &sql, double lot = 0)
 {
     db::Query q(kAlias);
     q.setSql(sql);
+    if (sql.contains(QLatin1String(":LOTE")))
+        q.paramByName(QStringLiteral("LOTE")).setAsFloat(lot);
     q.open();
     if (q.eof())
         return 0;
@@ -188,7 +195,10 @@ int main(int argc, char **argv)
         " where ipl.id_item_pedido_lote = le.id_item_pedido_lote"
         "   and itp.sequencial_item_pedido = ipl.sequencial_item_pedido and ped.sequencial_pedido = itp.sequencial_pedido"
         "   and ped.codigo_empresa = 1 group by trunc(le.data_producao) order by n desc, 1"));
+    const double slaughter =
+        scalar(QStringLiteral("select min(data_abate) from korva_pec.lote_abate where numero_lote = :LOTE"), lot);
     bench::figure(QStringLiteral("trace_%1_lot_number").arg(tag), lot, "lot");
+    bench::figure(QStringLiteral("trace_%1_slaughter_day").arg(tag), std::floor(slaughter), "days");
     bench::figure(QStringLiteral("trace_%1_day").arg(tag), day, "days");
 
     struct Case {
@@ -199,6 +209,7 @@ int main(int argc, char **argv)
     };
     const Case cases[] = {
         {"lot", lot, "page1", 200},
+        {"slaughter", std::floor(slaughter), "page1", 200},
         {"day", day, "page1", 200},
         {"week", day, "pdf", 2000},
     };
