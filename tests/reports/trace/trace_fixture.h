@@ -28,6 +28,7 @@ struct Sums {
 
 inline void expectSame(const std::map<qint64, Sums> &got, const std::map<qint64, Sums> &want, const std::string &what)
 {
+    ASSERT_FALSE(want.empty()) << what << ": the fixture should hold boxes for this case";
     ASSERT_EQ(got.size(), want.size()) << what;
     for (const auto &[customer, w] : want) {
         const auto it = got.find(customer);
