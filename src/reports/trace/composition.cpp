@@ -55,12 +55,18 @@ const FilterRow kFilterRows[] = {
     {"cbAbate", "  AND LA.DATA_ABATE BETWEEN :DT_ABATE_INI AND :DT_ABATE_FIM + 0.99999",
      [](const TraceFilter &f) { return f.abate.ticked; },
      [](ComposedQuery &q, const TraceFilter &f, QString &) { bindRange(q, "DT_ABATE", f.abate); }},
-    {"edOrigem", "  AND INSTR(UPPER(LA.ORIGEM), UPPER(:ORIGEM)) > 0",
+    // A subquery each for origin and production day: the planner then starts from the lots or
+    // entry lots that match instead of from every box of the company.
+    {"edOrigem",
+     "  AND LA.ID_LOTE_ABATE IN (SELECT LAO.ID_LOTE_ABATE FROM KORVA_PEC.LOTE_ABATE LAO"
+     " WHERE INSTR(UPPER(LAO.ORIGEM), UPPER(:ORIGEM)) > 0)",
      [](const TraceFilter &f) { return !f.origem.trimmed().isEmpty(); },
      [](ComposedQuery &q, const TraceFilter &f, QString &) {
          bind(q, {QStringLiteral("ORIGEM"), db::FieldType::String, db::Value::text(f.origem.trimmed())});
      }},
-    {"cbProducao", "  AND LE.DATA_PRODUCAO BETWEEN :DT_PROD_INI AND :DT_PROD_FIM + 0.99999",
+    {"cbProducao",
+     "  AND IPL.ID_ITEM_PEDIDO_LOTE IN (SELECT LEP.ID_ITEM_PEDIDO_LOTE FROM KORVA_PCP.LOTE_ENTRADA LEP"
+     " WHERE LEP.DATA_PRODUCAO BETWEEN :DT_PROD_INI AND :DT_PROD_FIM + 0.99999)",
      [](const TraceFilter &f) { return f.producao.ticked; },
      [](ComposedQuery &q, const TraceFilter &f, QString &) { bindRange(q, "DT_PROD", f.producao); }},
     {"edOrdemProducao", "  AND ITPCP.ID_TABELA_PCP = :ID_TABELA_PCP",

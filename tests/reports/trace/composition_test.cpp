@@ -101,7 +101,9 @@ TEST(TraceComposition, DateRangesBindWholeDays)
     f.producao = {true, 46010, 46010};
     const ComposedQuery q = composeTrace(f, 1, AccessMode::Region);
     EXPECT_TRUE(hasLine(q, QStringLiteral("  AND LA.DATA_ABATE BETWEEN :DT_ABATE_INI AND :DT_ABATE_FIM + 0.99999")));
-    EXPECT_TRUE(hasLine(q, QStringLiteral("  AND LE.DATA_PRODUCAO BETWEEN :DT_PROD_INI AND :DT_PROD_FIM + 0.99999")));
+    EXPECT_TRUE(hasLine(q, QStringLiteral("  AND IPL.ID_ITEM_PEDIDO_LOTE IN (SELECT LEP.ID_ITEM_PEDIDO_LOTE FROM "
+                                          "KORVA_PCP.LOTE_ENTRADA LEP WHERE LEP.DATA_PRODUCAO BETWEEN :DT_PROD_INI "
+                                          "AND :DT_PROD_FIM + 0.99999)")));
     EXPECT_EQ(q.find(QStringLiteral("DT_ABATE_INI"))->value.toDouble(), 46000.0);
     EXPECT_EQ(q.find(QStringLiteral("DT_ABATE_FIM"))->value.toDouble(), 46002.0);
     EXPECT_EQ(q.find(QStringLiteral("DT_PROD_FIM"))->type, db::FieldType::Date);
