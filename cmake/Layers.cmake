@@ -30,6 +30,7 @@ set(KORVA_LAYER_RANKS
   korva_reports_common 6
   korva_accounting 6
   korva_shipping 7
+  korva_trace 7
   korva_shipping_form 8
   korva_trace_form 8
   # The plug-in library, the shared plug-in, and the host's own library.

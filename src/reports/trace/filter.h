@@ -1,0 +1,61 @@
+#pragma once
+// The recall trace's filters as plain data, their checks and their description, and the table of
+// filter rows the window and the command line share (control names, options, parsing). No
+// widgets here.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace trace {
+
+// A date row: ticked, and its first and last day (days since 1899-12-30).
+struct DateRange {
+    bool ticked = false;
+    double ini = 0, fim = 0;
+};
+
+// What the trace searches for; at least one filter besides the company.
+struct TraceFilter {
+    qint64 empresa = 0;            // company; 0: the session's current company
+    QList<qint64> lotes;           // slaughter lot numbers (none: not filtered)
+    DateRange abate;               // slaughter date
+    QString origem;                // origin (farm): part of its text, any case
+    DateRange producao;            // production date
+    QString rastreabilidade;       // traceability code as printed
+    qint64 ordemProducao = 0;      // production order (0: none)
+    QString caixa;                 // box number
+};
+
+// A refused run: the message and the object name of the control the form focuses.
+struct CheckFailure {
+    QString message;
+    QString controlName;
+};
+
+// Checks before a run, in the form's order; nullopt when the filter can run.
+std::optional<CheckFailure> checkFilter(const TraceFilter &f);
+
+// What was searched, one line per filter set (the first page and the empty-run message).
+QStringList describeFilter(const TraceFilter &f);
+
+// One row per filter: the form's control object name, the command-line option name, its value
+// name and help line, and how a command-line value is parsed into the filter (a message naming
+// the option on a bad value). The command line's options and --help are generated from it.
+struct TraceFilterRow {
+    const char *controlName;
+    const char *option;
+    const char *valueName;
+    const char *help;
+    std::function<std::optional<QString>(TraceFilter &, const QString &value)> parse;
+};
+const std::vector<TraceFilterRow> &traceFilterRows();
+
+// Lot numbers as the form's edLotes holds them ("12, 15 20"): nullopt on anything but digits,
+// commas and blanks.
+std::optional<QList<qint64>> parseLotes(const QString &text);
+
+} // namespace trace

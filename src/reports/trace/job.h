@@ -1,0 +1,85 @@
+#pragma once
+// One run of the recall trace ("Rastreio de Lote"): from slaughter lots, origin, days, a
+// traceability code, a production order or a box to every customer that received boxes of them.
+// The same for the command line, the form, the preview and the benchmark; built on the report
+// skeleton (reports::ReportJob), which gives report(), rows(), exportTo() and setProgress().
+
+#include "reports/common/composed_query.h"
+#include "reports/common/report_job.h"
+#include "reports/trace/filter.h"
+
+#include "data/alias.h"
+#include "db/query.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace report { class Report; }
+
+namespace trace {
+
+// A company granted to the user, as the shipping form lists them.
+struct Company {
+    qint64 code = 0;
+    QString name;
+};
+
+inline const QString kNenhumaCaixa = QStringLiteral("Nenhuma caixa expedida encontrada para %1.");
+
+class TraceJob final : public reports::ReportJob {
+public:
+    explicit TraceJob(const QString &alias = data::hostAlias());
+    ~TraceJob();
+
+    // The filters the next execute() runs with.
+    TraceFilter &filter() { return filter_; }
+    const TraceFilter &filter() const { return filter_; }
+
+    // The companies granted to the user, as the shipping form lists them.
+    std::vector<Company> companies() const;
+
+    enum class Outcome { Refused, Empty, Ready };
+    struct Totals {
+        qint64 customers = 0, boxes = 0;
+        double pieces = 0, net = 0, gross = 0;
+    };
+    struct Result {
+        Outcome outcome = Outcome::Refused;
+        std::optional<CheckFailure> check;   // Refused
+        QString message;                     // the check's, or kNenhumaCaixa's (Empty)
+        Totals totals;                       // Ready: what the first page prints
+    };
+
+    // Checks, composition, the main query and the totals.
+    const Result &execute();
+    const Result &result() const { return result_; }
+
+    // Composition and the main query alone, nothing checked (benchmarks).
+    db::Query &openMainQueryOnly();
+    // The run's rows in a query of their own, on its first row (the preview's export).
+    std::unique_ptr<db::Query> openRowsApart();
+
+    db::Query &mainQuery() { return Q_Rastreio; }
+
+private:
+    void prepareRun() override;
+    report::Report &layoutForRun() override;
+    void reopenRows() override;
+    void compose();
+    void openQuery();
+    Totals readTotals();
+
+    QString alias_;
+    TraceFilter filter_;
+    db::Query Q_Rastreio;
+    reports::ComposedQuery composed_;
+    reports::ComposedQuery totalsComposed_;
+    Result result_;
+    std::unique_ptr<report::Report> layout_;
+    QString author_;
+    QStringList searched_;   // describeFilter() of the run
+};
+
+} // namespace trace
