@@ -9,6 +9,7 @@
 #include "output/exporter.h"
 #include "report/model.h"
 #include "reports/trace/form/lookups.h"
+#include "ui/application.h"
 #include "ui/cursor.h"
 #include "ui/focus.h"
 #include "ui/interaction.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace trace {
