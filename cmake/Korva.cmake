@@ -61,3 +61,4 @@ function(korva_library_root name)
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/ReportPlugin.cmake)

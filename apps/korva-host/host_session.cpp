@@ -91,8 +91,10 @@ bool parseOptions(const QStringList &args, HostOptions &o, QString &error)
             if (!value(o.passwordFile))
                 return false;
         } else if (a == QLatin1String("--plugin")) {
-            if (!value(o.plugin))
+            QString path;
+            if (!value(path))
                 return false;
+            o.plugins << path;
         } else if (a == QLatin1String("--check")) {
             o.check = true;
         } else if (a == QLatin1String("--screenshots")) {

@@ -1,11 +1,12 @@
-// korva-host: a small desktop host for the shipping report plug-in. It does the host's side of the
-// protocol: its own connection, the hand-over rows, dlopen and the three exports, LibExit and
-// dlclose on exit.
+// korva-host: a small desktop host for the report plug-ins (its table: report_table.cpp). It does
+// the host's side of the protocol: its own connection, the hand-over rows, dlopen and the three
+// exports of each plug-in, LibExit and dlclose on exit.
 
 #include "host_session.h"
 #include "main_window.h"
 #include "plugin_loader.h"
 #include "probe.h"
+#include "report_table.h"
 #include "screenshots.h"
 
 #include "common/program.h"
@@ -113,9 +114,7 @@ int main(int argc, char **argv)
     if (shots)
         return screenshots(session, options.screenshots);
 
-    const QString pluginPath = options.plugin.isEmpty() ? host::defaultPluginPath(QCoreApplication::applicationDirPath())
-                                                        : options.plugin;
-    host::PluginLoader plugin;
+    host::LoadedPlugins plugins;
     // Rows DBSync did not take are deleted whatever happened, so that the next session on the
     // database never reads this one's (DBSync itself deletes the rows it reads).
     auto dropHandOver = [&] {
@@ -125,28 +124,52 @@ int main(int argc, char **argv)
             err(QStringLiteral("korva-host: ") + ui::PluginApplication::messageOf(e));
         }
     };
-    if (!plugin.load(pluginPath)) {
+    QString loadError;
+    if (!host::loadReportPlugins(host::hostReports(), options.plugins, QCoreApplication::applicationDirPath(), plugins,
+                                 loadError)) {
         dropHandOver();
-        return fail(plugin.error(), !options.check);
+        return fail(loadError, !options.check);
     }
-    plugin.dbSync(session.handle());
-    dropHandOver();
+    // Each DBSync reads (and deletes) the hand-over rows: written again for every plug-in after the first.
+    for (size_t i = 0; i < plugins.size(); ++i) {
+        try {
+            if (i > 0)
+                session.writeHandOverRows();
+        } catch (const std::exception &e) {
+            dropHandOver();
+            return fail(ui::PluginApplication::messageOf(e), !options.check);
+        }
+        plugins[i]->dbSync(session.handle());
+        dropHandOver();
+    }
+    auto unloadAll = [&] {
+        bool ok = true;
+        for (auto &p : plugins)
+            p->libExit();
+        for (auto &p : plugins)
+            if (!p->unload()) {
+                err(QStringLiteral("korva-host: ") + p->error());
+                ok = false;
+            }
+        return ok;
+    };
     if (options.check) {
-        plugin.libExit();
-        if (!plugin.unload())
-            return fail(plugin.error(), false);
-        std::printf("%s\n", qPrintable(QFileInfo(pluginPath).canonicalFilePath()));
+        QStringList paths;
+        for (const auto &p : plugins)
+            paths << QFileInfo(p->path()).canonicalFilePath();
+        if (!unloadAll())
+            return 1;
+        for (const QString &p : paths)
+            std::printf("%s\n", qPrintable(p));
         return 0;
     }
 
     const QString where = options.dsn.isEmpty() ? options.db : QStringLiteral("ODBC: ") + options.dsn;
-    host::HostWindow window(plugin, QStringLiteral("%1 @ %2").arg(options.user, where));
+    host::HostWindow window(plugins, QStringLiteral("%1 @ %2").arg(options.user, where));
     QObject::connect(&window, &host::HostWindow::exitRequested, &application, &QApplication::quit);
     window.show();
     const int rc = application.exec();
 
-    plugin.libExit();
-    if (!plugin.unload())
-        err(QStringLiteral("korva-host: ") + plugin.error());
+    unloadAll();
     return rc;
 }

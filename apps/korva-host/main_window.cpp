@@ -10,8 +10,8 @@
 
 namespace host {
 
-HostWindow::HostWindow(PluginLoader &plugin, const QString &connectionText, QWidget *parent)
-    : QMainWindow(parent), plugin_(plugin)
+HostWindow::HostWindow(const LoadedPlugins &plugins, const QString &connectionText, QWidget *parent)
+    : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("HostWindow"));
     setWindowTitle(QStringLiteral("Korva ERP"));
@@ -20,26 +20,35 @@ HostWindow::HostWindow(PluginLoader &plugin, const QString &connectionText, QWid
     QMenu *arquivo = menuBar()->addMenu(QStringLiteral("&Arquivo"));
     actionExit = arquivo->addAction(QStringLiteral("&Sair"));
     actionExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-
-    QMenu *relatorios = menuBar()->addMenu(QStringLiteral("&Relatórios"));
-    actionModal = relatorios->addAction(QStringLiteral("Relatório de &Expedição..."));
-    actionModal->setObjectName(QStringLiteral("actionModal"));
-    actionModal->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    actionNonModal = relatorios->addAction(QStringLiteral("Relatório de Expedição (&não modal)"));
-    actionNonModal->setObjectName(QStringLiteral("actionNonModal"));
-    actionNonModal->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
-
-    connect(actionModal, &QAction::triggered, this, [this] { plugin_.openReport(true); });
-    connect(actionNonModal, &QAction::triggered, this, [this] { plugin_.openReport(false); });
     connect(actionExit, &QAction::triggered, this, &QWidget::close);
 
-    auto *label = new QLabel(QStringLiteral("<p style='font-size:14pt'><b>Korva ERP</b></p>"
-                                            "<p>Relatórios &gt; Relatório de Expedição</p><p>%1</p>")
-                                 .arg(connectionText.toHtmlEscaped()),
+    // Two items per plug-in: modal (its shortcut) and non-modal (Shift added); the loaders outlive
+    // the window.
+    QMenu *relatorios = menuBar()->addMenu(QStringLiteral("&Relatórios"));
+    QStringList names, files;
+    for (const auto &loader : plugins) {
+        PluginLoader *p = loader.get();
+        const plugin::ReportPlugin &row = *p->row();
+        const QKeySequence key(QString::fromLatin1(row.shortcut));
+        QAction *modal = relatorios->addAction(QString::fromUtf8(row.menuText));
+        modal->setObjectName(QStringLiteral("actionModal_") + QString::fromLatin1(row.id));
+        modal->setShortcut(key);
+        QAction *nonModal = relatorios->addAction(QString::fromUtf8(row.nonModalMenuText));
+        nonModal->setObjectName(QStringLiteral("actionNonModal_") + QString::fromLatin1(row.id));
+        if (!key.isEmpty())
+            nonModal->setShortcut(QKeySequence(key[0].toCombined() | Qt::SHIFT));
+        connect(modal, &QAction::triggered, this, [p] { p->openReport(true); });
+        connect(nonModal, &QAction::triggered, this, [p] { p->openReport(false); });
+        names << QStringLiteral("Relatórios &gt; ") + QString::fromUtf8(row.caption).toHtmlEscaped();
+        files << p->path();
+    }
+
+    auto *label = new QLabel(QStringLiteral("<p style='font-size:14pt'><b>Korva ERP</b></p><p>%1</p><p>%2</p>")
+                                 .arg(names.join(QStringLiteral("<br>")), connectionText.toHtmlEscaped()),
                              this);
     label->setAlignment(Qt::AlignCenter);
     setCentralWidget(label);
-    statusBar()->showMessage(plugin.path());
+    statusBar()->showMessage(files.join(QStringLiteral("  ·  ")));
 }
 
 void HostWindow::closeEvent(QCloseEvent *event)

@@ -1,19 +1,17 @@
 #pragma once
-// The host's main window: a menu that opens the shipping report modally or non-modally.
+// The host's main window: a menu that opens each loaded report plug-in modally or non-modally.
+
+#include "plugin_loader.h"
 
 #include <QMainWindow>
 
 namespace host {
 
-class PluginLoader;
-
 class HostWindow : public QMainWindow {
     Q_OBJECT
 public:
-    HostWindow(PluginLoader &plugin, const QString &connectionText, QWidget *parent = nullptr);
+    HostWindow(const LoadedPlugins &plugins, const QString &connectionText, QWidget *parent = nullptr);
 
-    QAction *actionModal = nullptr;
-    QAction *actionNonModal = nullptr;
     QAction *actionExit = nullptr;
 
 signals:
@@ -21,9 +19,6 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-
-private:
-    PluginLoader &plugin_;
 };
 
 } // namespace host

@@ -1,14 +1,15 @@
 #include "plugin_loader.h"
 
+#include "report_table.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <dlfcn.h>
 
 namespace host {
 
-QString defaultPluginPath(const QString &executableDir)
+QString defaultPluginPath(const QString &executableDir, const QString &name)
 {
-    const QString name = QStringLiteral("libkorva_expedicao.so");
     const QDir bin(executableDir);
     if (QFileInfo::exists(bin.filePath(name)))
         return bin.filePath(name);
@@ -21,7 +22,7 @@ PluginLoader::~PluginLoader()
     unload();
 }
 
-bool PluginLoader::load(const QString &path)
+bool PluginLoader::load(const QString &path, const plugin::ReportPlugin &row)
 {
     unload();
     error_.clear();
@@ -48,20 +49,21 @@ bool PluginLoader::load(const QString &path)
         void **target;
     };
     void *fns[3] = {};
-    const Export exports[] = {{"DBSync", &fns[0]}, {"Ex_F_RExpedicaoV2", &fns[1]}, {"LibExit", &fns[2]}};
+    const Export exports[] = {{"DBSync", &fns[0]}, {row.openExport, &fns[1]}, {"LibExit", &fns[2]}};
     for (const Export &e : exports) {
         dlerror();
         *e.target = dlsym(handle_, e.name);
         if (!*e.target) {
-            error_ = QStringLiteral("A biblioteca %1 não é o relatório de expedição: falta a função %2.")
-                         .arg(path, QString::fromLatin1(e.name));
+            error_ = QStringLiteral("A biblioteca %1 não é o plug-in \"%2\": falta a função %3.")
+                         .arg(path, QString::fromUtf8(row.caption), QString::fromLatin1(e.name));
             dlclose(handle_);
             handle_ = nullptr;
             return false;
         }
     }
     dbSync_ = reinterpret_cast<KorvaDBSyncFn>(fns[0]);
-    openReport_ = reinterpret_cast<KorvaExFRExpedicaoV2Fn>(fns[1]);
+    openReport_ = reinterpret_cast<KorvaOpenReportFn>(fns[1]);
+    row_ = &row;
     libExit_ = reinterpret_cast<KorvaLibExitFn>(fns[2]);
     return true;
 }
@@ -99,6 +101,47 @@ bool PluginLoader::unload()
         return false;
     }
     return true;
+}
+
+bool loadReportPlugins(const std::vector<HostReport> &rows, const QStringList &paths, const QString &executableDir,
+                       LoadedPlugins &out, QString &error)
+{
+    out.clear();
+    auto add = [&](const QString &path, const plugin::ReportPlugin &row) {
+        auto loader = std::make_unique<PluginLoader>();
+        if (!loader->load(path, row)) {
+            error = loader->error();
+            return false;
+        }
+        out.push_back(std::move(loader));
+        return true;
+    };
+    bool ok = true;
+    if (paths.isEmpty()) {
+        for (const HostReport &r : rows)
+            if (!(ok = add(defaultPluginPath(executableDir, QString::fromUtf8(r.plugin.library)), r.plugin)))
+                break;
+    } else {
+        for (const QString &path : paths) {
+            const HostReport *named = nullptr;
+            for (const HostReport &r : rows)
+                if (QFileInfo(path).fileName() == QString::fromUtf8(r.plugin.library))
+                    named = &r;
+            if (named) {
+                ok = add(path, named->plugin);
+            } else {
+                ok = false;
+                for (const HostReport &r : rows)
+                    if ((ok = add(path, r.plugin)))
+                        break;
+            }
+            if (!ok)
+                break;
+        }
+    }
+    if (!ok)
+        out.clear();
+    return ok;
 }
 
 } // namespace host

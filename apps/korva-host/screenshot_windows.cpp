@@ -1,11 +1,11 @@
 // The windows drawn by korva-host --screenshots, one line each.
 
+#include "report_table.h"
 #include "screenshots.h"
 
 #include "errors/error_dialog.h"
 #include "lookup/screenshots.h"
 #include "reports/accounting/accounting_form.h"
-#include "reports/shipping/form/screenshots.h"
 
 #include <QDir>
 #include <QWidget>
@@ -59,10 +59,14 @@ const std::vector<ScreenshotWindow> &screenshotWindows()
 
 const std::vector<ScreenshotSet> &screenshotSets()
 {
-    static const std::vector<ScreenshotSet> sets = {
-        {"expedicao", shipping::saveShippingScreenshots},
-        {"pesquisas", lookupDialogs},
-    };
+    // Each report's windows (its row in the host's table), then the lookup dialogs.
+    static const std::vector<ScreenshotSet> sets = [] {
+        std::vector<ScreenshotSet> s;
+        for (const HostReport &r : hostReports())
+            s.push_back({r.plugin.id, r.screenshots});
+        s.push_back({"pesquisas", lookupDialogs});
+        return s;
+    }();
     return sets;
 }
 

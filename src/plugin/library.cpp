@@ -15,7 +15,6 @@
 #include "lookup/shared.h"
 #include "report/output.h"
 #include "reports/accounting/accounting_form.h"
-#include "reports/shipping/form/tf_rexpedicao.h"
 #include "services/catalogue/loader.h"
 #include "ui/application.h"
 #include "ui/interaction.h"
@@ -24,11 +23,11 @@
 #include <QDialog>
 #include <QEvent>
 #include <QScreen>
+#include <stdexcept>
 
 namespace plugin {
 
 const char *const Library::kClockMessage = "Data/hora do servidor é muito diferente do computador local.";
-const char *const Library::kCaption = "Relatório de Expedição";
 
 namespace {
 
@@ -101,7 +100,7 @@ void placeAwayFrom(QWidget *form, const QList<QWidget *> &others)
 Library::Library(LibraryOptions options) : options_(std::move(options))
 {
     if (!options_.createReportForm)
-        options_.createReportForm = [] { return static_cast<QDialog *>(new shipping::TF_RExpedicaoV2); };
+        throw std::invalid_argument("plugin::Library: no report form");
     if (!options_.serverClock)
         options_.serverClock = [] { return data::DataServidor(); };
     if (!options_.localClock)
@@ -119,7 +118,7 @@ Library::Library(LibraryOptions options) : options_(std::move(options))
     }
 
     app_ = std::make_unique<ui::PluginApplication>();
-    app_->setTitle(QString::fromUtf8(kCaption));
+    app_->setTitle(options_.caption);
     // The grid and editor toolkit (Qt's item views) needs no library-level start-up.
     createSharedInstances();
 
@@ -222,7 +221,7 @@ void Library::applyLanguage(int language)
     qtTranslations_->setLanguage(language);
 }
 
-void Library::Ex_F_RExpedicaoV2(bool modal)
+void Library::openReport(bool modal)
 {
     QDialog *form = options_.createReportForm();
     app_->adopt(form);

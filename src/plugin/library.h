@@ -35,8 +35,9 @@ struct LibraryOptions {
     // defaults of the data module).
     QString executableDir;
     QString ownLoginPath;
-    // Creates the shipping report form, hidden (owned by the caller, parent null). Default:
-    // TF_RExpedicaoV2, whose creation steps run when it is first shown.
+    // The report's name: the application window's title and the title of plain message boxes.
+    QString caption;
+    // Creates the plug-in's report form, hidden (owned by the caller, parent null). Required.
     std::function<QDialog *()> createReportForm;
     // The two clocks of the report's clock check, in days (defaults: data::DataServidor and the
     // workstation's clock).
@@ -47,7 +48,8 @@ struct LibraryOptions {
 class Library {
 public:
     // Loading: contracts and boleto maps first (in this order), then the application object, the
-    // shared instances, the data module and the short date format. Throws what a step throws.
+    // shared instances, the data module and the short date format. Throws what a step throws
+    // (std::invalid_argument without a createReportForm).
     explicit Library(LibraryOptions options);
     // Unloading: the application object with everything it still owns, then the maps and the
     // contracts (in reverse order).
@@ -56,11 +58,12 @@ public:
     Library &operator=(const Library &) = delete;
 
     void DBSync(db::ConnectionHandle handle);
-    void Ex_F_RExpedicaoV2(bool modal);
+    // The opening export: a new report form, modal or not.
+    void openReport(bool modal);
     void LibExit();
 
     ui::PluginApplication &application() { return *app_; }
-    // F_RExpedicaoV2: the report form of the latest Ex_F_RExpedicaoV2 call (null when none is alive).
+    // The report form of the latest openReport call (null when none is alive).
     QWidget *reportForm() const { return reportForm_; }
     // Names of the shared instances alive, in table order.
     std::vector<QString> sharedInstances() const;
@@ -68,7 +71,7 @@ public:
     // The warning of the clock check.
     static const char *const kClockMessage;
     // The plug-in's caption (its application window's title, the title of its plain message boxes).
-    static const char *const kCaption;
+    const QString &caption() const { return options_.caption; }
 
     // The language's texts outside the plug-in's forms: Qt's own dialogs and buttons, and the
     // titles and buttons of message boxes (the print frame's table). A number outside 1..3 keeps

@@ -6,7 +6,11 @@
 #include "example_report/command_line.h"
 #include "example_report/company_list.h"
 #include "example_report/form/tf_rempresas.h"
+#include "host_session.h"
+#include "plugin_loader.h"
+#include "report_table.h"
 #include "screenshots.h"
+#include "example_report/form/plugin_row.h"
 
 #include "db/database.h"
 #include "db/query.h"
@@ -17,6 +21,7 @@
 #include "windows/preview.h"
 #include "../support/test_app.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QImage>
@@ -327,4 +332,42 @@ TEST_F(ExampleReportTest, ScreenshotRowIsDrawnByTheHostsCode)
         for (int x = 0; x < image.width(); x += 2)
             colours.insert(image.pixel(x, y));
     EXPECT_GT(colours.size(), 10);
+}
+
+// Step 8: the plug-in through korva-host's own loader, over a table of its one row: found by its
+// file name, DBSync on the host's connection, the form opened, LibExit, unloaded. A row whose
+// opening export the library lacks is refused with a message naming the export.
+TEST(ExamplePlugin, HostLoadsItByItsRowOpensTheFormAndUnloads)
+{
+    testApp();
+    host::HostOptions options;
+    options.db = demoDatabase();
+    options.user = QStringLiteral("DEMO");
+    host::HostSession session(options);
+    session.open();
+    const QString library = QStringLiteral(KORVA_BINARY_DIR "/bin/libkorva_example.so");
+    host::LoadedPlugins plugins;
+    QString error;
+
+    constexpr plugin::ReportPlugin other{"outro", "liboutro.so", "Ex_F_Outro", "Outro", "&Outro", "Outro (não modal)", ""};
+    const std::vector<host::HostReport> wrong = {{other, nullptr}};
+    EXPECT_FALSE(host::loadReportPlugins(wrong, {library}, {}, plugins, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("Ex_F_Outro"))) << error.toStdString();
+    EXPECT_TRUE(plugins.empty());
+
+    const std::vector<host::HostReport> table = {{other, nullptr}, {example::kExamplePlugin, nullptr}};
+    ASSERT_TRUE(host::loadReportPlugins(table, {library}, {}, plugins, error)) << error.toStdString();
+    ASSERT_EQ(plugins.size(), 1u);
+    EXPECT_EQ(plugins[0]->row(), &table[1].plugin);
+    plugins[0]->dbSync(session.handle());
+    plugins[0]->openReport(false);
+    QWidget *form = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("TF_REmpresas") && w->isVisible())
+            form = w;
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->windowTitle(), QString::fromUtf8(example::kExamplePlugin.caption));
+    plugins[0]->libExit();
+    EXPECT_TRUE(plugins[0]->unload()) << plugins[0]->error().toStdString();
+    session.removeHandOverRows();
 }

@@ -6,6 +6,7 @@
 
 #include "host_session.h"
 #include "plugin_loader.h"
+#include "shipping_row.h"
 
 #include "hostdb/core/hostdb.h"
 
@@ -89,7 +90,7 @@ TEST(PluginCleanExit, PreviewAndLookupsThenLibExitUnloadAndApplicationGone)
     session->open();
 
     host::PluginLoader plugin;
-    ASSERT_TRUE(plugin.load(kPlugin)) << plugin.error().toStdString();
+    ASSERT_TRUE(plugin.load(kPlugin, plugintest::kShippingRow)) << plugin.error().toStdString();
     plugin.dbSync(session->handle());
     plugin.openReport(false);
     QWidget *form = topLevel("shipping::TF_RExpedicaoV2");

@@ -12,6 +12,7 @@
 #include "hostdb/core/hostdb.h"
 #include "lookup/shared.h"
 #include "plugin/library.h"
+#include "reports/shipping/form/plugin_row.h"
 #include "reports/shipping/form/tf_rexpedicao.h"
 #include "reports/shipping/run.h"
 #include "ui/application.h"
@@ -67,6 +68,8 @@ protected:
     {
         session = plugintest::openHostSession(options);
         plugin::LibraryOptions o;
+        o.caption = QString::fromUtf8(shipping::kShippingPlugin.caption);
+        o.createReportForm = [] { return static_cast<QDialog *>(new shipping::TF_RExpedicaoV2); };
         o.serverClock = [this] { return server = data::DataServidor(); };
         o.localClock = [this] { return server - serverAhead; };
         library = std::make_unique<plugin::Library>(std::move(o));
@@ -136,7 +139,7 @@ TEST_F(LibraryTest, ModalFormOnlyWhenTheClocksAgreeWithinThreeHours)
         SCOPED_TRACE(c.name);
         serverAhead = c.serverAhead;
         script.messages.clear();
-        const QStringList shown = modalFormsDuring([&] { library->Ex_F_RExpedicaoV2(true); });
+        const QStringList shown = modalFormsDuring([&] { library->openReport(true); });
         if (c.shown) {
             EXPECT_EQ(shown, QStringList({"modal"}));
             EXPECT_TRUE(script.messages.empty());
@@ -157,9 +160,9 @@ TEST_F(LibraryTest, ModalFormOnlyWhenTheClocksAgreeWithinThreeHours)
 TEST_F(LibraryTest, NonModalFormsAreEachNewHideOnCloseAndLiveUntilUnload)
 {
     serverAhead = 1;   // not compared without the modal flag
-    library->Ex_F_RExpedicaoV2(false);
+    library->openReport(false);
     QPointer<QWidget> first = library->reportForm();
-    library->Ex_F_RExpedicaoV2(false);
+    library->openReport(false);
     QPointer<QWidget> second = library->reportForm();
     EXPECT_TRUE(script.messages.empty());
     ASSERT_TRUE(first && second);
@@ -168,7 +171,7 @@ TEST_F(LibraryTest, NonModalFormsAreEachNewHideOnCloseAndLiveUntilUnload)
     EXPECT_FALSE(first->isModal());
     // Each opens offset from the other, never exactly on top of it; a third from both.
     EXPECT_NE(first->pos(), second->pos());
-    library->Ex_F_RExpedicaoV2(false);
+    library->openReport(false);
     QPointer<QWidget> third = library->reportForm();
     ASSERT_TRUE(third);
     EXPECT_NE(third->pos(), first->pos());
@@ -196,7 +199,7 @@ TEST_F(LibraryTest, NonModalFormsAreEachNewHideOnCloseAndLiveUntilUnload)
 // a run that finds nothing (a plain message without a title of its own) and a failed check.
 TEST_F(LibraryTest, PlainMessageBoxesCarryThePlugInsCaption)
 {
-    ASSERT_NE(QGuiApplication::applicationDisplayName(), QString::fromUtf8(plugin::Library::kCaption));
+    ASSERT_NE(QGuiApplication::applicationDisplayName(), QString::fromUtf8(shipping::kShippingPlugin.caption));
     ui::QtInteraction qt;
     ui::InteractionScope real{qt};
     QStringList titles, texts;
@@ -212,7 +215,7 @@ TEST_F(LibraryTest, PlainMessageBoxesCarryThePlugInsCaption)
     });
     timer.start();
 
-    library->Ex_F_RExpedicaoV2(false);
+    library->openReport(false);
     auto *form = static_cast<shipping::TF_RExpedicaoV2 *>(library->reportForm());
     ASSERT_NE(form, nullptr);
     form->cbRomaneio->click();
@@ -226,9 +229,9 @@ TEST_F(LibraryTest, PlainMessageBoxesCarryThePlugInsCaption)
 
     ASSERT_EQ(titles.size(), 2) << texts.join(u'|').toStdString();
     EXPECT_EQ(texts[0], shipping::kNadaParaImprimir);
-    EXPECT_EQ(titles[0], QString::fromUtf8(plugin::Library::kCaption));
-    EXPECT_EQ(titles[1], QString::fromUtf8(plugin::Library::kCaption));
-    EXPECT_EQ(library->application().applicationWindow()->windowTitle(), QString::fromUtf8(plugin::Library::kCaption));
+    EXPECT_EQ(titles[0], QString::fromUtf8(shipping::kShippingPlugin.caption));
+    EXPECT_EQ(titles[1], QString::fromUtf8(shipping::kShippingPlugin.caption));
+    EXPECT_EQ(library->application().applicationWindow()->windowTitle(), QString::fromUtf8(shipping::kShippingPlugin.caption));
 }
 
 namespace {

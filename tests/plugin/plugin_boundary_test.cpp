@@ -103,7 +103,7 @@ struct Boundary : ::testing::Test {
     {
         hostdb::setClockOffset(0);
         session = plugintest::openHostSession(options);
-        ASSERT_TRUE(plugin.load(kPlugin)) << plugin.error().toStdString();
+        ASSERT_TRUE(plugin.load(kPlugin, plugintest::kShippingRow)) << plugin.error().toStdString();
     }
     void TearDown() override
     {
@@ -159,7 +159,7 @@ TEST(PluginLibrary, LoadFailuresAreMessages)
     app();
     QTemporaryDir dir;
     host::PluginLoader loader;
-    EXPECT_FALSE(loader.load(dir.filePath("missing.so")));
+    EXPECT_FALSE(loader.load(dir.filePath("missing.so"), plugintest::kShippingRow));
     EXPECT_TRUE(loader.error().contains(QString::fromUtf8("não encontrada"))) << loader.error().toStdString();
 
     const QString text = dir.filePath("notaplugin.so");
@@ -167,14 +167,14 @@ TEST(PluginLibrary, LoadFailuresAreMessages)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("this is not a shared library\n");
     f.close();
-    EXPECT_FALSE(loader.load(text));
+    EXPECT_FALSE(loader.load(text, plugintest::kShippingRow));
     EXPECT_TRUE(loader.error().contains(QString::fromUtf8("Não foi possível carregar"))) << loader.error().toStdString();
 
-    EXPECT_FALSE(loader.load(dir.path()));
+    EXPECT_FALSE(loader.load(dir.path(), plugintest::kShippingRow));
     EXPECT_FALSE(loader.loaded());
 
     // A real library without the exports.
-    EXPECT_FALSE(loader.load(QStringLiteral(KORVA_BINARY_DIR "/lib/libkorva_db.so")));
+    EXPECT_FALSE(loader.load(QStringLiteral(KORVA_BINARY_DIR "/lib/libkorva_db.so"), plugintest::kShippingRow));
     EXPECT_TRUE(loader.error().contains("DBSync")) << loader.error().toStdString();
     EXPECT_FALSE(loader.loaded());
 }
@@ -333,7 +333,7 @@ TEST_F(Boundary, TwentyCyclesOfLoadOpenAndUnload)
     const int before = topLevelCount();
     for (int i = 0; i < 20; ++i) {
         SCOPED_TRACE(i);
-        ASSERT_TRUE(plugin.load(kPlugin)) << plugin.error().toStdString();
+        ASSERT_TRUE(plugin.load(kPlugin, plugintest::kShippingRow)) << plugin.error().toStdString();
         ModalLog log = whileModal([&] { plugin.dbSync(session->handle()); });
         EXPECT_TRUE(log.classes.isEmpty());
         log = whileModal([&] { plugin.openReport(true); });
@@ -345,5 +345,5 @@ TEST_F(Boundary, TwentyCyclesOfLoadOpenAndUnload)
         ASSERT_TRUE(plugin.unload()) << plugin.error().toStdString();
         EXPECT_EQ(topLevelCount(), before);
     }
-    ASSERT_TRUE(plugin.load(kPlugin)) << plugin.error().toStdString();
+    ASSERT_TRUE(plugin.load(kPlugin, plugintest::kShippingRow)) << plugin.error().toStdString();
 }

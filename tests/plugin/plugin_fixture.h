@@ -3,6 +3,7 @@
 // and a host session on it as the demo user.
 
 #include "host_session.h"
+#include "shipping_row.h"
 
 #include "hostdb/core/hostdb.h"
 
@@ -12,6 +13,7 @@
 #include <memory>
 
 namespace plugintest {
+
 
 // The plug-in's own-login settings are looked for in a folder of the test's, not the user's.
 inline QApplication *app()

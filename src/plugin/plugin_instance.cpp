@@ -1,0 +1,66 @@
+#include "plugin/plugin_instance.h"
+
+#include "plugin/library.h"
+
+#include "ui/application.h"
+#include "ui/interaction.h"
+
+#include <QDialog>
+#include <exception>
+
+namespace plugin {
+
+PluginInstance::PluginInstance(const ReportPlugin &row, std::function<QDialog *()> createForm) noexcept : row_(row)
+{
+    try {
+        LibraryOptions o;
+        o.caption = QString::fromUtf8(row.caption);
+        o.createReportForm = std::move(createForm);
+        library_ = std::make_unique<Library>(std::move(o));
+    } catch (const std::exception &e) {
+        loadError_ = ui::PluginApplication::messageOf(e);
+    } catch (...) {
+        loadError_ = QStringLiteral("Erro desconhecido.");
+    }
+}
+
+PluginInstance::~PluginInstance()
+{
+    try {
+        library_.reset();
+    } catch (...) {
+        // Unloading cannot report anything any more.
+    }
+}
+
+void PluginInstance::run(const std::function<void(Library &)> &step) noexcept
+{
+    if (!library_) {
+        try {
+            ui::interaction().error(nullptr, QStringLiteral("%1 não pôde ser carregado: %2")
+                                                 .arg(QString::fromUtf8(row_.caption),
+                                                      loadError_.isEmpty() ? QStringLiteral("biblioteca liberada.")
+                                                                           : loadError_));
+        } catch (...) {
+        }
+        return;
+    }
+    ui::PluginApplication::guard(nullptr, [&] { step(*library_); });
+}
+
+void PluginInstance::dbSync(void *handle) noexcept
+{
+    run([handle](Library &l) { l.DBSync(static_cast<db::ConnectionHandle>(handle)); });
+}
+
+void PluginInstance::open(bool modal) noexcept
+{
+    run([modal](Library &l) { l.openReport(modal); });
+}
+
+void PluginInstance::libExit() noexcept
+{
+    run([](Library &l) { l.LibExit(); });
+}
+
+} // namespace plugin
