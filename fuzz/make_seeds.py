@@ -36,7 +36,7 @@ def cpp_strings(path):
 SQL_START = re.compile(r'^\s*(/\*.*?\*/\s*)?(select|begin|delete|update|insert|set role|\()', re.I | re.S)
 
 # Oracle dialect bridge: the product's SQL texts and the statements of the bridge's tests.
-for f in sorted(glob.glob(os.path.join(ROOT, 'src/reports/shipping/sql/*.sql'))):
+for f in sorted(glob.glob(os.path.join(ROOT, 'src/reports/*/sql/*.sql'))):
     put('oracle_bridge', open(f, 'rb').read())
 for f in sorted(glob.glob(os.path.join(ROOT, 'tests/hostdb/**/*.cpp'), recursive=True)
                 + glob.glob(os.path.join(ROOT, 'tests/data/*.cpp'))):

@@ -1,5 +1,6 @@
 #include "reports/shipping/lookups.h"
 
+#include "reports/common/company_access.h"
 #include "reports/shipping/composition.h"
 
 namespace shipping {
@@ -164,12 +165,12 @@ void aplicaResultadoLookup(FilterState &s, CodeField f, const db::Value &result,
 
 QStringList filtroDigitacaoPedidoSql()
 {
-    return sqlLines(QStringLiteral("filtro_digitacao_pedido"));
+    return reports::filtroDigitacaoPedidoSql();
 }
 
 QString filtroDigitacaoPedidoFrom(const std::optional<db::Value> &row)
 {
-    return row ? row->toText() : QStringLiteral("R");
+    return reports::filtroDigitacaoPedidoFrom(row);
 }
 
 } // namespace shipping

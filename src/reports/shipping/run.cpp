@@ -1,40 +1,27 @@
 #include "reports/shipping/run.h"
 
 #include "data/helpers.h"
+#include "reports/common/company_access.h"
 #include "db/error.h"
 
 namespace shipping {
 
 std::vector<Company> empresas(const QString &alias)
 {
-    db::Query q(alias);
-    q.setSql(sqlLines(QStringLiteral("empresas")));
-    q.open();
     std::vector<Company> out;
-    for (; !q.eof(); q.next())
-        out.push_back({q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asInteger(),
-                       q.fieldByName(QStringLiteral("RAZAO_SOCIAL")).asString()});
+    for (const reports::Company &c : reports::grantedCompanies(alias))
+        out.push_back({c.code, c.name});
     return out;
 }
 
 QString carregaFiltroDigitacaoPedido(qint64 codigoEmpresa, const QString &alias)
 {
-    db::Query q(alias);
-    q.setSql(filtroDigitacaoPedidoSql());
-    q.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(double(codigoEmpresa));
-    q.open();
-    std::optional<db::Value> row;
-    if (!q.eof())
-        row = q.fieldByName(QStringLiteral("filtro_digitacao_pedido")).value();
-    return filtroDigitacaoPedidoFrom(row);
+    return reports::filtroDigitacaoPedido(codigoEmpresa, alias);
 }
 
 int visualizarRegioes(const QString &alias)
 {
-    db::Query q(alias);
-    q.setSql(sqlLines(QStringLiteral("permissao")));
-    q.open();
-    return q.eof() ? 0 : int(q.fieldByName(QStringLiteral("VISUALIZAR_REGIOES")).asInteger());
+    return reports::visualizarRegioes(alias);
 }
 
 QString observacoesRomaneio(qint64 romaneio, const QString &alias)

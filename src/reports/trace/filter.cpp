@@ -1,26 +1,186 @@
 #include "reports/trace/filter.h"
 
+#include "db/calendar.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
 namespace trace {
 
-std::optional<CheckFailure> checkFilter(const TraceFilter &)
+namespace {
+
+QString rangeText(const DateRange &r)
 {
+    const QString a = dateText(r.ini), b = dateText(r.fim);
+    return a == b ? a : QStringLiteral("%1 a %2").arg(a, b);
+}
+
+QString codeInvalid(const char *filter)
+{
+    return QStringLiteral("%1: Código inválido!!!").arg(QString::fromUtf8(filter));
+}
+
+std::optional<CheckFailure> reversed(const DateRange &r, const char *filter, const char *control)
+{
+    if (r.ticked && std::floor(r.ini) > std::floor(r.fim))
+        return CheckFailure{QStringLiteral("%1: a data inicial é maior que a final!!!").arg(QString::fromUtf8(filter)),
+                            QString::fromLatin1(control)};
     return std::nullopt;
 }
 
-QStringList describeFilter(const TraceFilter &)
+bool anyFilter(const TraceFilter &f)
 {
-    return {};
+    return !f.lotes.isEmpty() || f.abate.ticked || !f.origem.trimmed().isEmpty() || f.producao.ticked
+        || !f.rastreabilidade.trimmed().isEmpty() || f.ordemProducao != 0 || !f.caixa.trimmed().isEmpty();
+}
+
+// "dd/mm/yyyy" or "dd/mm/yyyy-dd/mm/yyyy" into a ticked range.
+std::optional<QString> parseRange(DateRange &r, const QString &value, const char *option)
+{
+    const QStringList parts = value.split(QLatin1Char('-'));
+    std::optional<double> a, b;
+    if (parts.size() == 1)
+        a = b = db::parseDayMonthYear(parts[0], false);
+    else if (parts.size() == 2) {
+        a = db::parseDayMonthYear(parts[0], false);
+        b = db::parseDayMonthYear(parts[1], false);
+    }
+    if (!a || !b)
+        return QStringLiteral("--%1: \"%2\" não é uma data dd/mm/aaaa nem um período dd/mm/aaaa-dd/mm/aaaa")
+            .arg(QString::fromLatin1(option), value);
+    r = {true, *a, *b};
+    return std::nullopt;
+}
+
+// A code of one to twelve digits.
+std::optional<qint64> parseCode(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^\\d{1,12}$"));
+    const QString t = text.trimmed();
+    if (!digits.match(t).hasMatch())
+        return std::nullopt;
+    return t.toLongLong();
+}
+
+std::optional<QString> requireText(QString &field, const QString &value, const char *option)
+{
+    if (value.trimmed().isEmpty())
+        return QStringLiteral("--%1: informe um valor").arg(QString::fromLatin1(option));
+    field = value.trimmed();
+    return std::nullopt;
+}
+
+} // namespace
+
+QString dateText(double day)
+{
+    const auto c = db::civilFromDays(std::floor(day));
+    return c ? c->date().toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+std::optional<QList<qint64>> parseLotes(const QString &text)
+{
+    QList<qint64> out;
+    for (const QString &part : text.split(QRegularExpression(QStringLiteral("[,;\\s]+")), Qt::SkipEmptyParts)) {
+        const std::optional<qint64> n = parseCode(part);
+        if (!n)
+            return std::nullopt;
+        if (!out.contains(*n))
+            out << *n;
+    }
+    return out;
+}
+
+QString loteInvalido(const QString &text)
+{
+    return QStringLiteral("Lote de abate inválido: \"%1\" (informe números separados por vírgula).").arg(text.trimmed());
+}
+
+std::optional<CheckFailure> checkFilter(const TraceFilter &f)
+{
+    if (f.empresa < 0 || f.empresa > kMaxCode)
+        return CheckFailure{codeInvalid("Empresa"), QStringLiteral("cbEmpresa")};
+    if (!anyFilter(f))
+        return CheckFailure{QStringLiteral("Informe ao menos um filtro além da empresa: lote, data de abate, origem, "
+                                           "data de produção, rastreabilidade, ordem de produção ou caixa."),
+                            QStringLiteral("edLotes")};
+    for (qint64 lote : f.lotes)
+        if (lote <= 0 || lote > kMaxCode)
+            return CheckFailure{codeInvalid("Lote de abate"), QStringLiteral("edLotes")};
+    if (auto r = reversed(f.abate, "Data de abate", "dtAbateIni"))
+        return r;
+    if (auto r = reversed(f.producao, "Data de produção", "dtProducaoIni"))
+        return r;
+    if (f.ordemProducao < 0 || f.ordemProducao > kMaxCode)
+        return CheckFailure{codeInvalid("Ordem de produção"), QStringLiteral("edOrdemProducao")};
+    return std::nullopt;
+}
+
+QStringList describeFilter(const TraceFilter &f)
+{
+    QStringList out;
+    if (!f.lotes.isEmpty()) {
+        QStringList n;
+        for (qint64 l : f.lotes)
+            n << QString::number(l);
+        out << QStringLiteral("%1: %2").arg(f.lotes.size() == 1 ? QStringLiteral("Lote de abate")
+                                                                 : QStringLiteral("Lotes de abate"),
+                                            n.join(QStringLiteral(", ")));
+    }
+    if (f.abate.ticked)
+        out << QStringLiteral("Data de abate: ") + rangeText(f.abate);
+    if (!f.origem.trimmed().isEmpty())
+        out << QStringLiteral("Origem contendo \"%1\"").arg(f.origem.trimmed());
+    if (f.producao.ticked)
+        out << QStringLiteral("Data de produção: ") + rangeText(f.producao);
+    if (!f.rastreabilidade.trimmed().isEmpty())
+        out << QStringLiteral("Rastreabilidade: ") + f.rastreabilidade.trimmed();
+    if (f.ordemProducao != 0)
+        out << QStringLiteral("Ordem de produção: %1").arg(f.ordemProducao);
+    if (!f.caixa.trimmed().isEmpty())
+        out << QStringLiteral("Caixa: ") + f.caixa.trimmed();
+    return out;
 }
 
 const std::vector<TraceFilterRow> &traceFilterRows()
 {
-    static const std::vector<TraceFilterRow> rows;
+    static const std::vector<TraceFilterRow> rows = {
+        {"cbEmpresa", "empresa", "código", "empresa (código); sem ela, a empresa atual da sessão",
+         [](TraceFilter &f, const QString &v) -> std::optional<QString> {
+             const std::optional<qint64> n = parseCode(v);
+             if (!n || *n == 0)
+                 return QStringLiteral("--empresa: \"%1\" não é um código de empresa").arg(v);
+             f.empresa = *n;
+             return std::nullopt;
+         }},
+        {"edLotes", "lotes", "n[,n...]", "números dos lotes de abate, separados por vírgula",
+         [](TraceFilter &f, const QString &v) -> std::optional<QString> {
+             const auto lotes = parseLotes(v);
+             if (!lotes || lotes->isEmpty())
+                 return QStringLiteral("--lotes: ") + loteInvalido(v);
+             f.lotes = *lotes;
+             return std::nullopt;
+         }},
+        {"cbAbate", "abate", "dd/mm/aaaa[-dd/mm/aaaa]", "data de abate do lote, um dia ou um período",
+         [](TraceFilter &f, const QString &v) { return parseRange(f.abate, v, "abate"); }},
+        {"edOrigem", "origem", "texto", "origem (fazenda) do lote: parte do nome, sem diferença de maiúsculas",
+         [](TraceFilter &f, const QString &v) { return requireText(f.origem, v, "origem"); }},
+        {"cbProducao", "producao", "dd/mm/aaaa[-dd/mm/aaaa]", "data de produção da caixa, um dia ou um período",
+         [](TraceFilter &f, const QString &v) { return parseRange(f.producao, v, "producao"); }},
+        {"edRastreabilidade", "rastreabilidade", "código", "código de rastreabilidade como impresso",
+         [](TraceFilter &f, const QString &v) { return requireText(f.rastreabilidade, v, "rastreabilidade"); }},
+        {"edOrdemProducao", "ordem-producao", "número", "ordem de produção",
+         [](TraceFilter &f, const QString &v) -> std::optional<QString> {
+             const std::optional<qint64> n = parseCode(v);
+             if (!n || *n == 0)
+                 return QStringLiteral("--ordem-producao: \"%1\" não é um número de ordem de produção").arg(v);
+             f.ordemProducao = *n;
+             return std::nullopt;
+         }},
+        {"edCaixa", "caixa", "número", "número da caixa",
+         [](TraceFilter &f, const QString &v) { return requireText(f.caixa, v, "caixa"); }},
+    };
     return rows;
-}
-
-std::optional<QList<qint64>> parseLotes(const QString &)
-{
-    return std::nullopt;
 }
 
 } // namespace trace

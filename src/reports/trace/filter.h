@@ -54,8 +54,15 @@ struct TraceFilterRow {
 };
 const std::vector<TraceFilterRow> &traceFilterRows();
 
-// Lot numbers as the form's edLotes holds them ("12, 15 20"): nullopt on anything but digits,
-// commas and blanks.
+// Codes (lots, production order) are whole numbers of up to twelve digits, as the shipping report's.
+inline constexpr qint64 kMaxCode = 999999999999;
+
+// Lot numbers as the form's edLotes holds them ("12, 15 20", commas or blanks between them): nullopt
+// on anything else (letters, signs, a number of more than twelve digits). Empty text: no lots.
 std::optional<QList<qint64>> parseLotes(const QString &text);
+// The message of a lot text parseLotes refuses, naming the filter.
+QString loteInvalido(const QString &text);
+// A date as dd/mm/yyyy (days since 1899-12-30).
+QString dateText(double day);
 
 } // namespace trace

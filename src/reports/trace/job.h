@@ -4,6 +4,7 @@
 // The same for the command line, the form, the preview and the benchmark; built on the report
 // skeleton (reports::ReportJob), which gives report(), rows(), exportTo() and setProgress().
 
+#include "reports/common/company_access.h"
 #include "reports/common/composed_query.h"
 #include "reports/common/report_job.h"
 #include "reports/trace/filter.h"
@@ -20,11 +21,8 @@ namespace report { class Report; }
 
 namespace trace {
 
-// A company granted to the user, as the shipping form lists them.
-struct Company {
-    qint64 code = 0;
-    QString name;
-};
+// A company granted to the user, as the shipping form lists them (code, "(01) NAME").
+using Company = reports::Company;
 
 inline const QString kNenhumaCaixa = QStringLiteral("Nenhuma caixa expedida encontrada para %1.");
 
@@ -62,12 +60,16 @@ public:
     std::unique_ptr<db::Query> openRowsApart();
 
     db::Query &mainQuery() { return Q_Rastreio; }
+    // The composed main query of the last run (or of openMainQueryOnly).
+    const reports::ComposedQuery &composedMain() const { return composed_; }
 
 private:
     void prepareRun() override;
     report::Report &layoutForRun() override;
     void reopenRows() override;
-    void compose();
+    // The run's company (the filter's or the session's; 0: none) and its access mode.
+    qint64 runCompany() const;
+    void compose(qint64 empresa);
     void openQuery();
     Totals readTotals();
 
@@ -76,6 +78,7 @@ private:
     db::Query Q_Rastreio;
     reports::ComposedQuery composed_;
     reports::ComposedQuery totalsComposed_;
+    QString companyName_;    // the run's company as the list shows it
     Result result_;
     std::unique_ptr<report::Report> layout_;
     QString author_;

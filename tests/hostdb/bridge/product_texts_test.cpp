@@ -5,6 +5,7 @@
 
 #include "db/error.h"
 #include "hostdb/core/schema.h"
+#include "reports/common/company_access.h"
 #include "reports/shipping/composition.h"
 
 #include <QRegularExpression>
@@ -17,7 +18,10 @@ namespace {
 
 QString readSql(const QString &name)
 {
-    return shipping::sqlText(QString(name).remove(QStringLiteral(".sql")));
+    const QString base = QString(name).remove(QStringLiteral(".sql"));
+    if (base == QLatin1String("empresas") || base == QLatin1String("permissao") || base == QLatin1String("filtro_digitacao_pedido"))
+        return reports::commonSqlLines(base).join(u'\n');
+    return shipping::sqlText(base);
 }
 
 QStringList lines(const QString &name)

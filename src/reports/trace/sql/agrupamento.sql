@@ -1,0 +1,11 @@
+ GROUP BY T.CODIGO_CLIENTE
+         ,T.RAZAO_CLIENTE
+         ,T.CIDADE_CLIENTE
+         ,T.NUMERO_PEDIDO
+         ,T.NUMERO_ROMANEIO
+         ,T.NOTA_SAIDA
+         ,T.DATA_EXPEDICAO
+         ,T.COD_PRODUTO
+         ,T.DESC_PRODUTO
+         ,T.RASTREABILIDADE
+         ,T.NUMERO_LOTE

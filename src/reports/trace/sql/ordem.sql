@@ -1,0 +1,6 @@
+ ORDER BY T.RAZAO_CLIENTE
+         ,T.CODIGO_CLIENTE
+         ,T.DATA_EXPEDICAO
+         ,T.NUMERO_PEDIDO
+         ,T.COD_PRODUTO
+         ,T.NUMERO_LOTE
