@@ -36,6 +36,7 @@ set(KORVA_LAYER_RANKS
   # The plug-in library, the shared plug-in, and the host's own library.
   korva_plugin_library 9
   korva_expedicao 10
+  korva_rastreio 10
   korva_host_core 10
 )
 

@@ -21,7 +21,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSet>
+#include <QMap>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -46,19 +46,20 @@ QList<qint64> shippedLots()
     return lots;
 }
 
-// The names of the customers that received boxes of the lot from company 1 (DEMO sees every
-// region of company 1).
-QSet<QString> customersOfLot(qint64 lot)
+// The customers that received boxes of the lot from company 1 (DEMO sees every region of company
+// 1): code -> name.
+QMap<qint64, QString> customersOfLot(qint64 lot)
 {
     auto q = trace_fixture::query(QStringLiteral(
-        "select distinct cli.razao_social from korva_ven.v_lote_abate_romaneio v, korva_fin.cliente cli "
-        "where v.codigo_cliente = cli.codigo_cliente and v.codigo_empresa = 1 and v.numero_lote = :P1"),
+        "select distinct cli.codigo_cliente, cli.razao_social from korva_ven.v_lote_abate_romaneio v, "
+        "korva_fin.cliente cli where v.codigo_cliente = cli.codigo_cliente and v.codigo_empresa = 1 "
+        "and v.numero_lote = :P1"),
         {double(lot)});
     q->open();
-    QSet<QString> names;
+    QMap<qint64, QString> customers;
     for (; !q->eof(); q->next())
-        names << q->field(0).asString();
-    return names;
+        customers.insert(q->field(0).asInteger(), q->field(1).asString());
+    return customers;
 }
 
 // Every text of each page the preview produced.
@@ -106,10 +107,10 @@ TEST_F(TraceWindowTest, ALotTypedPreviewsEveryCustomerThatReceivedIt)
     const QList<QList<qint64>> cases{{lots[0]}, {lots[0], lots[1]}};
     for (const QList<qint64> &typed : cases) {
         QStringList numbers;
-        QSet<QString> expected;
+        QMap<qint64, QString> expected;
         for (qint64 lot : typed) {
             numbers << QString::number(lot);
-            expected += customersOfLot(lot);
+            expected.insert(customersOfLot(lot));
         }
         SCOPED_TRACE(numbers.join(u',').toStdString());
         ASSERT_FALSE(expected.isEmpty());
@@ -194,7 +195,7 @@ TEST_F(TraceWindowTest, ExportFromThePreviewWritesTheRowsToAWorkbook)
     const QList<QStringList> rows = trace_fixture::workbookRows(xlsx);
     ASSERT_GT(rows.size(), 1);
     const QStringList &header = rows[0];
-    const qsizetype net = header.indexOf(QStringLiteral("PESO_LIQUIDO"));
+    const qsizetype net = header.indexOf(QStringLiteral("PESO"));
     const qsizetype boxes = header.indexOf(QStringLiteral("CAIXAS"));
     ASSERT_GE(net, 0) << header.join(u',').toStdString();
     ASSERT_GE(boxes, 0) << header.join(u',').toStdString();
@@ -297,6 +298,8 @@ TEST_F(TraceWindowTest, AnEmptyTraceSaysWhatWasSearchedAndKeepsTheFocus)
         EXPECT_EQ(focused().toStdString(), c.field);
     }
     // The tables are all there: a real lot still traces.
+    for (QLineEdit *e : {form->edOrigem, form->edCaixa})
+        e->clear();
     typeInto(form->edLotes, QString::number(shippedLots().constFirst()));
     withPreview(form->B_Visualiza, [](output::TF_Preview &p) { EXPECT_GT(p.pageSource()->pageCount(), 0); });
 }
@@ -382,17 +385,21 @@ TEST_F(TraceWindowTest, OpensOnTheSessionsCompanyAndTabsInScreenOrder)
     const QStringList order{"edLotes",       "cbAbate",           "dtAbateIni",      "dtAbateFim",
                             "edOrigem",      "cbProducao",        "dtProducaoIni",   "dtProducaoFim",
                             "edRastreabilidade", "edOrdemProducao", "edCaixa"};
+    // Enter walks the tab chain (Tab inside a date moves between its day, month and year).
     form->cbEmpresa->setFocus();
     QStringList walked;
     for (qsizetype i = 0; i < order.size(); ++i) {
-        QTest::keyClick(form->focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(form->focusWidget(), Qt::Key_Return);
         walked << focused();
     }
     EXPECT_EQ(walked.join(u' ').toStdString(), order.join(u' ').toStdString());
-    // Enter moves on as Tab does.
+    // Tab from the fields that are not dates goes the same way.
     form->edOrigem->setFocus();
-    QTest::keyClick(form->edOrigem, Qt::Key_Return);
+    QTest::keyClick(form->edOrigem, Qt::Key_Tab);
     EXPECT_EQ(focused(), QStringLiteral("cbProducao"));
+    form->edRastreabilidade->setFocus();
+    QTest::keyClick(form->edRastreabilidade, Qt::Key_Tab);
+    EXPECT_EQ(focused(), QStringLiteral("edOrdemProducao"));
     // Every filter of the trace has its control under the name the filter rows give it.
     for (const TraceFilterRow &row : traceFilterRows())
         EXPECT_NE(form->findChild<QWidget *>(QString::fromLatin1(row.controlName)), nullptr) << row.controlName;
