@@ -18,12 +18,11 @@ namespace {
 using reports::Binding;
 using reports::ComposedQuery;
 
-// One filter of the inner select: when it applies, its condition and what it binds. A lot list
-// binds LOTE_1..n (the condition's %1 is their list); a date range `parameter`_INI and _FIM.
+// One filter of the inner select, by the form's control: when it applies, its condition and what
+// it binds. A lot list binds LOTE_1..n (the condition's %1 is their list); a date range _INI and _FIM.
 struct FilterRow {
     const char *control;
     const char *condition;
-    const char *parameter;
     std::function<bool(const TraceFilter &)> applies;
     std::function<void(ComposedQuery &, const TraceFilter &, QString &condition)> bind;
 };
@@ -42,7 +41,7 @@ void bindRange(ComposedQuery &q, const char *parameter, const DateRange &r)
 
 // In the order the conditions are appended: the lot side first.
 const FilterRow kFilterRows[] = {
-    {"edLotes", "  AND LA.NUMERO_LOTE IN (%1)", "LOTE",
+    {"edLotes", "  AND LA.NUMERO_LOTE IN (%1)",
      [](const TraceFilter &f) { return !f.lotes.isEmpty(); },
      [](ComposedQuery &q, const TraceFilter &f, QString &cond) {
          QStringList names;
@@ -53,23 +52,23 @@ const FilterRow kFilterRows[] = {
          }
          cond = cond.arg(names.join(QStringLiteral(", ")));
      }},
-    {"cbAbate", "  AND LA.DATA_ABATE BETWEEN :DT_ABATE_INI AND :DT_ABATE_FIM + 0.99999", "DT_ABATE",
+    {"cbAbate", "  AND LA.DATA_ABATE BETWEEN :DT_ABATE_INI AND :DT_ABATE_FIM + 0.99999",
      [](const TraceFilter &f) { return f.abate.ticked; },
      [](ComposedQuery &q, const TraceFilter &f, QString &) { bindRange(q, "DT_ABATE", f.abate); }},
-    {"edOrigem", "  AND INSTR(UPPER(LA.ORIGEM), UPPER(:ORIGEM)) > 0", "ORIGEM",
+    {"edOrigem", "  AND INSTR(UPPER(LA.ORIGEM), UPPER(:ORIGEM)) > 0",
      [](const TraceFilter &f) { return !f.origem.trimmed().isEmpty(); },
      [](ComposedQuery &q, const TraceFilter &f, QString &) {
          bind(q, {QStringLiteral("ORIGEM"), db::FieldType::String, db::Value::text(f.origem.trimmed())});
      }},
-    {"cbProducao", "  AND LE.DATA_PRODUCAO BETWEEN :DT_PROD_INI AND :DT_PROD_FIM + 0.99999", "DT_PROD",
+    {"cbProducao", "  AND LE.DATA_PRODUCAO BETWEEN :DT_PROD_INI AND :DT_PROD_FIM + 0.99999",
      [](const TraceFilter &f) { return f.producao.ticked; },
      [](ComposedQuery &q, const TraceFilter &f, QString &) { bindRange(q, "DT_PROD", f.producao); }},
-    {"edOrdemProducao", "  AND ITPCP.ID_TABELA_PCP = :ID_TABELA_PCP", "ID_TABELA_PCP",
+    {"edOrdemProducao", "  AND ITPCP.ID_TABELA_PCP = :ID_TABELA_PCP",
      [](const TraceFilter &f) { return f.ordemProducao != 0; },
      [](ComposedQuery &q, const TraceFilter &f, QString &) {
          bind(q, {QStringLiteral("ID_TABELA_PCP"), db::FieldType::Float, db::Value::floating(double(f.ordemProducao))});
      }},
-    {"edCaixa", "  AND IPL.NUMERO_CAIXA = :CAIXA", "CAIXA",
+    {"edCaixa", "  AND IPL.NUMERO_CAIXA = :CAIXA",
      [](const TraceFilter &f) { return !f.caixa.trimmed().isEmpty(); },
      [](ComposedQuery &q, const TraceFilter &f, QString &) {
          bind(q, {QStringLiteral("CAIXA"), db::FieldType::String, db::Value::text(f.caixa.trimmed())});
