@@ -6,132 +6,58 @@
 #include "db/atomic_file.h"
 #include "db/database.h"
 #include "db/error.h"
-#include "hostdb/core/hostdb.h"
 #include "output/exporter.h"
 #include "report/model.h"
+#include "reports/common/report_program.h"
 #include "reports/shipping/command_line.h"
 #include "reports/shipping/job.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QStandardPaths>
 #include <cstdio>
-#include <unistd.h>
 
 using namespace shipping;
+using reports::printError;
 
 namespace {
 
-void err(const QString &s)
-{
-    const QByteArray u = (s + QLatin1Char('\n')).toUtf8();
-    std::fwrite(u.constData(), 1, size_t(u.size()), stderr);
-}
-
-// Progress on a terminal, shown only once the run has taken more than a second.
-class Progress {
-public:
-    Progress() : tty_(isatty(fileno(stderr)) != 0) { clock_.start(); }
-    void step(const QString &what, qint64 rows)
-    {
-        if (!tty_ || clock_.elapsed() < 1000 || (shown_ && last_.elapsed() < 200))
-            return;
-        last_.start();
-        shown_ = true;
-        const QByteArray u = QStringLiteral("\r%1: %2 linhas   ").arg(what).arg(rows).toUtf8();
-        std::fwrite(u.constData(), 1, size_t(u.size()), stderr);
-    }
-    void done()
-    {
-        if (shown_)
-            std::fputc('\n', stderr);
-        shown_ = false;
-    }
-private:
-    bool tty_;
-    bool shown_ = false;
-    QElapsedTimer clock_, last_;
-};
-
-QString defaultDemoDb()
-{
-    const QString env = qEnvironmentVariable("KORVA_DEMO_DB");
-    if (!env.isEmpty())
-        return env;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/korva/demo.db");
-}
-
-// The outputs are checked before anything runs: none is the database or another output (under any
-// name), none is a device or a write-protected file, every folder exists.
+// The outputs are checked before anything runs (reports::checkOutputs).
 int checkOutputs(const CommandLine &cl, const QString &database)
 {
-    const QList<db::NamedPath> outputs = {{QStringLiteral("--pdf"), cl.pdf},
-                                          {QStringLiteral("--xlsx"), cl.xlsx},
-                                          {QStringLiteral("--xlsx-texto"), cl.xlsxTexto},
-                                          {QStringLiteral("--csv"), cl.csv}};
-    const QString clash = db::conflictingPaths(outputs, {{QStringLiteral("--db"), database}});
-    if (!clash.isEmpty()) {
-        err(QStringLiteral("expedicao-report: ") + clash);
-        return 2;
-    }
-    for (const db::NamedPath &o : outputs) {
-        if (o.path.isEmpty())
-            continue;
-        const QString why = db::AtomicFile::checkTarget(o.path);
-        if (!why.isEmpty()) {
-            err(QStringLiteral("expedicao-report: %1: não foi possível gravar %2: %3").arg(o.option, o.path, why));
-            return 3;
-        }
-    }
-    return 0;
+    return reports::checkOutputs(QStringLiteral("expedicao-report"),
+                                 {{QStringLiteral("--pdf"), cl.pdf},
+                                  {QStringLiteral("--xlsx"), cl.xlsx},
+                                  {QStringLiteral("--xlsx-texto"), cl.xlsxTexto},
+                                  {QStringLiteral("--csv"), cl.csv}},
+                                 database);
 }
 
 int run(const CommandLine &cl)
 {
-    hostdb::install();
-    QString file = cl.db;
-    if (const int rc = checkOutputs(cl, file.isEmpty() ? defaultDemoDb() : file))
+    if (const int rc = checkOutputs(cl, cl.db.isEmpty() ? reports::defaultDemoDatabase() : cl.db))
         return rc;
-    if (file.isEmpty()) {
-        file = defaultDemoDb();
-        if (!QFileInfo::exists(file)) {
-            QDir().mkpath(QFileInfo(file).absolutePath());
-            err(QStringLiteral("criando o banco de demonstração em %1 ...").arg(file));
-            hostdb::DemoOptions o;
-            o.rolePassword = qEnvironmentVariable("KORVA_ROLE_PASSWORD");
-            hostdb::createDatabase(file, o);
-        }
-    } else if (!QFileInfo::exists(file)) {
-        err(QStringLiteral("--db: arquivo não encontrado: %1").arg(file));
-        return 2;
-    }
-
     db::Database database(data::hostAlias());
-    database.setDriverName(QStringLiteral("SQLITE"));
-    database.setParams({QStringLiteral("SERVER NAME=") + file, QStringLiteral("USER NAME=") + cl.user});
-    database.open();
+    if (const int rc = reports::openHostDatabase(database, cl.db, cl.user))
+        return rc;
 
     // Company: the one asked for, else the session's current company; it must be granted.
     ShippingJob job;
     job.state() = cl.state;
     const qint64 code = cl.empresa ? *cl.empresa : data::EmpresaAtual().toInt();
     if (!job.selectCompany(code)) {
-        err(QStringLiteral("--empresa: a empresa %1 não existe ou não é permitida ao usuário %2").arg(code).arg(cl.user));
+        printError(QStringLiteral("--empresa: a empresa %1 não existe ou não é permitida ao usuário %2").arg(code).arg(cl.user));
         return 2;
     }
     job.describeTicked();
 
-    Progress progress;
+    reports::TerminalProgress progress;
     job.setProgress([&](const QString &what, qint64 rows) { progress.step(what, rows); });
     const ShippingJob::Result &r = job.execute();
     if (r.outcome == ShippingJob::Outcome::Refused) {
-        err(r.check->message);
+        printError(r.check->message);
         return 2;
     }
     if (r.outcome == ShippingJob::Outcome::Empty) {
-        err(kNadaParaImprimir);
+        printError(kNadaParaImprimir);
         return 1;
     }
 
@@ -161,7 +87,7 @@ int run(const CommandLine &cl)
         job.exportTo(o.format, target);
         progress.done();
         const QString done = QString::fromUtf8(o.doneMessage);
-        err(done.contains(QLatin1String("%1")) ? done.arg(o.path) : done);
+        printError(done.contains(QLatin1String("%1")) ? done.arg(o.path) : done);
     }
     return 0;
 }
@@ -174,8 +100,8 @@ int main(int argc, char **argv)
     QString error;
     const std::optional<CommandLine> cl = parseCommandLine(korva::programArguments(argc, argv), error);
     if (!cl) {
-        err(QStringLiteral("expedicao-report: ") + error);
-        err(QStringLiteral("uso: expedicao-report [filtros] [opções] [--pdf ARQ] [--xlsx ARQ] [--xlsx-texto ARQ] "
+        printError(QStringLiteral("expedicao-report: ") + error);
+        printError(QStringLiteral("uso: expedicao-report [filtros] [opções] [--pdf ARQ] [--xlsx ARQ] [--xlsx-texto ARQ] "
                            "[--csv ARQ] [--print] (veja --help)"));
         return 2;
     }
@@ -194,9 +120,9 @@ int main(int argc, char **argv)
     try {
         return run(*cl);
     } catch (const korva::Error &e) {
-        err(QStringLiteral("expedicao-report: ") + e.message());
+        printError(QStringLiteral("expedicao-report: ") + e.message());
     } catch (const std::exception &e) {
-        err(QStringLiteral("expedicao-report: ") + QString::fromUtf8(e.what()));
+        printError(QStringLiteral("expedicao-report: ") + QString::fromUtf8(e.what()));
     }
     return 3;
 }

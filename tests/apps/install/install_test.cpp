@@ -81,7 +81,7 @@ QString Installed::installLog;
 
 TEST_F(Installed, ProgramsInBinLibrariesVersionedBesideThePlugin)
 {
-    for (const char *program : {"korva-host", "expedicao-report", "korva-sql"})
+    for (const char *program : {"korva-host", "expedicao-report", "rastreio-report", "korva-sql"})
         EXPECT_TRUE(QFileInfo(bin(program)).isExecutable()) << program;
     const QString lib = libDir();
     ASSERT_FALSE(lib.isEmpty()) << "no libkorva_db.so.* under " << prefix().toStdString();

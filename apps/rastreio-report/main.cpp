@@ -1,0 +1,115 @@
+// rastreio-report: the recall trace without a window, on the same code as the form. Filters are
+// options; the customers that received the boxes go to PDF, XLSX or CSV.
+#include "command_line.h"
+
+#include "common/program.h"
+#include "data/alias.h"
+#include "db/atomic_file.h"
+#include "db/database.h"
+#include "db/error.h"
+#include "output/exporter.h"
+#include "reports/common/report_program.h"
+#include "reports/trace/job.h"
+
+#include <QApplication>
+#include <cstdio>
+
+using reports::printError;
+
+namespace {
+
+const QString kProgram = QStringLiteral("rastreio-report");
+
+int run(const rastreio::CommandLine &cl)
+{
+    if (const int rc = reports::checkOutputs(kProgram,
+                                             {{QStringLiteral("--pdf"), cl.pdf},
+                                              {QStringLiteral("--xlsx"), cl.xlsx},
+                                              {QStringLiteral("--csv"), cl.csv}},
+                                             cl.db.isEmpty() ? reports::defaultDemoDatabase() : cl.db))
+        return rc;
+    db::Database database(data::hostAlias());
+    if (const int rc = reports::openHostDatabase(database, cl.db, cl.user))
+        return rc;
+
+    // The job refuses a company the user may not see, as the form does.
+    trace::TraceJob job;
+    job.filter() = cl.filter;
+
+    reports::TerminalProgress progress;
+    job.setProgress([&](const QString &what, qint64 rows) { progress.step(what, rows); });
+    const trace::TraceJob::Result &r = job.execute();
+    if (r.outcome == trace::TraceJob::Outcome::Refused) {
+        printError(r.message);
+        return 2;
+    }
+    if (r.outcome == trace::TraceJob::Outcome::Empty) {
+        printError(r.message);
+        return 1;
+    }
+    printError(QStringLiteral("%1 cliente(s), %2 caixa(s), %3 kg líquidos")
+                   .arg(r.totals.customers)
+                   .arg(r.totals.boxes)
+                   .arg(r.totals.net, 0, 'f', 3));
+
+    // Each output reads the main query from its start, every one showing the same rows alike.
+    struct Output {
+        output::ExportFormat format;
+        QString path;
+        const char *progressName;
+        const char *doneMessage;
+    };
+    const Output outputs[] = {
+        {output::ExportFormat::Pdf, cl.pdf, "relatório", "PDF gravado: %1"},
+        {output::ExportFormat::XlsxTyped, cl.xlsx, "planilha", "planilha gravada: %1"},
+        {output::ExportFormat::Csv, cl.csv, "CSV", "CSV gravado: %1"},
+    };
+    for (const Output &o : outputs) {
+        if (o.path.isEmpty())
+            continue;
+        output::ExportTarget target;
+        target.path = o.path;
+        const QString what = QString::fromUtf8(o.progressName);
+        target.progress = [&](qint64 n) { progress.step(what, n); };
+        job.exportTo(o.format, target);
+        progress.done();
+        printError(QString::fromUtf8(o.doneMessage).arg(o.path));
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Our options are read before Qt starts, and Qt gets none of them.
+    QString error;
+    const std::optional<rastreio::CommandLine> cl =
+        rastreio::parseCommandLine(korva::programArguments(argc, argv), error);
+    if (!cl) {
+        printError(kProgram + QStringLiteral(": ") + error);
+        printError(QStringLiteral("uso: rastreio-report [--empresa código] [filtros] [--pdf ARQ] [--xlsx ARQ] [--csv ARQ] "
+                                  "(veja --help)"));
+        return 2;
+    }
+    if (cl->help) {
+        const QByteArray u = rastreio::commandLineUsage().toUtf8();
+        std::fwrite(u.constData(), 1, size_t(u.size()), stdout);
+        return 0;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    korva::ensureRuntimeDir();
+    db::installTempFileCleanup();
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    try {
+        return run(*cl);
+    } catch (const korva::Error &e) {
+        printError(kProgram + QStringLiteral(": ") + e.message());
+    } catch (const std::exception &e) {
+        printError(kProgram + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    }
+    return 3;
+}

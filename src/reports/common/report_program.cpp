@@ -1,0 +1,93 @@
+#include "reports/common/report_program.h"
+
+#include "db/database.h"
+#include "hostdb/core/hostdb.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStringList>
+#include <cstdio>
+#include <unistd.h>
+
+namespace reports {
+
+void printError(const QString &line)
+{
+    const QByteArray u = (line + QLatin1Char('\n')).toUtf8();
+    std::fwrite(u.constData(), 1, size_t(u.size()), stderr);
+}
+
+TerminalProgress::TerminalProgress() : tty_(isatty(fileno(stderr)) != 0)
+{
+    clock_.start();
+}
+
+void TerminalProgress::step(const QString &what, qint64 rows)
+{
+    if (!tty_ || clock_.elapsed() < 1000 || (shown_ && last_.elapsed() < 200))
+        return;
+    last_.start();
+    shown_ = true;
+    const QByteArray u = QStringLiteral("\r%1: %2 linhas   ").arg(what).arg(rows).toUtf8();
+    std::fwrite(u.constData(), 1, size_t(u.size()), stderr);
+}
+
+void TerminalProgress::done()
+{
+    if (shown_)
+        std::fputc('\n', stderr);
+    shown_ = false;
+}
+
+QString defaultDemoDatabase()
+{
+    const QString env = qEnvironmentVariable("KORVA_DEMO_DB");
+    if (!env.isEmpty())
+        return env;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/korva/demo.db");
+}
+
+int checkOutputs(const QString &program, const QList<db::NamedPath> &outputs, const QString &database)
+{
+    const QString clash = db::conflictingPaths(outputs, {{QStringLiteral("--db"), database}});
+    if (!clash.isEmpty()) {
+        printError(program + QStringLiteral(": ") + clash);
+        return 2;
+    }
+    for (const db::NamedPath &o : outputs) {
+        if (o.path.isEmpty())
+            continue;
+        const QString why = db::AtomicFile::checkTarget(o.path);
+        if (!why.isEmpty()) {
+            printError(QStringLiteral("%1: %2: não foi possível gravar %3: %4").arg(program, o.option, o.path, why));
+            return 3;
+        }
+    }
+    return 0;
+}
+
+int openHostDatabase(db::Database &database, const QString &file, const QString &user)
+{
+    hostdb::install();
+    QString path = file;
+    if (path.isEmpty()) {
+        path = defaultDemoDatabase();
+        if (!QFileInfo::exists(path)) {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            printError(QStringLiteral("criando o banco de demonstração em %1 ...").arg(path));
+            hostdb::DemoOptions o;
+            o.rolePassword = qEnvironmentVariable("KORVA_ROLE_PASSWORD");
+            hostdb::createDatabase(path, o);
+        }
+    } else if (!QFileInfo::exists(path)) {
+        printError(QStringLiteral("--db: arquivo não encontrado: %1").arg(path));
+        return 2;
+    }
+    database.setDriverName(QStringLiteral("SQLITE"));
+    database.setParams({QStringLiteral("SERVER NAME=") + path, QStringLiteral("USER NAME=") + user});
+    database.open();
+    return 0;
+}
+
+} // namespace reports
