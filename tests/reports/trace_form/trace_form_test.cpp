@@ -140,6 +140,7 @@ TEST_F(TraceWindowTest, FindInThePreviewGoesToTheLastCustomer)
     typeInto(form->edLotes, QString::number(lot));
     withPreview(form->B_Visualiza, [&](output::TF_Preview &p) {
         const QList<QStringList> pages = pageTexts(p);
+        ASSERT_FALSE(pages.isEmpty());
         // A customer's name as the last page prints it.
         QString wanted;
         for (const QString &name : customersOfLot(lot))
@@ -262,7 +263,12 @@ TEST_F(TraceWindowTest, ARefusedFilterShowsItsMessageOnItsControl)
         script.messages.clear();
         form->B_Visualiza->click();
         ASSERT_EQ(script.messages.size(), 1u);
-        EXPECT_FALSE(script.messages[0].text.isEmpty());
+        // The command line's message for the same values: the lot text's, or the filter's check.
+        const std::optional<CheckFailure> check = checkFilter(form->job().filter());
+        const QString expected = parseLotes(form->edLotes->text()) ? (check ? check->message : QString())
+                                                                   : loteInvalido(form->edLotes->text());
+        EXPECT_EQ(script.messages[0].text, expected);
+        EXPECT_FALSE(expected.isEmpty());
         EXPECT_EQ(focused().toStdString(), c.focus);
         EXPECT_FALSE(form->job().hasRows());
         EXPECT_FALSE(form->BotaoClicado);

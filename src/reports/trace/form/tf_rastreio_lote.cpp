@@ -37,10 +37,7 @@ constexpr int kInputLeft = 150;
 constexpr int kRight = TF_RastreioLote::kClientWidth - 8;
 constexpr int kHeight = 21;
 // Production orders are whole numbers of up to twelve digits.
-constexpr double kMaxOrdem = 999999999999.0;
-
-const QString kLoteInvalido =
-    QStringLiteral("Lote de abate inválido: informe apenas números de lote separados por vírgula.");
+constexpr double kMaxOrdem = double(kMaxCode);
 
 QLabel *label(QWidget *parent, const QString &text, QWidget *buddy, int y, int w = kInputLeft - 16)
 {
@@ -220,7 +217,7 @@ void TF_RastreioLote::leFiltros()
     f.empresa = empresa();
     const std::optional<QList<qint64>> lotes = parseLotes(edLotes->text());
     if (!lotes)
-        ui::failValidation(edLotes, kLoteInvalido);
+        ui::failValidation(edLotes, loteInvalido(edLotes->text()));
     f.lotes = *lotes;
     f.abate = rangeOf(cbAbate, dtAbateIni, dtAbateFim);
     f.origem = edOrigem->text();
