@@ -301,6 +301,9 @@ TEST_F(TraceWindowTest, AnEmptyTraceSaysWhatWasSearchedAndKeepsTheFocus)
         EXPECT_EQ(script.messages[0].text, form->job().result().message);
         EXPECT_TRUE(script.messages[0].text.startsWith(kNenhumaCaixa.section(u'%', 0, 0)))
             << script.messages[0].text.toStdString();
+        // What was typed, as it was typed: the message says what was searched.
+        const QString typed = form->findChild<QLineEdit *>(QString::fromLatin1(c.field))->text();
+        EXPECT_TRUE(script.messages[0].text.contains(typed)) << script.messages[0].text.toStdString();
         EXPECT_EQ(focused().toStdString(), c.field);
     }
     // The tables are all there: a real lot still traces.
