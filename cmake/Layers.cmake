@@ -32,9 +32,11 @@ set(KORVA_LAYER_RANKS
   korva_shipping 7
   korva_trace 7
   korva_shipping_form 8
+  korva_trace_form 8
   # The plug-in library, the shared plug-in, and the host's own library.
   korva_plugin_library 9
   korva_expedicao 10
+  korva_rastreio 10
   korva_host_core 10
 )
 

@@ -87,7 +87,8 @@ TEST_F(Installed, ProgramsInBinLibrariesVersionedBesideThePlugin)
     ASSERT_FALSE(lib.isEmpty()) << "no libkorva_db.so.* under " << prefix().toStdString();
     // The programs load the name with the major version; the plug-in is loaded by its plain name.
     EXPECT_TRUE(QFileInfo::exists(lib + QStringLiteral("/libkorva_db.so.0")));
-    EXPECT_TRUE(QFileInfo::exists(lib + QStringLiteral("/libkorva_expedicao.so")));
+    for (const char *plugin : {"/libkorva_expedicao.so", "/libkorva_rastreio.so"})
+        EXPECT_TRUE(QFileInfo::exists(lib + QString::fromLatin1(plugin))) << plugin;
     EXPECT_EQ(QDir(prefix() + QStringLiteral("/bin")).entryList({QStringLiteral("*.so*")}, QDir::Files), QStringList());
 }
 
@@ -97,7 +98,10 @@ TEST_F(Installed, HostLoadsTheInstalledPlugin)
     const Outcome r = runProgram(bin("korva-host"), {QStringLiteral("--db"), db, QStringLiteral("--user"), QStringLiteral("DEMO"),
                                           QStringLiteral("--check")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out.trimmed(), QFileInfo(libDir() + QStringLiteral("/libkorva_expedicao.so")).canonicalFilePath());
+    // Every plug-in of the host's table, in its order.
+    EXPECT_EQ(r.out.trimmed().split(QLatin1Char('\n')),
+              (QStringList{QFileInfo(libDir() + QStringLiteral("/libkorva_expedicao.so")).canonicalFilePath(),
+                           QFileInfo(libDir() + QStringLiteral("/libkorva_rastreio.so")).canonicalFilePath()}));
 }
 
 TEST_F(Installed, HostDrawsTheWindows)
@@ -108,7 +112,8 @@ TEST_F(Installed, HostDrawsTheWindows)
                                           QStringLiteral("--screenshots"), shots});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("expedicao.png"))) << r.out.toStdString();
-    EXPECT_GT(QFileInfo(shots + QStringLiteral("/expedicao.png")).size(), 0);
+    for (const char *picture : {"/expedicao.png", "/rastreio.png", "/rastreio-preview.png"})
+        EXPECT_GT(QFileInfo(shots + QString::fromLatin1(picture)).size(), 0) << picture;
 }
 
 TEST_F(Installed, ReportWritesAPdfThatReadsBack)

@@ -69,7 +69,7 @@ TEST(KorvaHost, ScreenshotsOfEveryWindow)
     for (const char *expected : {"erro.png", "inconsistencias-contabeis.png", "expedicao.png", "expedicao-equipe.png",
                                  "lookup_romaneio.png", "linhas.png", "preview.png", "exportar.png",
                                  "F_PesquisaGlobal.png", "F_PesquisaGlobal2.png", "F_PesquisaGlobal5.png",
-                                 "F_PesquisaGlobal5Report.png"})
+                                 "F_PesquisaGlobal5Report.png", "rastreio.png", "rastreio-preview.png"})
         EXPECT_TRUE(names.contains(expected)) << expected << "\n" << r.out.toStdString();
 }
 

@@ -1,0 +1,324 @@
+#include "reports/trace/form/tf_rastreio_lote.h"
+
+#include "data/helpers.h"
+#include "db/query.h"
+#include "db/value.h"
+#include "forms/date_click.h"
+#include "forms/numedit.h"
+#include "lookup/shared.h"
+#include "output/exporter.h"
+#include "report/model.h"
+#include "reports/trace/form/lookups.h"
+#include "ui/application.h"
+#include "ui/cursor.h"
+#include "ui/focus.h"
+#include "ui/interaction.h"
+#include "windows/preview.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+
+namespace trace {
+
+namespace {
+
+constexpr int kTop = 8;
+constexpr int kStep = 27;
+constexpr int kInputLeft = 150;
+constexpr int kRight = TF_RastreioLote::kClientWidth - 8;
+constexpr int kHeight = 21;
+// Production orders are whole numbers of up to twelve digits.
+constexpr double kMaxOrdem = double(kMaxCode);
+
+QLabel *label(QWidget *parent, const QString &text, QWidget *buddy, int y, int w = kInputLeft - 16)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QStringLiteral("lbl") + buddy->objectName().mid(2));
+    l->setGeometry(8, y, w, kHeight);
+    l->setBuddy(buddy);
+    return l;
+}
+
+template <class W> W *named(W *w, const char *name, int x, int y, int width)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(x, y, width, kHeight);
+    return w;
+}
+
+QToolButton *lookupButton(QWidget *parent, const char *name, const QString &hint, int x, int y)
+{
+    auto *b = named(new QToolButton(parent), name, x, y, 22);
+    b->setText(QStringLiteral("..."));
+    b->setToolTip(hint);
+    b->setFocusPolicy(Qt::NoFocus);   // a speed button: the field keeps the focus
+    return b;
+}
+
+QDateEdit *dateEdit(QWidget *parent, const char *name, int x, int y)
+{
+    auto *e = named(new QDateEdit(parent), name, x, y, 100);
+    e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    e->setCalendarPopup(true);
+    e->setDate(QDate::currentDate());
+    forms::typeOverOnClick(e);
+    return e;
+}
+
+DateRange rangeOf(const QCheckBox *ticked, const QDateEdit *ini, const QDateEdit *fim)
+{
+    return {ticked->isChecked(), db::toDays(ini->date()), db::toDays(fim->date())};
+}
+
+} // namespace
+
+TF_RastreioLote::TF_RastreioLote(QWidget *parent) : TF_Print_Form5(parent), job_(std::make_unique<TraceJob>())
+{
+    setObjectName(QStringLiteral("F_RastreioLote"));
+    setWindowTitle(QStringLiteral("Rastreio de Lote"));
+    setFixedSize(kClientWidth, kClientHeight);
+    QWidget *area = clientArea();
+    int y = kTop;
+
+    cbEmpresa = named(new QComboBox(area), "cbEmpresa", kInputLeft, y, kRight - kInputLeft);
+    label(area, QStringLiteral("&Empresa"), cbEmpresa, y);
+    y += kStep;
+
+    edLotes = named(new QLineEdit(area), "edLotes", kInputLeft, y, kRight - kInputLeft - 26);
+    edLotes->setPlaceholderText(QStringLiteral("ex.: 1203, 1207"));
+    label(area, QStringLiteral("&Lotes de abate"), edLotes, y);
+    B_Lotes = lookupButton(area, "B_Lotes", QStringLiteral("Busca Lotes de Abate (F3)"), kRight - 22, y);
+    y += kStep;
+
+    cbAbate = named(new QCheckBox(QStringLiteral("Data de &abate"), area), "cbAbate", 8, y, kInputLeft - 16);
+    dtAbateIni = dateEdit(area, "dtAbateIni", kInputLeft, y);
+    named(new QLabel(QStringLiteral("a"), area), "lblAbateA", kInputLeft + 106, y, 10);
+    dtAbateFim = dateEdit(area, "dtAbateFim", kInputLeft + 120, y);
+    y += kStep;
+
+    edOrigem = named(new QLineEdit(area), "edOrigem", kInputLeft, y, kRight - kInputLeft);
+    edOrigem->setPlaceholderText(QStringLiteral("parte do nome da fazenda ou do produtor"));
+    label(area, QStringLiteral("&Origem (fazenda)"), edOrigem, y);
+    y += kStep;
+
+    cbProducao = named(new QCheckBox(QStringLiteral("Data de &produção"), area), "cbProducao", 8, y, kInputLeft - 16);
+    dtProducaoIni = dateEdit(area, "dtProducaoIni", kInputLeft, y);
+    named(new QLabel(QStringLiteral("a"), area), "lblProducaoA", kInputLeft + 106, y, 10);
+    dtProducaoFim = dateEdit(area, "dtProducaoFim", kInputLeft + 120, y);
+    y += kStep;
+
+    edRastreabilidade = named(new QLineEdit(area), "edRastreabilidade", kInputLeft, y, 200);
+    label(area, QStringLiteral("Cód. &rastreabilidade"), edRastreabilidade, y);
+    y += kStep;
+
+    edOrdemProducao = named(new forms::TNumEdit(area), "edOrdemProducao", kInputLeft, y, 90);
+    edOrdemProducao->setDecimals(0);
+    edOrdemProducao->setShowSeparator(false);
+    edOrdemProducao->setMinValue(0);
+    edOrdemProducao->setMaxValue(kMaxOrdem);
+    label(area, QStringLiteral("Ordem de pro&dução"), edOrdemProducao, y);
+    B_OrdemProducao = lookupButton(area, "B_OrdemProducao", QStringLiteral("Busca Ordens de Produção (F3)"),
+                                   kInputLeft + 94, y);
+    lblOrdemProducao = named(new QLabel(area), "lblOrdemProducao", kInputLeft + 122, y, kRight - kInputLeft - 122);
+    QPalette p = lblOrdemProducao->palette();
+    p.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    lblOrdemProducao->setPalette(p);
+    y += kStep;
+
+    edCaixa = named(new QLineEdit(area), "edCaixa", kInputLeft, y, 150);
+    label(area, QStringLiteral("No. &caixa"), edCaixa, y);
+
+    // Tab order: the screen's, top to bottom (the lookup buttons take no focus).
+    const QList<QWidget *> order{cbEmpresa,     edLotes,           cbAbate,         dtAbateIni,
+                                 dtAbateFim,    edOrigem,          cbProducao,      dtProducaoIni,
+                                 dtProducaoFim, edRastreabilidade, edOrdemProducao, edCaixa};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    auto onClick = [this](QAbstractButton *b, void (TF_RastreioLote::*handler)(QObject *)) {
+        connect(b, &QAbstractButton::clicked, this, [this, b, handler] { ui::guard(b, [&] { (this->*handler)(b); }); });
+    };
+    onClick(B_Lotes, &TF_RastreioLote::B_LotesClick);
+    onClick(B_OrdemProducao, &TF_RastreioLote::B_OrdemProducaoClick);
+    onClick(cbAbate, &TF_RastreioLote::cbAbateClick);
+    onClick(cbProducao, &TF_RastreioLote::cbProducaoClick);
+    edOrdemProducao->OnExit = [this](forms::TNumEdit *sender) { edOrdemProducaoExit(sender); };
+    edLotes->installEventFilter(this);   // F3
+    edOrdemProducao->installEventFilter(this);
+    habilitaDatas();
+}
+
+TF_RastreioLote::~TF_RastreioLote() = default;
+
+// ---- opening ----
+
+void TF_RastreioLote::FormShow(QObject *sender)
+{
+    TF_Print_Form5::FormShow(sender);
+    if (opened_)
+        return;
+    opened_ = true;
+    ui::HourglassCursor hourglass;
+    mostraEmpresas();
+}
+
+void TF_RastreioLote::mostraEmpresas()
+{
+    const qint64 atual = data::EmpresaAtual().toInt();
+    const QSignalBlocker block(cbEmpresa);
+    cbEmpresa->clear();
+    int row = 0;
+    for (const Company &c : job_->companies()) {
+        if (c.code == atual)
+            row = cbEmpresa->count();
+        cbEmpresa->addItem(c.name, QVariant::fromValue(c.code));
+    }
+    cbEmpresa->setCurrentIndex(cbEmpresa->count() > 0 ? row : -1);
+}
+
+qint64 TF_RastreioLote::empresa() const
+{
+    return cbEmpresa->currentIndex() >= 0 ? cbEmpresa->currentData().toLongLong() : 0;
+}
+
+// ---- filters ----
+
+void TF_RastreioLote::habilitaDatas()
+{
+    for (QDateEdit *d : {dtAbateIni, dtAbateFim})
+        d->setEnabled(cbAbate->isChecked());
+    for (QDateEdit *d : {dtProducaoIni, dtProducaoFim})
+        d->setEnabled(cbProducao->isChecked());
+}
+
+void TF_RastreioLote::cbAbateClick(QObject *)
+{
+    habilitaDatas();
+}
+
+void TF_RastreioLote::cbProducaoClick(QObject *)
+{
+    habilitaDatas();
+}
+
+void TF_RastreioLote::leFiltros()
+{
+    TraceFilter &f = job_->filter();
+    f = TraceFilter{};
+    f.empresa = empresa();
+    const std::optional<QList<qint64>> lotes = parseLotes(edLotes->text());
+    if (!lotes)
+        ui::failValidation(edLotes, loteInvalido(edLotes->text()));
+    f.lotes = *lotes;
+    f.abate = rangeOf(cbAbate, dtAbateIni, dtAbateFim);
+    f.origem = edOrigem->text();
+    f.producao = rangeOf(cbProducao, dtProducaoIni, dtProducaoFim);
+    f.rastreabilidade = edRastreabilidade->text();
+    f.ordemProducao = qint64(std::llround(std::clamp(edOrdemProducao->Value(), 0.0, kMaxOrdem)));
+    f.caixa = edCaixa->text();
+}
+
+// ---- lookups ----
+
+void TF_RastreioLote::B_LotesClick(QObject *)
+{
+    const ui::FocusKeeper keeper(this, edLotes);
+    const LookupRequest r = loteLookup(empresa() ? empresa() : data::EmpresaAtual().toInt());
+    const db::Value chosen = lookup::pesquisaGlobal5().Open(r.sql, r.resultField, r.defaultField, r.defaultOperator,
+                                                            r.style, r.orderField);
+    if (!chosen.isNull())
+        edLotes->setText(addLote(edLotes->text(), chosen.toInt()));
+}
+
+void TF_RastreioLote::B_OrdemProducaoClick(QObject *)
+{
+    const ui::FocusKeeper keeper(this, edOrdemProducao);
+    const LookupRequest r = ordemProducaoLookup(empresa() ? empresa() : data::EmpresaAtual().toInt());
+    const db::Value chosen = lookup::pesquisaGlobal5().Open(r.sql, r.resultField, r.defaultField, r.defaultOperator,
+                                                            r.style, r.orderField);
+    if (chosen.isNull())
+        return;
+    edOrdemProducao->setValue(chosen.toDouble());
+    edOrdemProducaoExit(edOrdemProducao);
+}
+
+void TF_RastreioLote::edOrdemProducaoExit(QObject *)
+{
+    lblOrdemProducao->setText(ordemProducaoDescricao(qint64(std::llround(edOrdemProducao->Value()))));
+}
+
+bool TF_RastreioLote::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F3) {
+        QToolButton *button = watched == edLotes ? B_Lotes : watched == edOrdemProducao ? B_OrdemProducao : nullptr;
+        if (button) {
+            button->click();
+            return true;
+        }
+    }
+    return TF_Print_Form5::eventFilter(watched, event);
+}
+
+// ---- the run ----
+
+void TF_RastreioLote::B_VisualizaClick(QObject *sender)
+{
+    executa(sender);
+}
+
+void TF_RastreioLote::B_ImprimeClick(QObject *sender)
+{
+    executa(sender);
+}
+
+void TF_RastreioLote::executa(QObject *sender)
+{
+    leFiltros();
+    const TraceJob::Result *result = nullptr;
+    {
+        ui::HourglassCursor hourglass;
+        result = &job_->execute();
+    }
+    if (result->outcome == TraceJob::Outcome::Refused)
+        ui::failValidation(findChild<QWidget *>(result->check->controlName), result->check->message);
+    if (result->outcome == TraceJob::Outcome::Empty) {
+        ui::interaction().message(this, {{}, result->message, ui::MsgIcon::None, unsigned(ui::MsgButton::Ok)});
+        return;
+    }
+    if (sender == B_Imprime) {
+        output::ExportTarget target;
+        target.showPrintDialog = true;
+        job_->exportTo(output::ExportFormat::Printer, target);
+        return;
+    }
+    report::Report &rep = job_->report();
+    rep.deviceType = report::DeviceType::Screen;
+    auto *preview = new output::TF_Preview(this);
+    struct Release {
+        output::TF_Preview *p;
+        ~Release() { delete p; }
+    } release{preview};
+    preview->setExportFunction([this](report::Report &shown) { ExportaVisualizado(shown); });
+    preview->Execute(rep);
+}
+
+void TF_RastreioLote::ExportaVisualizado(report::Report &shown)
+{
+    std::unique_ptr<db::Query> rows;
+    {
+        ui::HourglassCursor hourglass;
+        rows = job_->openRowsApart();
+    }
+    exportar_relatorio(*rows, shown, rows->fieldCount());
+}
+
+} // namespace trace
