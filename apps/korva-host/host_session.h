@@ -17,7 +17,7 @@ struct HostOptions {
     QString passwordFile;    // first line: the password of --dsn
     int language = 1;        // 1 Portuguese, 2 Spanish, 3 English
     int company = 1;
-    QString plugin;          // empty: next to the executable
+    QStringList plugins;     // one per --plugin; empty: the default set
     QString screenshots;     // folder: draw every window and quit
     bool check = false;      // load the plug-in, DBSync, LibExit, unload and quit
     std::optional<qint64> clockOffset;   // seconds; embedded database only (demonstrations)

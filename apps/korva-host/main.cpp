@@ -113,8 +113,8 @@ int main(int argc, char **argv)
     if (shots)
         return screenshots(session, options.screenshots);
 
-    const QString pluginPath = options.plugin.isEmpty() ? host::defaultPluginPath(QCoreApplication::applicationDirPath())
-                                                        : options.plugin;
+    const QString pluginPath = options.plugins.value(0).isEmpty() ? host::defaultPluginPath(QCoreApplication::applicationDirPath())
+                                                                  : options.plugins.value(0);
     host::PluginLoader plugin;
     // Rows DBSync did not take are deleted whatever happened, so that the next session on the
     // database never reads this one's (DBSync itself deletes the rows it reads).
