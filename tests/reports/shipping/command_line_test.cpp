@@ -16,10 +16,15 @@ TEST(ShippingCommandLine, OptionFormsAndMistakes)
         bool (*check)(const CommandLine &) = nullptr;
     };
     const Case cases[] = {
-        {{"--romaneio=1001"}, "", [](const CommandLine &c) { return c.state.romaneio.ticked && c.state.romaneio.code == 1001; }},
-        {{"--linhas=3,7", "--csv=a.csv"}, "", [](const CommandLine &c) { return c.state.linhas.text == "3,7" && c.csv == "a.csv" && c.pdf.isEmpty(); }},
+        {{"--romaneio=1001"}, "",
+         [](const CommandLine &c) { return c.state.romaneio.ticked && c.state.romaneio.code == 1001; }},
+        {{"--linhas=3,7", "--csv=a.csv"}, "",
+         [](const CommandLine &c) { return c.state.linhas.text == "3,7" && c.csv == "a.csv" && c.pdf.isEmpty(); }},
         {{"--nome", "-platform"}, "", [](const CommandLine &c) { return c.state.nomeRelatorio == "-platform"; }},
-        {{"--nome", "--romaneio", "--pedido", "5"}, "", [](const CommandLine &c) { return c.state.nomeRelatorio == "--romaneio" && !c.state.romaneio.ticked && c.state.pedido.ticked; }},
+        {{"--nome", "--romaneio", "--pedido", "5"}, "",
+         [](const CommandLine &c) {
+             return c.state.nomeRelatorio == "--romaneio" && !c.state.romaneio.ticked && c.state.pedido.ticked;
+         }},
         {{"--caixa", "-h"}, "", [](const CommandLine &c) { return c.state.caixa.text == "-h" && !c.help; }},
         {{"--nome=a=b"}, "", [](const CommandLine &c) { return c.state.nomeRelatorio == "a=b"; }},
         {{"--romaneio", "5", "--romaneio", "7"}, "", [](const CommandLine &c) { return c.state.romaneio.code == 7; }},
