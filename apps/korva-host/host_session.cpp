@@ -1,5 +1,6 @@
 #include "host_session.h"
 
+#include "common/options.h"
 #include "db/error.h"
 #include "db/query.h"
 #include "hostdb/core/hostdb.h"
@@ -38,11 +39,11 @@ QString usage()
 {
     return QStringLiteral(
         "Uso: korva-host [--db ARQUIVO | --dsn DSN] --user NOME [--password-file ARQUIVO]\n"
-        "                [--language 1|2|3] [--company N] [--plugin CAMINHO] [--screenshots PASTA] [--check]\n"
+        "                [--language 1|2|3] [--company N] [--plugin CAMINHO]... [--screenshots PASTA] [--check]\n"
         "\n"
-        "Abre uma conexão com o banco, grava os parâmetros de sessão (korva.korva_session), carrega o\n"
-        "relatório de expedição (libkorva_expedicao.so), entrega a conexão com DBSync e oferece o\n"
-        "relatório no menu, modal e não modal. Ao sair chama LibExit e descarrega a biblioteca.\n"
+        "Abre uma conexão com o banco, grava os parâmetros de sessão (korva.korva_session), carrega os\n"
+        "relatórios (libkorva_expedicao.so, libkorva_rastreio.so), entrega a conexão a cada um com\n"
+        "DBSync e os oferece no menu, modal e não modal. Ao sair chama LibExit e descarrega as bibliotecas.\n"
         "\n"
         "  --db ARQUIVO           banco de dados embutido (padrão: o banco de demonstração, criado no\n"
         "                         primeiro uso em $KORVA_DEMO_DB ou na pasta de dados do usuário)\n"
@@ -51,72 +52,66 @@ QString usage()
         "  --password-file ARQ    senha da conexão ODBC (primeira linha do arquivo)\n"
         "  --language 1|2|3       idioma dos formulários: 1 português, 2 espanhol, 3 inglês (padrão 1)\n"
         "  --company N            empresa padrão da sessão (padrão 1)\n"
-        "  --plugin CAMINHO       a biblioteca (padrão: libkorva_expedicao.so ao lado do executável ou,\n"
+        "  --plugin CAMINHO       carrega só esta biblioteca de relatório; pode ser dada mais de uma vez\n"
+        "                         (padrão: todas as da tabela do host, ao lado do executável ou,\n"
         "                         instalado, na pasta de bibliotecas)\n"
-        "  --screenshots PASTA    desenha cada janela do relatório em PASTA/*.png e termina\n"
-        "  --check                carrega a biblioteca, entrega a conexão (DBSync), chama LibExit,\n"
-        "                         descarrega, mostra o caminho da biblioteca e termina\n"
+        "  --screenshots PASTA    desenha cada janela dos relatórios em PASTA/*.png e termina\n"
+        "  --check                carrega as bibliotecas, entrega a conexão (DBSync), chama LibExit,\n"
+        "                         descarrega, mostra o caminho de cada biblioteca e termina\n"
         "  --clock-offset SEG     só no banco embutido: desloca o relógio do servidor (demonstração)\n");
 }
 
 bool parseOptions(const QStringList &args, HostOptions &o, QString &error)
 {
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        auto value = [&](QString &out) {
-            if (i + 1 >= args.size()) {
-                error = QStringLiteral("%1: falta o valor").arg(a);
-                return false;
-            }
-            out = args[++i];
-            if (out.isEmpty()) {   // never a silent fall-back to the default
-                error = QStringLiteral("%1: o valor está vazio").arg(a);
-                return false;
-            }
-            return true;
-        };
-        QString v;
-        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+    using Failure = korva::ParsedOptions::Failure;
+    const auto option = [](const char *name, const char *valueName = "") {
+        return QCommandLineOption(QString::fromLatin1(name), QString(), QString::fromLatin1(valueName));
+    };
+    const QList<QCommandLineOption> options = {
+        QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}),
+        option("db", "ARQUIVO"), option("dsn", "DSN"), option("user", "NOME"),
+        option("password-file", "ARQ"), option("plugin", "CAMINHO"), option("check"),
+        option("screenshots", "PASTA"), option("language", "1|2|3"), option("company", "N"),
+        option("clock-offset", "SEG"),
+    };
+    const korva::ParsedOptions parsed = korva::parseOptions(options, args);
+    for (const korva::OptionUse &use : parsed.uses) {
+        const QString &name = use.name, &v = use.value;
+        if (name == QLatin1String("help")) {
             o.help = true;
-        } else if (a == QLatin1String("--db")) {
-            if (!value(o.db))
-                return false;
-        } else if (a == QLatin1String("--dsn")) {
-            if (!value(o.dsn))
-                return false;
-        } else if (a == QLatin1String("--user")) {
-            if (!value(o.user))
-                return false;
-        } else if (a == QLatin1String("--password-file")) {
-            if (!value(o.passwordFile))
-                return false;
-        } else if (a == QLatin1String("--plugin")) {
-            QString path;
-            if (!value(path))
-                return false;
-            o.plugins << path;
-        } else if (a == QLatin1String("--check")) {
+            continue;
+        }
+        if (name == QLatin1String("check")) {
             o.check = true;
-        } else if (a == QLatin1String("--screenshots")) {
-            if (!value(o.screenshots))
-                return false;
-        } else if (a == QLatin1String("--language")) {
-            if (!value(v))
-                return false;
+            continue;
+        }
+        if (v.isEmpty()) {   // never a silent fall-back to the default
+            error = QStringLiteral("%1: o valor está vazio").arg(use.spelled);
+            return false;
+        }
+        if (name == QLatin1String("db")) {
+            o.db = v;
+        } else if (name == QLatin1String("dsn")) {
+            o.dsn = v;
+        } else if (name == QLatin1String("user")) {
+            o.user = v;
+        } else if (name == QLatin1String("password-file")) {
+            o.passwordFile = v;
+        } else if (name == QLatin1String("plugin")) {
+            o.plugins.append(v);
+        } else if (name == QLatin1String("screenshots")) {
+            o.screenshots = v;
+        } else if (name == QLatin1String("language")) {
             if (!intOption(v, 1, 3, o.language)) {
                 error = QStringLiteral("--language: use 1, 2 ou 3 (não \"%1\")").arg(v);
                 return false;
             }
-        } else if (a == QLatin1String("--company")) {
-            if (!value(v))
-                return false;
+        } else if (name == QLatin1String("company")) {
             if (!intOption(v, 0, 999999, o.company)) {
                 error = QStringLiteral("--company: número de empresa inválido: \"%1\"").arg(v);
                 return false;
             }
-        } else if (a == QLatin1String("--clock-offset")) {
-            if (!value(v))
-                return false;
+        } else if (name == QLatin1String("clock-offset")) {
             bool ok = false;
             const qint64 s = v.toLongLong(&ok);
             if (!ok || s < -10LL * 365 * 86400 || s > 10LL * 365 * 86400) {
@@ -124,10 +119,20 @@ bool parseOptions(const QStringList &args, HostOptions &o, QString &error)
                 return false;
             }
             o.clockOffset = s;
-        } else {
-            error = QStringLiteral("opção desconhecida: %1").arg(a);
-            return false;
         }
+    }
+    // What the parser could not read comes after the mistakes in the values before it.
+    if (parsed.failure == Failure::MissingValue) {
+        error = QStringLiteral("%1: falta o valor").arg(parsed.argument);
+        return false;
+    }
+    if (parsed.failure == Failure::UnexpectedValue) {
+        error = QStringLiteral("%1: esta opção não leva valor").arg(parsed.argument);
+        return false;
+    }
+    if (parsed.failure == Failure::Unknown) {
+        error = QStringLiteral("opção desconhecida: %1").arg(parsed.argument);
+        return false;
     }
     if (!o.db.isEmpty() && !o.dsn.isEmpty()) {
         error = QStringLiteral("use --db ou --dsn, não os dois");

@@ -6,6 +6,7 @@
 // Without "SQL", statements are read from standard input (see splitStatements).
 
 #include "common/error.h"
+#include "common/options.h"
 #include "common/program.h"
 #include "db/atomic_file.h"
 #include "db/database.h"
@@ -57,6 +58,32 @@ int usage(const QString &why)
     return 2;
 }
 
+QCommandLineOption option(const char *name, const char *valueName = "")
+{
+    return QCommandLineOption(QString::fromLatin1(name), QString(), QString::fromLatin1(valueName));
+}
+
+QCommandLineOption helpOption()
+{
+    return QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+}
+
+// What an option lacks when its value is missing or refused.
+QString needs(const QString &option)
+{
+    if (option == QLatin1String("--db") || option == QLatin1String("--create-demo"))
+        return option + QStringLiteral(" needs a file name");
+    if (option == QLatin1String("--user"))
+        return QStringLiteral("--user needs a user name");
+    if (option == QLatin1String("--param"))
+        return QStringLiteral("--param needs NAME=VALUE[:TYPE]");
+    if (option == QLatin1String("--boxes"))
+        return QStringLiteral("--boxes needs a number of boxes from 0 to %L1").arg(hostdb::kMaxDemoBoxes);
+    if (option == QLatin1String("--customers"))
+        return QStringLiteral("--customers needs a number of customers from 0 to %L1").arg(hostdb::kMaxDemoCustomers);
+    return option + QStringLiteral(" needs a number");
+}
+
 QString rolePasswordSetting()
 {
     const QString file = qEnvironmentVariable("KORVA_ROLE_PASSWORD_FILE");
@@ -71,45 +98,42 @@ QString rolePasswordSetting()
 
 int createDemo(const QStringList &args)
 {
+    const korva::ParsedOptions parsed =
+        korva::parseOptions({option("create-demo", "FILE"), option("boxes", "N"), option("customers", "N"),
+                             option("seed", "S"), option("force"), helpOption()},
+                            args);
     hostdb::DemoOptions o;
     QString file;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        auto next = [&](QString &v) {
-            if (i + 1 >= args.size())
-                return false;
-            v = args[++i];
-            return true;
-        };
-        QString v;
+    for (const korva::OptionUse &use : parsed.uses) {
+        const QString &a = use.name, &v = use.value;
         bool ok = true;
-        if (a == QLatin1String("--create-demo")) {
-            if (!next(file) || file.isEmpty())
-                return usage(QStringLiteral("--create-demo needs a file name"));
-        } else if (a == QLatin1String("--boxes")) {
-            ok = next(v);
+        if (a == QLatin1String("create-demo")) {
+            file = v;
+            if (file.isEmpty())
+                return usage(needs(QStringLiteral("--create-demo")));
+        } else if (a == QLatin1String("boxes")) {
             o.boxes = v.toLongLong(&ok);
             if (!ok || o.boxes < 0 || o.boxes > hostdb::kMaxDemoBoxes)
-                return usage(QStringLiteral("--boxes needs a number of boxes from 0 to %L1").arg(hostdb::kMaxDemoBoxes));
-        } else if (a == QLatin1String("--customers")) {
-            ok = next(v);
+                return usage(needs(QStringLiteral("--boxes")));
+        } else if (a == QLatin1String("customers")) {
             o.customers = v.toLongLong(&ok);
             if (!ok || o.customers < 0 || o.customers > hostdb::kMaxDemoCustomers)
-                return usage(QStringLiteral("--customers needs a number of customers from 0 to %L1")
-                                 .arg(hostdb::kMaxDemoCustomers));
-        } else if (a == QLatin1String("--seed")) {
-            ok = next(v);
+                return usage(needs(QStringLiteral("--customers")));
+        } else if (a == QLatin1String("seed")) {
             o.seed = v.toULongLong(&ok);
             if (!ok)
-                return usage(QStringLiteral("--seed needs a number"));
-        } else if (a == QLatin1String("--force")) {
+                return usage(needs(QStringLiteral("--seed")));
+        } else if (a == QLatin1String("force")) {
             o.overwrite = true;
-        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+        } else if (a == QLatin1String("help")) {
             std::fputs(kUsage, stdout);
             return 0;
-        } else {
-            return usage(QStringLiteral("unexpected argument '%1'").arg(a));
         }
+    }
+    if (!parsed.ok()) {
+        if (parsed.failure != korva::ParsedOptions::Failure::MissingValue)
+            return usage(QStringLiteral("unexpected argument '%1'").arg(parsed.argument));
+        return usage(needs(parsed.argument));
     }
     if (file.isEmpty())
         return usage(QStringLiteral("--create-demo needs a file name"));
@@ -171,56 +195,77 @@ void runStatement(const QString &sql, const std::vector<korvasql::ParamArg> &par
     out(csv ? korvasql::formatCsv(t) : korvasql::formatAligned(t));
 }
 
+// SQL text is told from an option as before the parser existed: an argument starting with "--"
+// that holds a blank or a line break ("-- comment\nselect ...") is SQL, and so is one starting with
+// a single dash other than "-h". Such arguments reach the parser behind a mark that makes them
+// positional; the mark comes off every value and SQL text read back.
+const QChar kSqlMark(0xE000);
+
+QString unmarked(const QString &s)
+{
+    return s.startsWith(kSqlMark) ? s.mid(1) : s;
+}
+
 int run(const QStringList &args)
 {
-    if (args.contains(QLatin1String("--create-demo")))
-        return createDemo(args);
+    for (const QString &a : args)
+        if (a == QLatin1String("--create-demo") || a.startsWith(QLatin1String("--create-demo=")))
+            return createDemo(args);
 
-    QString file, user, sql;
-    bool csv = false, explain = false, haveSql = false, optionsEnded = false;
+    static const QRegularExpression blank(QStringLiteral("\\s"));
+    QStringList marked;
+    for (const QString &a : args) {
+        const bool sqlLike = a.startsWith(QLatin1String("--")) ? a.contains(blank)
+                                                                : a.startsWith(QLatin1Char('-')) && a != QLatin1String("-h");
+        marked << (sqlLike || a.startsWith(kSqlMark) ? kSqlMark + a : a);
+    }
+    const korva::ParsedOptions parsed = korva::parseOptions(
+        {option("db", "FILE"), option("user", "NAME"), option("param", "NAME=VALUE[:TYPE]"), option("csv"),
+         option("explain"), helpOption()},
+        marked, true);
+    if (parsed.positional.size() > 1)
+        return usage(QStringLiteral("only one SQL text may be given"));
+    const bool haveSql = !parsed.positional.isEmpty();
+    const QString sql = haveSql ? unmarked(parsed.positional.front()) : QString();
+
+    QString file, user;
+    bool csv = false, explain = false;
     std::vector<korvasql::ParamArg> params;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        auto value = [&](QString &v) {
-            if (i + 1 >= args.size())
-                return false;
-            v = args[++i];
-            return true;
-        };
-        // An option name never holds a blank: "-- comment\nselect ..." is SQL.
-        const bool option = !optionsEnded && a.startsWith(QLatin1String("--"))
-                            && !a.contains(QRegularExpression(QStringLiteral("\\s")));
-        if (!option) {
-            if (haveSql)
-                return usage(QStringLiteral("only one SQL text may be given"));
-            sql = a;
-            haveSql = true;
-        } else if (a == QLatin1String("--")) {
-            optionsEnded = true;
-        } else if (a == QLatin1String("--db")) {
-            if (!value(file) || file.isEmpty())
-                return usage(QStringLiteral("--db needs a file name"));
-        } else if (a == QLatin1String("--user")) {
-            if (!value(user) || user.trimmed().isEmpty())
-                return usage(QStringLiteral("--user needs a user name"));
-        } else if (a == QLatin1String("--param")) {
-            QString v, error;
-            if (!value(v))
-                return usage(QStringLiteral("--param needs NAME=VALUE[:TYPE]"));
+    for (const korva::OptionUse &use : parsed.uses) {
+        const QString &a = use.name, v = unmarked(use.value);
+        if (a == QLatin1String("db")) {
+            file = v;
+            if (file.isEmpty())
+                return usage(needs(use.spelled));
+        } else if (a == QLatin1String("user")) {
+            user = v;
+            if (user.trimmed().isEmpty())
+                return usage(needs(use.spelled));
+        } else if (a == QLatin1String("param")) {
+            QString error;
             auto p = korvasql::parseParam(v, error);
             if (!p)
                 return usage(error);
             params.push_back(*p);
-        } else if (a == QLatin1String("--csv")) {
+        } else if (a == QLatin1String("csv")) {
             csv = true;
-        } else if (a == QLatin1String("--explain")) {
+        } else if (a == QLatin1String("explain")) {
             explain = true;
-        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+        } else if (a == QLatin1String("help")) {
             std::fputs(kUsage, stdout);
             return 0;
-        } else {
-            return usage(QStringLiteral("unknown option '%1'").arg(a));
         }
+    }
+
+    switch (parsed.failure) {
+    case korva::ParsedOptions::Failure::None:
+        break;
+    case korva::ParsedOptions::Failure::Unknown:
+        return usage(QStringLiteral("unknown option '%1'").arg(parsed.argument));
+    case korva::ParsedOptions::Failure::MissingValue:
+        return usage(needs(parsed.argument));
+    case korva::ParsedOptions::Failure::UnexpectedValue:
+        return usage(QStringLiteral("option '%1' takes no value").arg(parsed.argument));
     }
 
     QStringList statements;

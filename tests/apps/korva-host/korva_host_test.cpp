@@ -168,3 +168,43 @@ TEST(KorvaHost, ValuesThatLookLikeQtOptionsStayOurs)
     EXPECT_EQ(ok.code, 0) << ok.err.toStdString();
     EXPECT_FALSE(ok.err.contains(QStringLiteral("XDG_RUNTIME_DIR"))) << ok.err.toStdString();
 }
+
+// Option forms the parser reads: "=" values, values that look like options, repeated plug-ins.
+TEST(KorvaHost, OptionFormsAndRepeatedPlugins)
+{
+    struct Case {
+        QStringList args;
+        const char *error;   // empty: parses
+        QStringList plugins;
+        QString user = QStringLiteral("DEMO");
+    };
+    const Case cases[] = {
+        {{"--plugin", "a.so", "--plugin=b.so", "--plugin", "-c.so"}, "", {"a.so", "b.so", "-c.so"}},
+        {{"--user=-platform", "--company=3"}, "", {}, "-platform"},
+        {{"--user", "--check"}, "", {}, "--check"},
+        {{"--plugin="}, "--plugin: o valor está vazio", {}},
+        {{"--plugin", "a.so", "--plugin"}, "--plugin: falta o valor", {}},
+        {{"-plugin", "a.so"}, "opção desconhecida: -plugin", {}},
+        {{"--check=1"}, "--check: esta opção não leva valor", {}},
+        {{"extra"}, "opção desconhecida: extra", {}},
+        {{"--", "--check"}, "opção desconhecida: --", {}},
+        {{"--language", "9", "--bogus"}, "--language: use 1, 2 ou 3", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        host::HostOptions o;
+        QString error;
+        const bool ok = host::parseOptions(c.args, o, error);
+        EXPECT_EQ(ok, !*c.error);
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << error.toStdString();
+        if (ok) {
+            EXPECT_EQ(o.plugins, c.plugins);
+            EXPECT_EQ(o.user, c.user);
+        }
+    }
+    host::HostOptions o;
+    QString error;
+    ASSERT_TRUE(host::parseOptions({"-h"}, o, error));
+    EXPECT_TRUE(o.help);
+    EXPECT_TRUE(host::usage().contains("[--plugin CAMINHO]..."));
+}

@@ -317,4 +317,38 @@ TEST_F(KorvaSqlTest, AReadOnlyDatabaseIsRead)
     EXPECT_TRUE(r.err.contains(QStringLiteral("is open read-only"))) << r.err.toStdString();
 }
 
+// Option forms the parser reads, and SQL text that looks like an option.
+TEST_F(KorvaSqlTest, OptionFormsAndSqlThatLooksLikeAnOption)
+{
+    struct Case {
+        QStringList args;
+        int code;
+        const char *out;   // the whole standard output, or a fragment of the error
+    } cases[] = {
+        {{"--db=" + db, "--user=DEMO", "--csv", "select 1 a from dual"}, 0, "A\n1\n"},
+        {base() << "--csv" << "--param" << "A=2:integer" << "--param=B=3:integer" << "select :a + :b s from dual", 0,
+         "S\n5\n"},
+        {base() << "--csv" << "select 1 a from dual" << "--explain", 0, ""},
+        {{"-h"}, 0, ""},
+        {base() << "--csv=yes" << "select 1 from dual", 2, "option '--csv' takes no value"},
+        {base() << "--param", 2, "--param needs NAME=VALUE[:TYPE]"},
+        {base() << "select 1 from dual" << "select 2 from dual", 2, "only one SQL text may be given"},
+        {{"--create-demo", dir->filePath("y.db"), "--seed"}, 2, "--seed needs a number"},
+        {{"--create-demo", dir->filePath("y.db"), "extra"}, 2, "unexpected argument 'extra'"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const Result r = run(c.args);
+        EXPECT_EQ(r.code, c.code) << r.err.toStdString();
+        if (c.code == 0 && *c.out) {
+            EXPECT_EQ(r.out, QString::fromUtf8(c.out)) << r.err.toStdString();
+        } else if (*c.out) {
+            EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.out))) << r.err.toStdString();
+        }
+    }
+    EXPECT_TRUE(run({"--help"}).out.startsWith(QStringLiteral("usage: korva-sql")));
+    EXPECT_EQ(run({"-h"}).out, run({"--help"}).out);
+    EXPECT_FALSE(QFile::exists(dir->filePath("y.db")));
+}
+
 } // namespace

@@ -1,0 +1,100 @@
+#pragma once
+// Command lines read with QCommandLineParser the way every program of the project reads them:
+// before any application object exists (parse(), never process()), "--name VALUE" or
+// "--name=VALUE", a value taken as given even when it starts with '-' ("--nome -platform"), a
+// repeated option kept once per use, "--" ending the options. Long names take two dashes, a name
+// of one letter ("-h") one dash; "-name" and "--h" are unknown options, as "-abc" is (no compacted
+// short options). The program words its own messages from the failure.
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace korva {
+
+// One use of an option, in command-line order.
+struct OptionUse {
+    QString name;      // the option's last (long) name, e.g. "help" for "-h"
+    QString spelled;   // as typed, without "=value": "--romaneio", "-h"
+    QString value;     // empty for an option without a value
+};
+
+struct ParsedOptions {
+    enum class Failure { None, Unknown, MissingValue, UnexpectedValue };
+    Failure failure = Failure::None;
+    QString argument;   // the first argument that failed: as typed (Unknown), the option (the others)
+    QList<OptionUse> uses;   // on a failure, those before it (their own mistakes come first)
+    QStringList positional;
+    bool ok() const { return failure == Failure::None; }
+};
+
+// Without `positional`, an argument that is neither an option nor its value ("--" too) is unknown.
+inline ParsedOptions parseOptions(const QList<QCommandLineOption> &options, const QStringList &args,
+                                  bool positional = false)
+{
+    ParsedOptions out;
+    QHash<QString, qsizetype> byName;
+    for (qsizetype i = 0; i < options.size(); ++i)
+        for (const QString &n : options[i].names())
+            byName.insert(n, i);
+
+    // The first argument the parser would not take, in command-line order (the parser itself
+    // reports failures by kind, and reads "-name" as "--name"); the options before it are read.
+    qsizetype end = args.size();
+    auto fail = [&](ParsedOptions::Failure f, qsizetype at, const QString &argument) {
+        out.failure = f;
+        out.argument = argument;
+        end = at;
+    };
+    bool ended = false;
+    for (qsizetype i = 0; i < args.size() && out.ok(); ++i) {
+        const QString &a = args[i];
+        if (ended || !a.startsWith(QLatin1Char('-')) || a.size() == 1 || a == QLatin1String("--")) {
+            if (!positional)
+                fail(ParsedOptions::Failure::Unknown, i, a);
+            ended = ended || a == QLatin1String("--");
+            continue;
+        }
+        const qsizetype dashes = a.startsWith(QLatin1String("--")) ? 2 : 1;
+        const qsizetype eq = a.indexOf(QLatin1Char('='));
+        const QString name = a.mid(dashes, eq < 0 ? -1 : eq - dashes);
+        const auto it = byName.constFind(name);
+        if (it == byName.cend() || (name.size() == 1) != (dashes == 1)) {
+            fail(ParsedOptions::Failure::Unknown, i, a);
+            continue;
+        }
+        const bool takesValue = !options[*it].valueName().isEmpty();
+        if (takesValue && eq < 0 && i + 1 >= args.size())
+            fail(ParsedOptions::Failure::MissingValue, i, a);
+        else if (takesValue && eq < 0)
+            ++i;
+        else if (!takesValue && eq >= 0)
+            fail(ParsedOptions::Failure::UnexpectedValue, i, a.left(eq));
+    }
+
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    parser.addOptions(options);
+    if (!parser.parse(QStringList{QString()} + args.first(end))) {   // not reached: the walk stops first
+        out.failure = ParsedOptions::Failure::Unknown;
+        out.argument = parser.errorText();
+        return out;
+    }
+    QHash<qsizetype, qsizetype> taken;   // values read so far, per option
+    for (const QString &typed : parser.optionNames()) {
+        const qsizetype index = byName.value(typed);
+        const QCommandLineOption &o = options[index];
+        OptionUse use{o.names().constLast(), (typed.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + typed, {}};
+        if (!o.valueName().isEmpty())
+            use.value = parser.values(typed).value(taken[index]++);
+        out.uses.append(use);
+    }
+    out.positional = parser.positionalArguments();
+    return out;
+}
+
+} // namespace korva
