@@ -1,7 +1,8 @@
 #include "command_line.h"
 
+#include "common/options.h"
+
 #include <QCommandLineOption>
-#include <QCommandLineParser>
 
 namespace rastreio {
 
@@ -71,78 +72,54 @@ QString commandLineUsage()
 
 std::optional<CommandLine> parseCommandLine(const QStringList &args, QString &error)
 {
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    QStringList withValue;
-    for (const trace::TraceFilterRow &row : trace::traceFilterRows()) {
-        parser.addOption(QCommandLineOption(bare(row.option), QString::fromUtf8(row.help),
-                                            QString::fromUtf8(row.valueName)));
-        withValue << bare(row.option);
-    }
+    QList<QCommandLineOption> options;
+    for (const trace::TraceFilterRow &row : trace::traceFilterRows())
+        options << QCommandLineOption(bare(row.option), QString::fromUtf8(row.help), QString::fromUtf8(row.valueName));
     for (const PlainOption &o : kPlainOptions) {
         const QString name = QString::fromLatin1(o.name);
-        if (o.valueName) {
-            parser.addOption(QCommandLineOption(name, QString::fromUtf8(o.help), QString::fromUtf8(o.valueName)));
-            withValue << name;
-        } else {
-            parser.addOption(QCommandLineOption(QStringList{name, QStringLiteral("h")}, QString::fromUtf8(o.help)));
-        }
+        options << (o.valueName ? QCommandLineOption(name, QString::fromUtf8(o.help), QString::fromUtf8(o.valueName))
+                                : QCommandLineOption(QStringList{QStringLiteral("h"), name}, QString::fromUtf8(o.help)));
     }
-
-    if (!parser.parse(QStringList{QStringLiteral("rastreio-report")} + args)) {
-        if (!parser.unknownOptionNames().isEmpty()) {
-            // Named as it was typed.
-            const QString name = parser.unknownOptionNames().constFirst();
-            QString typed = QStringLiteral("--") + name;
-            for (const QString &a : args)
-                if (a.startsWith(QLatin1Char('-')) && bare(a.toUtf8().constData()).section(QLatin1Char('='), 0, 0) == name) {
-                    typed = a.section(QLatin1Char('='), 0, 0);
-                    break;
-                }
-            error = QStringLiteral("opção desconhecida: %1 (veja --help)").arg(typed);
-        } else if (!args.isEmpty() && withValue.contains(bare(args.constLast().toUtf8().constData()))) {
-            error = QStringLiteral("%1: falta o valor").arg(args.constLast());
-        } else {
-            error = parser.errorText();
-        }
-        return std::nullopt;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        error = QStringLiteral("argumento inesperado: \"%1\" (veja --help)").arg(parser.positionalArguments().constFirst());
-        return std::nullopt;
-    }
+    const korva::ParsedOptions parsed = korva::parseOptions(options, args);
 
     CommandLine cl;
-    cl.help = parser.isSet(QStringLiteral("help"));
-    // Every value of a filter option goes through its row's parser, in the order given.
-    for (const trace::TraceFilterRow &row : trace::traceFilterRows()) {
-        const QString name = bare(row.option);
-        for (const QString &v : parser.values(name)) {
-            if (const std::optional<QString> bad = row.parse(cl.filter, v)) {
+    // Every value through its row's parser or its own check, in command-line order; the mistakes in
+    // the values come before what the parser could not read after them.
+    for (const korva::OptionUse &use : parsed.uses) {
+        const QString &name = use.name, &v = use.value;
+        const trace::TraceFilterRow *row = nullptr;
+        for (const trace::TraceFilterRow &r : trace::traceFilterRows())
+            if (bare(r.option) == name)
+                row = &r;
+        if (row) {
+            if (const std::optional<QString> bad = row->parse(cl.filter, v)) {
                 error = *bad;
                 return std::nullopt;
             }
+        } else if (name == QLatin1String("help")) {
+            cl.help = true;
+        } else if (name == QLatin1String("user")) {
+            cl.user = v;
+            if (v.trimmed().isEmpty()) {
+                error = QStringLiteral("--user: informe o nome do usuário");
+                return std::nullopt;
+            }
+        } else {
+            // A file name: an empty one is an error, never a fall-back to the default.
+            QString *target = name == QLatin1String("db")     ? &cl.db
+                              : name == QLatin1String("pdf")  ? &cl.pdf
+                              : name == QLatin1String("xlsx") ? &cl.xlsx
+                                                              : &cl.csv;
+            if (v.isEmpty()) {
+                error = QStringLiteral("%1: o nome do arquivo está vazio").arg(use.spelled);
+                return std::nullopt;
+            }
+            *target = v;
         }
     }
-    // An option given twice: its last value.
-    auto last = [&](const char *name) { return parser.value(QString::fromLatin1(name)); };
-    if (parser.isSet(QStringLiteral("user"))) {
-        cl.user = last("user");
-        if (cl.user.trimmed().isEmpty()) {
-            error = QStringLiteral("--user: informe o nome do usuário");
-            return std::nullopt;
-        }
-    }
-    // A file name: an empty one is an error, never a fall-back to the default.
-    for (auto [name, target] : {std::pair{"db", &cl.db}, std::pair{"pdf", &cl.pdf}, std::pair{"xlsx", &cl.xlsx},
-                                std::pair{"csv", &cl.csv}}) {
-        if (!parser.isSet(QString::fromLatin1(name)))
-            continue;
-        *target = last(name);
-        if (target->isEmpty()) {
-            error = QStringLiteral("--%1: o nome do arquivo está vazio").arg(QString::fromLatin1(name));
-            return std::nullopt;
-        }
+    if (!parsed.ok()) {
+        error = korva::optionFailureText(parsed);
+        return std::nullopt;
     }
     if (cl.pdf.isEmpty() && cl.xlsx.isEmpty() && cl.csv.isEmpty())
         cl.pdf = QStringLiteral("rastreio.pdf");

@@ -97,4 +97,20 @@ inline ParsedOptions parseOptions(const QList<QCommandLineOption> &options, cons
     return out;
 }
 
+// The Portuguese programs' message for a failure ("" when none): the option or argument as typed.
+inline QString optionFailureText(const ParsedOptions &parsed)
+{
+    switch (parsed.failure) {
+    case ParsedOptions::Failure::None:
+        break;
+    case ParsedOptions::Failure::Unknown:
+        return QStringLiteral("opção desconhecida: %1 (veja --help)").arg(parsed.argument);
+    case ParsedOptions::Failure::MissingValue:
+        return QStringLiteral("%1: falta o valor").arg(parsed.argument);
+    case ParsedOptions::Failure::UnexpectedValue:
+        return QStringLiteral("%1: esta opção não leva valor").arg(parsed.argument);
+    }
+    return {};
+}
+
 } // namespace korva

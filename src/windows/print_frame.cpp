@@ -413,6 +413,32 @@ void TF_Print_Form5::Preview(QObject *, report::Report &Report)
     w->deleteLater();
 }
 
+void TF_Print_Form5::mostraResultado(QObject *sender, output::ExportSource &run, const RowsApart &rowsApart)
+{
+    if (sender == B_Imprime) {
+        output::ExportTarget target;
+        target.showPrintDialog = true;
+        output::makeExporter(output::ExportFormat::Printer)->write(run, target);
+        return;
+    }
+    report::Report &rep = run.report();
+    rep.deviceType = report::DeviceType::Screen;
+    auto *preview = new output::TF_Preview(this);
+    const std::unique_ptr<output::TF_Preview> release(preview);
+    preview->setExportFunction([this, rowsApart](report::Report &shown) { exportaVisualizado(shown, rowsApart); });
+    preview->Execute(rep);
+}
+
+void TF_Print_Form5::exportaVisualizado(report::Report &shown, const RowsApart &rowsApart)
+{
+    std::unique_ptr<db::Query> rows;
+    {
+        ui::HourglassCursor hourglass;
+        rows = rowsApart();
+    }
+    exportar_relatorio(*rows, shown, rows->fieldCount());
+}
+
 void TF_Print_Form5::exportar_relatorio(db::Query &Q_Registro, report::Report &ppRelatorio, int NumeroTotalColunas)
 {
     output::TF_RelatorioExportar *d = createWindow<output::TF_RelatorioExportar>(this);

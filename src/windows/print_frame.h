@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 class QFrame;
 class QPrintDialog;
@@ -23,7 +24,7 @@ class QToolButton;
 namespace db { class Query; }
 namespace i18n { class FormTranslator; }
 namespace report { class Report; }
-namespace output { class TF_Preview; class TF_RelatorioExportar; }
+namespace output { class ExportSource; class TF_Preview; class TF_RelatorioExportar; }
 
 namespace forms {
 
@@ -89,6 +90,15 @@ public:
     void exportar_excel(db::Query &Q_Registro, const QString &caminho, int NumeroTotalColunas);
     // Opens the export dialog on these.
     void exportar_relatorio(db::Query &Q_Registro, report::Report &ppRelatorio, int NumeroTotalColunas);
+
+    // The run's rows opened again in a query of their own (the preview's query keeps its place).
+    using RowsApart = std::function<std::unique_ptr<db::Query>()>;
+    // A finished run as a report form shows it: from B_Imprime, the printer through the print
+    // dialog; otherwise a preview window over this form (the report's device set to the screen)
+    // whose E&xportar is exportaVisualizado. Returns when the preview is closed.
+    void mostraResultado(QObject *sender, output::ExportSource &run, const RowsApart &rowsApart);
+    // The export dialog over the report shown in a preview and the run's rows read apart.
+    void exportaVisualizado(report::Report &shown, const RowsApart &rowsApart);
 
     // The frame's text of a standard dialog string in the current language.
     QString texto(const char *id) const;

@@ -141,18 +141,8 @@ std::optional<CommandLine> parseCommandLine(const QStringList &args, QString &er
     }
 
     // What the parser could not read comes after the mistakes in the values before it.
-    using Failure = korva::ParsedOptions::Failure;
-    switch (parsed.failure) {
-    case Failure::None:
-        break;
-    case Failure::Unknown:
-        error = QStringLiteral("opção desconhecida: %1 (veja --help)").arg(parsed.argument);
-        return std::nullopt;
-    case Failure::MissingValue:
-        error = QStringLiteral("%1: falta o valor").arg(parsed.argument);
-        return std::nullopt;
-    case Failure::UnexpectedValue:
-        error = QStringLiteral("%1: esta opção não leva valor").arg(parsed.argument);
+    if (!parsed.ok()) {
+        error = korva::optionFailureText(parsed);
         return std::nullopt;
     }
 

@@ -424,31 +424,12 @@ void TF_RExpedicaoV2::B_ImprimeClick(QObject *sender)
         ui::interaction().message(this, {{}, kNadaParaImprimir, ui::MsgIcon::None, unsigned(ui::MsgButton::Ok)});
         return;
     }
-    if (sender == B_Imprime) {
-        output::ExportTarget target;
-        target.showPrintDialog = true;
-        job_->exportTo(output::ExportFormat::Printer, target);
-        return;
-    }
-    report::Report &rep = job_->report();
-    rep.deviceType = report::DeviceType::Screen;
-    auto *preview = new output::TF_Preview(this);
-    struct Release {
-        output::TF_Preview *p;
-        ~Release() { delete p; }
-    } release{preview};
-    preview->setExportFunction([this](report::Report &shown) { ExportaVisualizado(shown); });
-    preview->Execute(rep);
+    mostraResultado(sender, *job_, [this] { return job_->openRowsApart(); });
 }
 
 void TF_RExpedicaoV2::ExportaVisualizado(report::Report &shown)
 {
-    std::unique_ptr<db::Query> rows;
-    {
-        ui::HourglassCursor hourglass;
-        rows = job_->openRowsApart();
-    }
-    exportar_relatorio(*rows, shown, rows->fieldCount());
+    exportaVisualizado(shown, [this] { return job_->openRowsApart(); });
 }
 
 } // namespace shipping
