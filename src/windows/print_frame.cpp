@@ -425,7 +425,8 @@ void TF_Print_Form5::mostraResultado(QObject *sender, output::ExportSource &run,
     rep.deviceType = report::DeviceType::Screen;
     auto *preview = new output::TF_Preview(this);
     const std::unique_ptr<output::TF_Preview> release(preview);
-    preview->setExportFunction([this, rowsApart](report::Report &shown) { exportaVisualizado(shown, rowsApart); });
+    if (rowsApart)
+        preview->setExportFunction([this, rowsApart](report::Report &shown) { exportaVisualizado(shown, rowsApart); });
     preview->Execute(rep);
 }
 

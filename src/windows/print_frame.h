@@ -95,8 +95,9 @@ public:
     using RowsApart = std::function<std::unique_ptr<db::Query>()>;
     // A finished run as a report form shows it: from B_Imprime, the printer through the print
     // dialog; otherwise a preview window over this form (the report's device set to the screen)
-    // whose E&xportar is exportaVisualizado. Returns when the preview is closed.
-    void mostraResultado(QObject *sender, output::ExportSource &run, const RowsApart &rowsApart);
+    // whose E&xportar is exportaVisualizado (no E&xportar without rowsApart). Returns when the
+    // preview is closed.
+    void mostraResultado(QObject *sender, output::ExportSource &run, const RowsApart &rowsApart = {});
     // The export dialog over the report shown in a preview and the run's rows read apart.
     void exportaVisualizado(report::Report &shown, const RowsApart &rowsApart);
 

@@ -1,5 +1,7 @@
 #include "example_report/command_line.h"
 
+#include "common/options.h"
+
 #include <QCommandLineParser>
 
 namespace example {
@@ -33,39 +35,41 @@ QString usage()
 
 std::optional<CommandLine> parseCommandLine(const QStringList &arguments, QString &error)
 {
-    QCommandLineParser p;
     const Options o;
-    o.addTo(p);
-    if (!p.parse(arguments)) {
-        error = p.errorText();
-        return std::nullopt;
-    }
-    if (!p.positionalArguments().isEmpty()) {
-        error = QStringLiteral("argumento inesperado: %1").arg(p.positionalArguments().first());
+    const korva::ParsedOptions parsed =
+        korva::parseOptions({o.codigo, o.uf, o.nome, o.db, o.user, o.pdf, o.csv, o.help}, arguments);
+    if (!parsed.ok()) {
+        error = korva::optionFailureText(parsed);
         return std::nullopt;
     }
     CommandLine cl;
-    cl.help = p.isSet(o.help);
-    if (p.isSet(o.codigo)) {
-        bool ok = false;
-        cl.filter.codeTicked = true;
-        cl.filter.minCode = p.value(o.codigo).toLongLong(&ok);
-        if (!ok) {
-            error = QStringLiteral("--codigo: número inválido: %1").arg(p.value(o.codigo));
-            return std::nullopt;
+    for (const korva::OptionUse &use : parsed.uses) {
+        const QString &name = use.name, &v = use.value;
+        if (name == QLatin1String("help")) {
+            cl.help = true;
+        } else if (name == QLatin1String("codigo")) {
+            bool ok = false;
+            cl.filter.codeTicked = true;
+            cl.filter.minCode = v.toLongLong(&ok);
+            if (!ok) {
+                error = QStringLiteral("--codigo: número inválido: %1").arg(v);
+                return std::nullopt;
+            }
+        } else if (name == QLatin1String("uf")) {
+            cl.filter.ufTicked = true;
+            cl.filter.uf = v;
+        } else if (name == QLatin1String("nome")) {
+            cl.filter.title = v;
+        } else if (name == QLatin1String("db")) {
+            cl.db = v;
+        } else if (name == QLatin1String("user")) {
+            cl.user = v;
+        } else if (name == QLatin1String("pdf")) {
+            cl.pdf = v;
+        } else if (name == QLatin1String("csv")) {
+            cl.csv = v;
         }
     }
-    if (p.isSet(o.uf)) {
-        cl.filter.ufTicked = true;
-        cl.filter.uf = p.value(o.uf);
-    }
-    cl.filter.title = p.value(o.nome);
-    cl.db = p.value(o.db);
-    if (p.isSet(o.user))
-        cl.user = p.value(o.user);
-    if (p.isSet(o.pdf))
-        cl.pdf = p.value(o.pdf);
-    cl.csv = p.value(o.csv);
     // The filter's own checks, with the messages the form shows.
     if (const std::optional<CheckFailure> f = checkFilter(cl.filter)) {
         error = f->message;

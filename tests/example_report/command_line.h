@@ -19,7 +19,7 @@ struct CommandLine {
     bool help = false;
 };
 
-// The options of arguments (program name first). std::nullopt with `error` set on a bad option.
+// The options of arguments (without the program name). std::nullopt with `error` set on a bad option.
 std::optional<CommandLine> parseCommandLine(const QStringList &arguments, QString &error);
 // The --help text.
 QString usage();

@@ -175,7 +175,7 @@ TEST(ExampleChecks, FormAndCommandLineRefuseTheSameValuesWithTheSameMessage)
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
         const std::optional<CheckFailure> f = checkFilter(c.filter);
         QString error;
-        const std::optional<CommandLine> cl = parseCommandLine(QStringList{QStringLiteral("example-report")} + c.args, error);
+        const std::optional<CommandLine> cl = parseCommandLine(c.args, error);
         if (*c.message) {
             ASSERT_TRUE(f.has_value());
             EXPECT_EQ(f->message, QString::fromUtf8(c.message));
@@ -190,7 +190,7 @@ TEST(ExampleChecks, FormAndCommandLineRefuseTheSameValuesWithTheSameMessage)
         }
     }
     QString error;
-    EXPECT_FALSE(parseCommandLine({QStringLiteral("example-report"), QStringLiteral("--codigo"), QStringLiteral("dois")}, error));
+    EXPECT_FALSE(parseCommandLine({QStringLiteral("--codigo"), QStringLiteral("dois")}, error));
     EXPECT_TRUE(error.contains(QStringLiteral("--codigo")));
     EXPECT_TRUE(usage().contains(QStringLiteral("--uf")));
 }

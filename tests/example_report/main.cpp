@@ -1,6 +1,8 @@
 // example-report: the example report without a window, on the same job as its form.
 #include "example_report/command_line.h"
 
+#include "common/program.h"
+
 #include "db/database.h"
 #include "hostdb/core/hostdb.h"
 #include "output/exporter.h"
@@ -27,9 +29,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);   // fonts for the report engine
+    // Options are read before Qt starts; Qt gets only the program name.
     QString error;
-    const std::optional<example::CommandLine> cl = example::parseCommandLine(app.arguments(), error);
+    const std::optional<example::CommandLine> cl = example::parseCommandLine(korva::programArguments(argc, argv), error);
     if (!cl) {
         err(error);
         return 2;
@@ -38,6 +40,8 @@ int main(int argc, char **argv)
         std::fputs(example::usage().toUtf8().constData(), stdout);
         return 0;
     }
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);   // fonts for the report engine
     if (!QFileInfo::exists(cl->db)) {
         err(QStringLiteral("--db: arquivo não encontrado: %1").arg(cl->db));
         return 2;

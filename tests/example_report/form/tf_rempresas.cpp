@@ -70,15 +70,7 @@ void TF_REmpresas::B_ImprimeClick(QObject *sender)
         ui::interaction().message(this, {{}, kNadaParaImprimir, ui::MsgIcon::None, unsigned(ui::MsgButton::Ok)});
         return;
     }
-    if (sender == B_Imprime) {
-        output::ExportTarget target;
-        target.showPrintDialog = true;
-        job_->exportTo(output::ExportFormat::Printer, target);
-        return;
-    }
-    report::Report &rep = job_->report();
-    rep.deviceType = report::DeviceType::Screen;
-    Preview(sender, rep);
+    mostraResultado(sender, *job_);
 }
 
 } // namespace example
