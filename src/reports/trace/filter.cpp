@@ -34,10 +34,12 @@ bool anyFilter(const TraceFilter &f)
         || !f.rastreabilidade.trimmed().isEmpty() || f.ordemProducao != 0 || !f.caixa.trimmed().isEmpty();
 }
 
-// "dd/mm/yyyy" or "dd/mm/yyyy-dd/mm/yyyy" into a ticked range.
+// "dd/mm/yyyy" or a period "dd/mm/yyyy..dd/mm/yyyy" (as expedicao-report writes it; also with a
+// single '-') into a ticked range.
 std::optional<QString> parseRange(DateRange &r, const QString &value, const char *option)
 {
-    const QStringList parts = value.split(QLatin1Char('-'));
+    const QStringList parts = value.contains(QLatin1String("..")) ? value.split(QLatin1String(".."))
+                                                                  : value.split(QLatin1Char('-'));
     std::optional<double> a, b;
     if (parts.size() == 1)
         a = b = db::parseDayMonthYear(parts[0], false);
@@ -46,7 +48,7 @@ std::optional<QString> parseRange(DateRange &r, const QString &value, const char
         b = db::parseDayMonthYear(parts[1], false);
     }
     if (!a || !b)
-        return QStringLiteral("--%1: \"%2\" não é uma data dd/mm/aaaa nem um período dd/mm/aaaa-dd/mm/aaaa")
+        return QStringLiteral("--%1: \"%2\" não é uma data dd/mm/aaaa nem um período dd/mm/aaaa..dd/mm/aaaa")
             .arg(QString::fromLatin1(option), value);
     r = {true, *a, *b};
     return std::nullopt;
@@ -161,11 +163,11 @@ const std::vector<TraceFilterRow> &traceFilterRows()
              f.lotes = *lotes;
              return std::nullopt;
          }},
-        {"cbAbate", "abate", "dd/mm/aaaa[-dd/mm/aaaa]", "data de abate do lote, um dia ou um período",
+        {"cbAbate", "abate", "dd/mm/aaaa[..dd/mm/aaaa]", "data de abate do lote, um dia ou um período",
          [](TraceFilter &f, const QString &v) { return parseRange(f.abate, v, "abate"); }},
         {"edOrigem", "origem", "texto", "origem (fazenda) do lote: parte do nome, sem diferença de maiúsculas",
          [](TraceFilter &f, const QString &v) { return requireText(f.origem, v, "origem"); }},
-        {"cbProducao", "producao", "dd/mm/aaaa[-dd/mm/aaaa]", "data de produção da caixa, um dia ou um período",
+        {"cbProducao", "producao", "dd/mm/aaaa[..dd/mm/aaaa]", "data de produção da caixa, um dia ou um período",
          [](TraceFilter &f, const QString &v) { return parseRange(f.producao, v, "producao"); }},
         {"edRastreabilidade", "rastreabilidade", "código", "código de rastreabilidade como impresso",
          [](TraceFilter &f, const QString &v) { return requireText(f.rastreabilidade, v, "rastreabilidade"); }},

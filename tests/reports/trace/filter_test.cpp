@@ -127,6 +127,8 @@ TEST(TraceFilterRows, ParseCommandLineValues)
         {"abate", "31/02/2026", "--abate: \"31/02/2026\""},
         {"abate", "01/11/2026-x", "--abate"},
         {"abate", "01/11/2026-07/11/2026", nullptr},
+        {"abate", "01/11/2026..07/11/2026", nullptr},
+        {"producao", "01/11/2026..x", "--producao"},
         {"producao", "2026-11-01", "--producao"},
         {"producao", "05/11/2026", nullptr},
         {"ordem-producao", "abc", "--ordem-producao: \"abc\""},
