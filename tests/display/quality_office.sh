@@ -67,6 +67,8 @@ wait_active HostWindow
 T=F_RastreioLote
 S=F_RExpedicaoV2
 P=F_Preview
+# The focus is on some control of that window.
+p_focus_in() { probe && [ "$(focus_now | cut -d' ' -f1)" = "$1" ] && [ "$(focus_now | cut -d' ' -f2)" != - ]; }
 X=F_RelatorioExportar
 wid_host=$(xdotool search --onlyvisible --name '^Korva ERP$' | head -1)
 [ -n "$wid_host" ] || die "no X window of the host"
@@ -168,6 +170,7 @@ check "its message" equals "$(value "(QMessageBox)/qt_msgbox_label")" 'Exportaç
 # No: nothing opens the workbook.
 key Escape
 wait_active $X
+check "the focus stayed in the dialog" until_true "$WAIT_SECONDS" p_focus_in $X
 check "the workbook is written" test -s "$XLSX"
 check "the workbook: lot $LOT's $BOXES boxes, typed, and its customers" "$PY" - "$XLSX" "$LOT" "$BOXES" "${CUSTOMERS[@]}" <<'EOF'
 import sys, openpyxl
@@ -200,7 +203,8 @@ check "no preview left" equals "$(windows_named $P)" 0
 wait_value $T/edLotes "^$LOT\$"
 
 step "a lot with letters"
-probe; click $T/edLotes
+# The label's letter: Alt+L is "&Lotes de abate".
+key alt+l
 wait_focus $T edLotes
 key ctrl+a
 type_text "${LOT}a"
