@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
@@ -26,6 +27,9 @@ TF_RelatorioExportar::TF_RelatorioExportar(QWidget *parent) : forms::TF_Consult_
 
     B_Localiza->setText(QStringLiteral("&Salvar"));
     B_Localiza->setToolTip(QStringLiteral("Salvar"));
+    // "&Sair" shows the same Alt+S: the key is Salvar's (Esc closes). Two buttons on one mnemonic
+    // would only take turns at the focus and neither would be pressed.
+    B_Sair->setShortcut(QKeySequence());
     // The inherited detail and print buttons are hidden (tool-bar widgets hide through their actions).
     for (QAction *a : ToolBar1->actions())
         if (ToolBar1->widgetForAction(a) == b_detalhe || ToolBar1->widgetForAction(a) == b_imprime)

@@ -100,6 +100,30 @@ TEST_F(ExportDialogTest, LayoutAndEmptyPath)
     EXPECT_FALSE(d.isVisible());
 }
 
+// "&Salvar" and the inherited "&Sair" both show Alt+S: the key saves (Esc is the one that closes).
+// Two buttons on one mnemonic would leave the key doing nothing.
+TEST_F(ExportDialogTest, AltSSaves)
+{
+    // A mnemonic presses its button after the button's short press animation.
+    const auto altS = [&](size_t messages) {
+        QTest::keyClick(d.caminho, Qt::Key_S, Qt::AltModifier);
+        return QTest::qWaitFor([&] { return script.messages.size() >= messages; }, 2000);
+    };
+    d.caminho->setFocus();
+    ASSERT_TRUE(altS(1));
+    ASSERT_EQ(script.messages.size(), 1u);
+    EXPECT_EQ(script.messages[0].text, kCaminhoVazio);
+    EXPECT_TRUE(d.isVisible());
+
+    d.caminho->setText(QDir(out).filePath(QStringLiteral("atalho.xlsx")));
+    script.answer(ui::MsgButton::No);
+    ASSERT_TRUE(altS(2));
+    EXPECT_EQ(script.messages.back().text, forms::print_texts::kVisualizarPlanilha);
+    EXPECT_EQ(filesIn(out), QStringList{QStringLiteral("atalho.xlsx")});
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.B_Sair->text(), QStringLiteral("&Sair"));
+}
+
 TEST_F(ExportDialogTest, SaveDialogExtensionFollowsTheFormat)
 {
     struct Case {
