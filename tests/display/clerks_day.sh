@@ -23,25 +23,9 @@ fi
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 BUILD=$(cd "${1:-$ROOT/build}" && pwd) || { echo "no build folder ${1:-$ROOT/build}" >&2; exit 2; }
 BIN="$BUILD/bin"
-for tool in Xvfb openbox xdotool xmodmap xprop xdpyinfo pdftotext; do
-  command -v "$tool" >/dev/null || { echo "clerks_day: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 2; }
-done
-for exe in korva-host korva-sql libkorva_expedicao.so; do
-  [ -e "$BIN/$exe" ] || { echo "clerks_day: $BIN/$exe is missing (build first)" >&2; exit 2; }
-done
-
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/korva-day.XXXXXX")
 # shellcheck source=lib.sh
 . "$(dirname "$0")/lib.sh"
-trap 'cleanup; [ -n "${KORVA_DAY_KEEP:-}" ] || rm -rf "$WORK"' EXIT
-mkdir -p "$WORK/home" "$WORK/config"
-export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/config" LC_ALL=C.UTF-8 QT_QPA_PLATFORMTHEME= QT_ACCESSIBILITY=0
-cd "$WORK" || exit 2
-
-step "demo database"
-DB="$WORK/demo.db"
-"$BIN/korva-sql" --create-demo "$DB" --boxes 2000 --seed 1 >/dev/null 2>"$WORK/create.err" || die "$(cat "$WORK/create.err")"
-sql() { "$BIN/korva-sql" --db "$DB" --user DEMO --csv "$1" | tail -n +2 | tr -d '"\r'; }
+begin_day clerks_day "Xvfb openbox xdotool xmodmap xprop xdpyinfo pdftotext" "korva-host korva-sql libkorva_expedicao.so"
 # Two manifests of company 1 with plate and seal (the lookup lists those), the busiest first.
 mapfile -t MANIFESTS < <(sql "select r.sequencial_romaneio from korva_ven.romaneio r, korva_ven.pedido p
   where p.sequencial_romaneio = r.sequencial_romaneio and r.codigo_empresa = 1 and r.placa_veiculo is not null

@@ -1,7 +1,7 @@
 # Helpers of the display scripts: a private X server with a window manager, korva-host under it,
 # and questions to the host through its probe (KORVA_HOST_PROBE, SIGUSR1). Every wait polls a
 # condition with a deadline; nothing waits a fixed time for something to happen.
-# Sourced; expects WORK (a scratch folder) and BIN (the build's bin folder).
+# Sourced; expects BIN (the build's bin folder); begin_day makes WORK (a scratch folder).
 
 STEP="start"
 FAILURES=0
@@ -18,6 +18,28 @@ check() {   # check DESCRIPTION COMMAND...: a failed check is reported and count
   if "$@"; then log "ok   $STEP: $what"; else log "FAIL $STEP: $what"; FAILURES=$((FAILURES + 1)); fi
 }
 step() { STEP=$1; log "---- $1"; }
+
+# begin_day NAME "TOOLS" "BUILT FILES": what the day needs (exit 2 without one), a scratch folder
+# WORK removed at exit (KORVA_DAY_KEEP keeps it), a private home, and the demo database DB
+# (2,000 boxes, seed 1) that sql QUERY reads (CSV rows without the header).
+begin_day() {
+  local name=$1 tool exe
+  for tool in $2; do
+    command -v "$tool" >/dev/null || { echo "$name: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 2; }
+  done
+  for exe in $3; do
+    [ -e "$BIN/$exe" ] || { echo "$name: $BIN/$exe is missing (build first)" >&2; exit 2; }
+  done
+  WORK=$(mktemp -d "${TMPDIR:-/tmp}/korva-$name.XXXXXX")
+  trap 'cleanup; [ -n "${KORVA_DAY_KEEP:-}" ] || rm -rf "$WORK"' EXIT
+  mkdir -p "$WORK/home" "$WORK/config"
+  export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/config" LC_ALL=C.UTF-8 QT_QPA_PLATFORMTHEME= QT_ACCESSIBILITY=0
+  cd "$WORK" || exit 2
+  step "demo database"
+  DB="$WORK/demo.db"
+  "$BIN/korva-sql" --create-demo "$DB" --boxes 2000 --seed 1 >/dev/null 2>"$WORK/create.err" || die "$(cat "$WORK/create.err")"
+}
+sql() { "$BIN/korva-sql" --db "$DB" --user DEMO --csv "$1" | tail -n +2 | tr -d '"\r'; }
 
 cleanup() {
   local pid

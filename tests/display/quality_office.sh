@@ -24,26 +24,10 @@ BUILD=$(cd "${1:-$ROOT/build}" && pwd) || { echo "no build folder ${1:-$ROOT/bui
 BIN="$BUILD/bin"
 # The workbook is read back by the system's Python, which has python3-openpyxl.
 PY=/usr/bin/python3
-for tool in Xvfb openbox xdotool xmodmap xprop xdpyinfo "$PY"; do
-  command -v "$tool" >/dev/null || { echo "quality_office: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 2; }
-done
 "$PY" -c 'import openpyxl' 2>/dev/null || { echo "quality_office: python3-openpyxl is missing (scripts/install-deps.sh installs it)" >&2; exit 2; }
-for exe in korva-host korva-sql libkorva_expedicao.so libkorva_rastreio.so; do
-  [ -e "$BIN/$exe" ] || { echo "quality_office: $BIN/$exe is missing (build first)" >&2; exit 2; }
-done
-
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/korva-quality.XXXXXX")
 # shellcheck source=lib.sh
 . "$(dirname "$0")/lib.sh"
-trap 'cleanup; [ -n "${KORVA_DAY_KEEP:-}" ] || rm -rf "$WORK"' EXIT
-mkdir -p "$WORK/home" "$WORK/config"
-export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/config" LC_ALL=C.UTF-8 QT_QPA_PLATFORMTHEME= QT_ACCESSIBILITY=0
-cd "$WORK" || exit 2
-
-step "demo database"
-DB="$WORK/demo.db"
-"$BIN/korva-sql" --create-demo "$DB" --boxes 2000 --seed 1 >/dev/null 2>"$WORK/create.err" || die "$(cat "$WORK/create.err")"
-sql() { "$BIN/korva-sql" --db "$DB" --user DEMO --csv "$1" | tail -n +2 | tr -d '"\r'; }
+begin_day quality_office "Xvfb openbox xdotool xmodmap xprop xdpyinfo $PY" "korva-host korva-sql libkorva_expedicao.so libkorva_rastreio.so"
 # Company 1's slaughter lot with the most shipped boxes, its customers, and one customer it never reached.
 LOT=$(sql "select v.numero_lote from korva_ven.v_lote_abate_romaneio v where v.codigo_empresa = 1
   group by v.numero_lote order by count(*) desc, v.numero_lote" | head -1)
