@@ -17,6 +17,7 @@
 
 using namespace shipping;
 using reports::printError;
+using reports::writeOutputs;
 
 namespace {
 
@@ -62,33 +63,14 @@ int run(const CommandLine &cl)
     }
 
     // Each output reads the main query from its start, every one showing the same rows alike.
-    struct Output {
-        output::ExportFormat format;
-        QString path;
-        const char *progressName;
-        const char *doneMessage;
-    };
-    const Output outputs[] = {
+    writeOutputs(job, {
         {output::ExportFormat::Pdf, cl.pdf, "relatório", "PDF gravado: %1"},
         {output::ExportFormat::Printer, cl.print ? QStringLiteral("-") : QString(), "relatório",
          "relatório enviado à impressora"},
         {output::ExportFormat::XlsxTyped, cl.xlsx, "planilha", "planilha gravada: %1"},
         {output::ExportFormat::XlsxFromText, cl.xlsxTexto, "planilha", "planilha gravada: %1"},
         {output::ExportFormat::Csv, cl.csv, "CSV", "CSV gravado: %1"},
-    };
-    for (const Output &o : outputs) {
-        if (o.path.isEmpty())
-            continue;
-        output::ExportTarget target;
-        if (o.format != output::ExportFormat::Printer)
-            target.path = o.path;
-        const QString what = QString::fromUtf8(o.progressName);
-        target.progress = [&](qint64 n) { progress.step(what, n); };
-        job.exportTo(o.format, target);
-        progress.done();
-        const QString done = QString::fromUtf8(o.doneMessage);
-        printError(done.contains(QLatin1String("%1")) ? done.arg(o.path) : done);
-    }
+    }, progress);
     return 0;
 }
 
@@ -110,19 +92,5 @@ int main(int argc, char **argv)
         std::fwrite(u.constData(), 1, size_t(u.size()), stdout);
         return 0;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
-        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    korva::ensureRuntimeDir();
-    db::installTempFileCleanup();
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    try {
-        return run(*cl);
-    } catch (const korva::Error &e) {
-        printError(QStringLiteral("expedicao-report: ") + e.message());
-    } catch (const std::exception &e) {
-        printError(QStringLiteral("expedicao-report: ") + QString::fromUtf8(e.what()));
-    }
-    return 3;
+    return reports::runProgram(QStringLiteral("expedicao-report"), argv, [&] { return run(*cl); });
 }

@@ -15,6 +15,7 @@
 #include <cstdio>
 
 using reports::printError;
+using reports::writeOutputs;
 
 namespace {
 
@@ -53,28 +54,11 @@ int run(const rastreio::CommandLine &cl)
                    .arg(r.totals.net, 0, 'f', 3));
 
     // Each output reads the main query from its start, every one showing the same rows alike.
-    struct Output {
-        output::ExportFormat format;
-        QString path;
-        const char *progressName;
-        const char *doneMessage;
-    };
-    const Output outputs[] = {
+    writeOutputs(job, {
         {output::ExportFormat::Pdf, cl.pdf, "relatório", "PDF gravado: %1"},
         {output::ExportFormat::XlsxTyped, cl.xlsx, "planilha", "planilha gravada: %1"},
         {output::ExportFormat::Csv, cl.csv, "CSV", "CSV gravado: %1"},
-    };
-    for (const Output &o : outputs) {
-        if (o.path.isEmpty())
-            continue;
-        output::ExportTarget target;
-        target.path = o.path;
-        const QString what = QString::fromUtf8(o.progressName);
-        target.progress = [&](qint64 n) { progress.step(what, n); };
-        job.exportTo(o.format, target);
-        progress.done();
-        printError(QString::fromUtf8(o.doneMessage).arg(o.path));
-    }
+    }, progress);
     return 0;
 }
 
@@ -97,19 +81,5 @@ int main(int argc, char **argv)
         std::fwrite(u.constData(), 1, size_t(u.size()), stdout);
         return 0;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
-        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    korva::ensureRuntimeDir();
-    db::installTempFileCleanup();
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    try {
-        return run(*cl);
-    } catch (const korva::Error &e) {
-        printError(kProgram + QStringLiteral(": ") + e.message());
-    } catch (const std::exception &e) {
-        printError(kProgram + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-    }
-    return 3;
+    return reports::runProgram(kProgram, argv, [&] { return run(*cl); });
 }

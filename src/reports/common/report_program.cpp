@@ -1,7 +1,13 @@
 #include "reports/common/report_program.h"
 
+#include "reports/common/report_job.h"
+
+#include "common/error.h"
+#include "common/program.h"
 #include "db/database.h"
 #include "hostdb/core/hostdb.h"
+
+#include <QApplication>
 
 #include <QDir>
 #include <QFileInfo>
@@ -88,6 +94,42 @@ int openHostDatabase(db::Database &database, const QString &file, const QString 
     database.setParams({QStringLiteral("SERVER NAME=") + path, QStringLiteral("USER NAME=") + user});
     database.open();
     return 0;
+}
+
+void writeOutputs(ReportJob &job, const QList<ProgramOutput> &outputs, TerminalProgress &progress)
+{
+    for (const ProgramOutput &o : outputs) {
+        if (o.path.isEmpty())
+            continue;
+        output::ExportTarget target;
+        if (o.format != output::ExportFormat::Printer)
+            target.path = o.path;
+        const QString what = QString::fromUtf8(o.progressName);
+        target.progress = [&](qint64 n) { progress.step(what, n); };
+        job.exportTo(o.format, target);
+        progress.done();
+        const QString done = QString::fromUtf8(o.doneMessage);
+        printError(done.contains(QLatin1String("%1")) ? done.arg(o.path) : done);
+    }
+}
+
+int runProgram(const QString &program, char **argv, const std::function<int()> &run)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    korva::ensureRuntimeDir();
+    db::installTempFileCleanup();
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    try {
+        return run();
+    } catch (const korva::Error &e) {
+        printError(program + QStringLiteral(": ") + e.message());
+    } catch (const std::exception &e) {
+        printError(program + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    }
+    return 3;
 }
 
 } // namespace reports

@@ -4,14 +4,18 @@
 // database opened (the demo database built on first use).
 
 #include "db/atomic_file.h"
+#include "output/exporter.h"
 
 #include <QElapsedTimer>
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace db { class Database; }
 
 namespace reports {
+
+class ReportJob;
 
 // One line on standard error.
 void printError(const QString &line);
@@ -40,5 +44,23 @@ int checkOutputs(const QString &program, const QList<db::NamedPath> &outputs, co
 // Opens `database` on `file` as `user`; an empty `file` is the demo database, built when missing.
 // Returns 0, or 2 after printing the message when the file named by --db does not exist.
 int openHostDatabase(db::Database &database, const QString &file, const QString &user);
+
+// One output of a program: its format, its file (for the printer any text but empty), the progress
+// name ("relatório", "planilha", "CSV") and the message once written ("%1": the file).
+struct ProgramOutput {
+    output::ExportFormat format;
+    QString path;
+    const char *progressName;
+    const char *doneMessage;
+};
+
+// Writes each output that has a path, in order, through the job; progress on the terminal, the
+// messages on standard error. Throws what the exporters throw.
+void writeOutputs(ReportJob &job, const QList<ProgramOutput> &outputs, TerminalProgress &progress);
+
+// The rest of a report program once its options are read: the offscreen platform when there is no
+// display, the private runtime folder, temporary files removed on a signal, an application object
+// that gets only the program name; then `run`. An exception is a message "program: ..." and exit 3.
+int runProgram(const QString &program, char **argv, const std::function<int()> &run);
 
 } // namespace reports
