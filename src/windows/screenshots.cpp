@@ -1,5 +1,7 @@
 #include "windows/screenshots.h"
 
+#include "db/error.h"
+
 #include "windows/export_dialog.h"
 #include "windows/page_viewer.h"
 #include "windows/preview.h"
@@ -48,6 +50,19 @@ QImage grabExportDialog(const QString &examplePath)
     const QImage img = d.grab().toImage();
     d.close();
     return img;
+}
+
+void settleWindows()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+void saveScreenshot(const QImage &image, const QString &path, QStringList &written)
+{
+    if (image.isNull() || !image.save(path, "PNG"))
+        throw db::DatabaseError(QStringLiteral("Não foi possível gravar a imagem %1").arg(path));
+    written << path;
 }
 
 } // namespace output

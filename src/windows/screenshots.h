@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <QStringList>
 
 #include <functional>
 
@@ -19,5 +20,12 @@ QImage grabPreview(report::Report &report, QSize size = QSize(1100, 820), int pa
 
 // The export dialog as it opens (format "Excel", an example path typed).
 QImage grabExportDialog(const QString &examplePath = QStringLiteral("/home/expedicao/relatorio.xlsx"));
+
+// Lets a window just shown lay itself out and paint (a few rounds of events).
+void settleWindows();
+
+// Writes `image` as PNG into `path` and adds the path to `written`; db::DatabaseError naming the
+// file when it cannot.
+void saveScreenshot(const QImage &image, const QString &path, QStringList &written);
 
 } // namespace output

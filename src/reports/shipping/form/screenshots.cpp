@@ -23,18 +23,8 @@ namespace shipping {
 
 namespace {
 
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
+using output::saveScreenshot;
 
-void save(const QImage &image, const QString &path, QStringList &written)
-{
-    if (image.isNull() || !image.save(path, "PNG"))
-        throw db::DatabaseError(QStringLiteral("Não foi possível gravar a imagem %1").arg(path));
-    written << path;
-}
 
 // Runs `open`, which shows a modal dialog and returns once it is closed; while the dialog is up
 // it is prepared, grabbed into `path` and closed.
@@ -53,10 +43,10 @@ void grabModal(const std::function<void()> &open, const std::function<void(QWidg
             return;
         }
         timer.stop();
-        settle();
+        output::settleWindows();
         if (prepare)
             prepare(w);
-        settle();
+        output::settleWindows();
         image = w->grab().toImage();
         if (auto *d = qobject_cast<QDialog *>(w))
             d->reject();
@@ -66,7 +56,7 @@ void grabModal(const std::function<void()> &open, const std::function<void(QWidg
     timer.start();
     open();
     timer.stop();
-    save(image, path, written);
+    saveScreenshot(image, path, written);
 }
 
 qint64 newestManifest(qint64 company)
@@ -111,7 +101,7 @@ QStringList saveShippingScreenshots(const QString &dir)
 
     TF_RExpedicaoV2 form;
     form.show();
-    settle();
+    output::settleWindows();
 
     // The form with a few filters: the newest manifest of the company, its orders' notes.
     const qint64 manifest = newestManifest(form.state().company.code);
@@ -120,8 +110,8 @@ QStringList saveShippingScreenshots(const QString &dir)
     form.CheckBox1->click();
     form.cbProducao->click();
     form.cbProducao->click();   // ticked and unticked again: the dates stay, greyed
-    settle();
-    save(form.grab().toImage(), file("expedicao.png"), written);
+    output::settleWindows();
+    saveScreenshot(form.grab().toImage(), file("expedicao.png"), written);
 
     // Each lookup, with the rows the manifest's filters give.
     for (QCheckBox *cb : {form.cbRegiao, form.cbPedido, form.cbAgente, form.cbCliente, form.cbProduto, form.cbOp})
@@ -162,10 +152,10 @@ QStringList saveShippingScreenshots(const QString &dir)
     ShippingJob &job = form.job();
     if (job.execute().outcome != ShippingJob::Outcome::Ready)
         throw db::DatabaseError(QStringLiteral("O romaneio %1 não tem caixas para o relatório").arg(manifest));
-    save(output::grabPreview(job.report(), QSize(1100, 820), 1, {},
+    saveScreenshot(output::grabPreview(job.report(), QSize(1100, 820), 1, {},
                              [&form](report::Report &shown) { form.ExportaVisualizado(shown); }),
          file("preview.png"), written);
-    save(output::grabExportDialog(), file("exportar.png"), written);
+    saveScreenshot(output::grabExportDialog(), file("exportar.png"), written);
 
     // The form in team mode: a company whose orders are filtered by sales team, one team chosen.
     if (chooseTeamModeCompany(form)) {
@@ -175,8 +165,8 @@ QStringList saveShippingScreenshots(const QString &dir)
         form.nEdit1Exit(form.nEdit1);
         form.nEdit6->setValue(double(firstTeamOfUser()));
         form.nEdit6Exit(form.nEdit6);
-        settle();
-        save(form.grab().toImage(), file("expedicao-equipe.png"), written);
+        output::settleWindows();
+        saveScreenshot(form.grab().toImage(), file("expedicao-equipe.png"), written);
     }
 
     form.close();

@@ -22,18 +22,8 @@ namespace trace {
 
 namespace {
 
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
+using output::saveScreenshot;
 
-void save(const QImage &image, const QString &path, QStringList &written)
-{
-    if (image.isNull() || !image.save(path, "PNG"))
-        throw db::DatabaseError(QStringLiteral("Não foi possível gravar a imagem %1").arg(path));
-    written << path;
-}
 
 // The company's slaughter lot with the most shipped boxes: its number, slaughter day and origin.
 struct ShippedLot {
@@ -66,7 +56,7 @@ QStringList saveTraceScreenshots(const QString &dir)
 
     TF_RastreioLote form;
     form.show();
-    settle();
+    output::settleWindows();
 
     // A lot as the quality office types it: its number, its slaughter week and a part of its origin.
     const qint64 company = form.empresa() ? form.empresa() : data::EmpresaAtual().toInt();
@@ -79,15 +69,15 @@ QStringList saveTraceScreenshots(const QString &dir)
     form.dtAbateFim->setDate(lot->abate.addDays(3));
     form.edOrigem->setText(lot->origem.section(QLatin1Char(' '), 0, 0));
     form.edLotes->setFocus();
-    settle();
-    save(form.grab().toImage(), file("rastreio.png"), written);
+    output::settleWindows();
+    saveScreenshot(form.grab().toImage(), file("rastreio.png"), written);
 
     form.leFiltros();
     TraceJob &job = form.job();
     const TraceJob::Result &result = job.execute();
     if (result.outcome != TraceJob::Outcome::Ready)
         throw db::DatabaseError(result.message);
-    save(output::grabPreview(job.report(), QSize(1100, 820), 1, {},
+    saveScreenshot(output::grabPreview(job.report(), QSize(1100, 820), 1, {},
                              [&form](report::Report &shown) { form.ExportaVisualizado(shown); }),
          file("rastreio-preview.png"), written);
 
