@@ -130,17 +130,11 @@ int main(int argc, char **argv)
         dropHandOver();
         return fail(loadError, !options.check);
     }
-    // Each DBSync reads (and deletes) the hand-over rows: written again for every plug-in after the first.
-    for (size_t i = 0; i < plugins.size(); ++i) {
-        try {
-            if (i > 0)
-                session.writeHandOverRows();
-        } catch (const std::exception &e) {
-            dropHandOver();
-            return fail(ui::PluginApplication::messageOf(e), !options.check);
-        }
-        plugins[i]->dbSync(session.handle());
+    try {
+        host::syncReportPlugins(plugins, session);
+    } catch (const std::exception &e) {
         dropHandOver();
+        return fail(ui::PluginApplication::messageOf(e), !options.check);
     }
     auto unloadAll = [&] {
         bool ok = true;

@@ -1,5 +1,6 @@
 #include "plugin_loader.h"
 
+#include "host_session.h"
 #include "report_table.h"
 
 #include <QDir>
@@ -142,6 +143,16 @@ bool loadReportPlugins(const std::vector<HostReport> &rows, const QStringList &p
     if (!ok)
         out.clear();
     return ok;
+}
+
+void syncReportPlugins(const LoadedPlugins &plugins, HostSession &session)
+{
+    for (size_t i = 0; i < plugins.size(); ++i) {
+        if (i > 0)
+            session.writeHandOverRows();
+        plugins[i]->dbSync(session.handle());
+        session.removeHandOverRows();
+    }
 }
 
 } // namespace host

@@ -51,6 +51,7 @@ private:
 };
 
 struct HostReport;
+class HostSession;
 using LoadedPlugins = std::vector<std::unique_ptr<PluginLoader>>;
 
 // Loads the report plug-ins in the order of `rows`: without `paths`, every row from its default
@@ -58,5 +59,10 @@ using LoadedPlugins = std::vector<std::unique_ptr<PluginLoader>>;
 // whose opening export it has. False with `error` set (those loaded are unloaded) when one fails.
 bool loadReportPlugins(const std::vector<HostReport> &rows, const QStringList &paths, const QString &executableDir,
                        LoadedPlugins &out, QString &error);
+
+// DBSync of every loaded plug-in on the session's connection, in order. Each DBSync reads and
+// deletes the hand-over rows, so they are written again before every one after the first; the rows
+// a DBSync left are deleted after it. Throws db::DatabaseError when the rows cannot be written.
+void syncReportPlugins(const LoadedPlugins &plugins, HostSession &session);
 
 } // namespace host

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QAbstractButton>
 #include <QProcess>
 #include <QTimer>
 #include <functional>
@@ -75,12 +76,14 @@ TEST(TracePlugin, ExportsItsThreeFunctionsAndNothingElse)
     EXPECT_EQ(names, QStringList({"DBSync", "Ex_F_RastreioLote", "LibExit"}));
 }
 
-// Both plug-ins loaded by the host's table loader, each synchronised on the host's connection and
-// opened (the trace modally and not), then LibExit and unloaded cleanly, in the order a host does.
+// Both plug-ins loaded by the host's table loader, synchronised on the host's connection as
+// korva-host does it (the hand-over rows written again for the second DBSync: the trace's frame
+// speaks the host's language too), opened (the trace modally and not), then LibExit and unloaded.
 TEST(TracePlugin, LoadsBesideTheShippingPluginOpensItsFormAndUnloadsCleanly)
 {
     hostdb::setClockOffset(0);
     host::HostOptions options;
+    options.language = 3;
     std::unique_ptr<host::HostSession> session = plugintest::openHostSession(options);
     const std::vector<host::HostReport> table = {{plugintest::kShippingRow, nullptr}, {kTraceRow, nullptr}};
     host::LoadedPlugins plugins;
@@ -92,10 +95,7 @@ TEST(TracePlugin, LoadsBesideTheShippingPluginOpensItsFormAndUnloadsCleanly)
     ASSERT_NE(&shippingPlugin, &tracePlugin);
     EXPECT_EQ(tracePlugin.path(), kPlugin);
 
-    for (const auto &p : plugins) {
-        session->writeHandOverRows();
-        EXPECT_TRUE(closingModals([&] { p->dbSync(session->handle()); }).isEmpty());
-    }
+    EXPECT_TRUE(closingModals([&] { host::syncReportPlugins(plugins, *session); }).isEmpty());
 
     // Modal: the form is the modal window of the call, closed by the user.
     const QStringList modal = closingModals([&] { tracePlugin.openReport(true); });
@@ -110,7 +110,13 @@ TEST(TracePlugin, LoadsBesideTheShippingPluginOpensItsFormAndUnloadsCleanly)
     const QList<QWidget *> forms = visibleForms("F_RastreioLote");
     ASSERT_EQ(forms.size(), 1);
     EXPECT_EQ(forms[0]->windowTitle(), QStringLiteral("Rastreio de Lote"));
-    EXPECT_EQ(visibleForms("F_RExpedicaoV2").size(), 1);
+    const QList<QWidget *> shippingForms = visibleForms("F_RExpedicaoV2");
+    ASSERT_EQ(shippingForms.size(), 1);
+    for (QWidget *form : {forms[0], shippingForms[0]}) {
+        auto *view = form->findChild<QAbstractButton *>(QStringLiteral("B_Visualiza"));
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->text(), QStringLiteral("&View")) << form->objectName().toStdString();
+    }
 
     for (const auto &p : plugins) {
         p->libExit();
