@@ -10,7 +10,9 @@
 # customers found in the preview, the list exported from the preview to a workbook read back; Esc
 # back to the field that had the focus; a lot with letters (the check message, the focus on the lot
 # field) and an unknown lot (the empty-run message); the shipping report opened beside the trace;
-# quitting the host with the trace open non-modal. Exit code 0 when every check held and the host
+# F3 on the lot (a choice joins the list) and on the production order (Esc chooses nothing), the
+# focus back on the field each time; Esc on the form leaves it open; minimise and restore keep the
+# focus and the lots; quitting the host with the trace open non-modal. Exit code 0 when every check held and the host
 # quit with 0. Bounded like the clerk's day: KORVA_DAY_TIMEOUT (default 420 s) for the whole day,
 # KORVA_DAY_WAIT (default 20 s) for each wait; KORVA_DAY_KEEP keeps the scratch folder.
 set -uo pipefail
@@ -235,6 +237,46 @@ check "the trace is still open beside it" equals "$(windows_named $T)" 1
 key alt+s
 wait_active HostWindow
 check "the trace kept its lot" p_value_is $T/edLotes "$LOT"
+
+step "the trace's lookups from the keyboard"
+wid_trace=$(xdotool search --onlyvisible --name '^Rastreio de Lote$' | head -1)
+[ -n "$wid_trace" ] || die "no X window of the trace"
+xdotool windowactivate --sync "$wid_trace"
+wait_active $T
+probe
+click $T/edLotes
+wait_focus $T edLotes
+key End
+key F3
+wait_active F_PesquisaGlobal5
+key alt+o
+wait_active $T
+wait_focus $T edLotes
+check "the chosen lot joins the list" p_value_matches $T/edLotes "^${LOT}(, [0-9]+)?\$"
+probe
+click $T/edOrdemProducao
+wait_focus $T edOrdemProducao
+key F3
+wait_active F_PesquisaGlobal5
+key Escape
+wait_active $T
+wait_focus $T edOrdemProducao
+check "Esc in the lookup chooses nothing" p_value_is $T/edOrdemProducao 0
+
+step "Esc on the trace, minimise and restore"
+key Escape
+probe
+check "Esc leaves the form open" equals "$(windows_named $T)" 1
+wait_focus $T edOrdemProducao
+lots=$(value $T/edLotes)
+xdotool windowminimize --sync "$wid_trace"
+until_true "$WAIT_SECONDS" p_minimized $T || die "the trace did not minimise"
+xdotool windowactivate --sync "$wid_trace" 2>/dev/null || xdotool windowmap --sync "$wid_trace"
+wait_active $T
+wait_focus $T edOrdemProducao
+check "restored with its lots" p_value_is $T/edLotes "$lots"
+xdotool windowactivate --sync "$wid_host"
+wait_active HostWindow
 
 step "quit the host with the trace open"
 key ctrl+q
