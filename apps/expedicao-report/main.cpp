@@ -3,16 +3,13 @@
 #include "common/program.h"
 #include "data/alias.h"
 #include "data/helpers.h"
-#include "db/atomic_file.h"
 #include "db/database.h"
-#include "db/error.h"
 #include "output/exporter.h"
 #include "report/model.h"
 #include "reports/common/report_program.h"
 #include "reports/shipping/command_line.h"
 #include "reports/shipping/job.h"
 
-#include <QApplication>
 #include <cstdio>
 
 using namespace shipping;

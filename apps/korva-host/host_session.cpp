@@ -63,7 +63,6 @@ QString usage()
 
 bool parseOptions(const QStringList &args, HostOptions &o, QString &error)
 {
-    using Failure = korva::ParsedOptions::Failure;
     const auto option = [](const char *name, const char *valueName = "") {
         return QCommandLineOption(QString::fromLatin1(name), QString(), QString::fromLatin1(valueName));
     };
@@ -122,16 +121,8 @@ bool parseOptions(const QStringList &args, HostOptions &o, QString &error)
         }
     }
     // What the parser could not read comes after the mistakes in the values before it.
-    if (parsed.failure == Failure::MissingValue) {
-        error = QStringLiteral("%1: falta o valor").arg(parsed.argument);
-        return false;
-    }
-    if (parsed.failure == Failure::UnexpectedValue) {
-        error = QStringLiteral("%1: esta opção não leva valor").arg(parsed.argument);
-        return false;
-    }
-    if (parsed.failure == Failure::Unknown) {
-        error = QStringLiteral("opção desconhecida: %1").arg(parsed.argument);
+    if (!parsed.ok()) {
+        error = korva::optionFailureText(parsed, false);
         return false;
     }
     if (!o.db.isEmpty() && !o.dsn.isEmpty()) {

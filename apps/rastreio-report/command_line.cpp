@@ -8,15 +8,6 @@ namespace rastreio {
 
 namespace {
 
-// The option's name without its leading dashes, as QCommandLineParser takes it.
-QString bare(const char *option)
-{
-    QString s = QString::fromLatin1(option);
-    while (s.startsWith(QLatin1Char('-')))
-        s.remove(0, 1);
-    return s;
-}
-
 struct PlainOption {
     const char *name;
     const char *valueName;   // nullptr: a switch
@@ -60,7 +51,7 @@ QString commandLineUsage()
         "\n"
         "Filtros (ao menos um além da empresa):\n");
     for (const trace::TraceFilterRow &row : trace::traceFilterRows())
-        s += helpLine(optionColumn(bare(row.option), row.valueName), row.help);
+        s += helpLine(optionColumn(QString::fromLatin1(row.option), row.valueName), row.help);
     s += QStringLiteral("\nOpções:\n");
     for (const PlainOption &o : kPlainOptions)
         s += helpLine(optionColumn(QString::fromLatin1(o.name), o.valueName), o.help);
@@ -74,7 +65,8 @@ std::optional<CommandLine> parseCommandLine(const QStringList &args, QString &er
 {
     QList<QCommandLineOption> options;
     for (const trace::TraceFilterRow &row : trace::traceFilterRows())
-        options << QCommandLineOption(bare(row.option), QString::fromUtf8(row.help), QString::fromUtf8(row.valueName));
+        options << QCommandLineOption(QString::fromLatin1(row.option), QString::fromUtf8(row.help),
+                                      QString::fromUtf8(row.valueName));
     for (const PlainOption &o : kPlainOptions) {
         const QString name = QString::fromLatin1(o.name);
         options << (o.valueName ? QCommandLineOption(name, QString::fromUtf8(o.help), QString::fromUtf8(o.valueName))
@@ -89,7 +81,7 @@ std::optional<CommandLine> parseCommandLine(const QStringList &args, QString &er
         const QString &name = use.name, &v = use.value;
         const trace::TraceFilterRow *row = nullptr;
         for (const trace::TraceFilterRow &r : trace::traceFilterRows())
-            if (bare(r.option) == name)
+            if (QLatin1String(r.option) == name)
                 row = &r;
         if (row) {
             if (const std::optional<QString> bad = row->parse(cl.filter, v)) {
@@ -106,15 +98,17 @@ std::optional<CommandLine> parseCommandLine(const QStringList &args, QString &er
             }
         } else {
             // A file name: an empty one is an error, never a fall-back to the default.
-            QString *target = name == QLatin1String("db")     ? &cl.db
-                              : name == QLatin1String("pdf")  ? &cl.pdf
-                              : name == QLatin1String("xlsx") ? &cl.xlsx
-                                                              : &cl.csv;
-            if (v.isEmpty()) {
-                error = QStringLiteral("%1: o nome do arquivo está vazio").arg(use.spelled);
-                return std::nullopt;
+            const std::pair<const char *, QString *> files[] = {
+                {"db", &cl.db}, {"pdf", &cl.pdf}, {"xlsx", &cl.xlsx}, {"csv", &cl.csv}};
+            for (auto [file, target] : files) {
+                if (name != QLatin1String(file))
+                    continue;
+                if (v.isEmpty()) {
+                    error = QStringLiteral("%1: o nome do arquivo está vazio").arg(use.spelled);
+                    return std::nullopt;
+                }
+                *target = v;
             }
-            *target = v;
         }
     }
     if (!parsed.ok()) {

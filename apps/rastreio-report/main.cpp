@@ -4,14 +4,11 @@
 
 #include "common/program.h"
 #include "data/alias.h"
-#include "db/atomic_file.h"
 #include "db/database.h"
-#include "db/error.h"
 #include "output/exporter.h"
 #include "reports/common/report_program.h"
 #include "reports/trace/job.h"
 
-#include <QApplication>
 #include <cstdio>
 
 using reports::printError;

@@ -97,14 +97,16 @@ inline ParsedOptions parseOptions(const QList<QCommandLineOption> &options, cons
     return out;
 }
 
-// The Portuguese programs' message for a failure ("" when none): the option or argument as typed.
-inline QString optionFailureText(const ParsedOptions &parsed)
+// The Portuguese programs' message for a failure ("" when none): the option or argument as typed;
+// `seeHelp` appends " (veja --help)" to an unknown one.
+inline QString optionFailureText(const ParsedOptions &parsed, bool seeHelp = true)
 {
     switch (parsed.failure) {
     case ParsedOptions::Failure::None:
         break;
     case ParsedOptions::Failure::Unknown:
-        return QStringLiteral("opção desconhecida: %1 (veja --help)").arg(parsed.argument);
+        return QStringLiteral("opção desconhecida: %1").arg(parsed.argument)
+               + (seeHelp ? QStringLiteral(" (veja --help)") : QString());
     case ParsedOptions::Failure::MissingValue:
         return QStringLiteral("%1: falta o valor").arg(parsed.argument);
     case ParsedOptions::Failure::UnexpectedValue:

@@ -75,6 +75,6 @@ private:
     QString author_;
 };
 
-inline const QString kNadaParaImprimir = QStringLiteral("Não há nada para Imprimir!!!");
+using reports::kNadaParaImprimir;
 
 } // namespace example

@@ -19,6 +19,9 @@ namespace report { class Pipeline; }
 
 namespace reports {
 
+// What a run without rows says (the forms' message box and the jobs' report()/rows()).
+inline const QString kNadaParaImprimir = QStringLiteral("Não há nada para Imprimir!!!");
+
 class ReportJob : public output::ExportSource {
 public:
     // Rows read so far by an output ("relatório" while the report reads the main query).

@@ -5,6 +5,7 @@
 #include "reports/shipping/composition.h"
 #include "reports/shipping/filter_state.h"
 #include "reports/shipping/lookups.h"
+#include "reports/common/report_job.h"
 
 #include "data/alias.h"
 #include "db/query.h"
@@ -56,6 +57,6 @@ public:
     void abreResumoAbate(const RunPlan &plan);
 };
 
-inline const QString kNadaParaImprimir = QStringLiteral("Não há nada para Imprimir!!!");
+using reports::kNadaParaImprimir;
 
 } // namespace shipping

@@ -18,10 +18,9 @@ namespace {
 using reports::Binding;
 using reports::ComposedQuery;
 
-// One filter of the inner select, by the form's control: when it applies, its condition and what
+// One filter of the inner select: when it applies, its condition and what
 // it binds. A lot list binds LOTE_1..n (the condition's %1 is their list); a date range _INI and _FIM.
 struct FilterRow {
-    const char *control;
     const char *condition;
     std::function<bool(const TraceFilter &)> applies;
     std::function<void(ComposedQuery &, const TraceFilter &, QString &condition)> bind;
@@ -41,7 +40,7 @@ void bindRange(ComposedQuery &q, const char *parameter, const DateRange &r)
 
 // In the order the conditions are appended: the lot side first.
 const FilterRow kFilterRows[] = {
-    {"edLotes", "  AND LA.NUMERO_LOTE IN (%1)",
+    {"  AND LA.NUMERO_LOTE IN (%1)",
      [](const TraceFilter &f) { return !f.lotes.isEmpty(); },
      [](ComposedQuery &q, const TraceFilter &f, QString &cond) {
          QStringList names;
@@ -52,29 +51,27 @@ const FilterRow kFilterRows[] = {
          }
          cond = cond.arg(names.join(QStringLiteral(", ")));
      }},
-    {"cbAbate", "  AND LA.DATA_ABATE BETWEEN :DT_ABATE_INI AND :DT_ABATE_FIM + 0.99999",
+    {"  AND LA.DATA_ABATE BETWEEN :DT_ABATE_INI AND :DT_ABATE_FIM + 0.99999",
      [](const TraceFilter &f) { return f.abate.ticked; },
      [](ComposedQuery &q, const TraceFilter &f, QString &) { bindRange(q, "DT_ABATE", f.abate); }},
     // A subquery each for origin and production day: the planner then starts from the lots or
     // entry lots that match instead of from every box of the company.
-    {"edOrigem",
-     "  AND LA.ID_LOTE_ABATE IN (SELECT LAO.ID_LOTE_ABATE FROM KORVA_PEC.LOTE_ABATE LAO"
+    {"  AND LA.ID_LOTE_ABATE IN (SELECT LAO.ID_LOTE_ABATE FROM KORVA_PEC.LOTE_ABATE LAO"
      " WHERE INSTR(UPPER(LAO.ORIGEM), UPPER(:ORIGEM)) > 0)",
      [](const TraceFilter &f) { return !f.origem.trimmed().isEmpty(); },
      [](ComposedQuery &q, const TraceFilter &f, QString &) {
          bind(q, {QStringLiteral("ORIGEM"), db::FieldType::String, db::Value::text(f.origem.trimmed())});
      }},
-    {"cbProducao",
-     "  AND IPL.ID_ITEM_PEDIDO_LOTE IN (SELECT LEP.ID_ITEM_PEDIDO_LOTE FROM KORVA_PCP.LOTE_ENTRADA LEP"
+    {"  AND IPL.ID_ITEM_PEDIDO_LOTE IN (SELECT LEP.ID_ITEM_PEDIDO_LOTE FROM KORVA_PCP.LOTE_ENTRADA LEP"
      " WHERE LEP.DATA_PRODUCAO BETWEEN :DT_PROD_INI AND :DT_PROD_FIM + 0.99999)",
      [](const TraceFilter &f) { return f.producao.ticked; },
      [](ComposedQuery &q, const TraceFilter &f, QString &) { bindRange(q, "DT_PROD", f.producao); }},
-    {"edOrdemProducao", "  AND ITPCP.ID_TABELA_PCP = :ID_TABELA_PCP",
+    {"  AND ITPCP.ID_TABELA_PCP = :ID_TABELA_PCP",
      [](const TraceFilter &f) { return f.ordemProducao != 0; },
      [](ComposedQuery &q, const TraceFilter &f, QString &) {
          bind(q, {QStringLiteral("ID_TABELA_PCP"), db::FieldType::Float, db::Value::floating(double(f.ordemProducao))});
      }},
-    {"edCaixa", "  AND IPL.NUMERO_CAIXA = :CAIXA",
+    {"  AND IPL.NUMERO_CAIXA = :CAIXA",
      [](const TraceFilter &f) { return !f.caixa.trimmed().isEmpty(); },
      [](ComposedQuery &q, const TraceFilter &f, QString &) {
          bind(q, {QStringLiteral("CAIXA"), db::FieldType::String, db::Value::text(f.caixa.trimmed())});

@@ -11,7 +11,7 @@ namespace trace {
 
 namespace {
 
-const QString kNadaParaImprimir = QStringLiteral("Não há nada para Imprimir!!!");
+using reports::kNadaParaImprimir;
 
 QString kilos(double v)
 {
@@ -41,10 +41,7 @@ qint64 TraceJob::runCompany() const
 {
     if (filter_.empresa != 0)
         return filter_.empresa;
-    db::Query q(alias_);
-    q.setSql(sqlLines(QStringLiteral("empresa_atual")));
-    q.open();
-    return q.eof() ? 0 : q.fieldByName(QStringLiteral("EMPRESA")).asInteger();
+    return data::EmpresaAtual().toInt();
 }
 
 void TraceJob::compose(qint64 empresa)

@@ -5,13 +5,10 @@
 #include "db/error.h"
 #include "db/query.h"
 #include "db/value.h"
-#include "forms/numedit.h"
 #include "reports/trace/form/tf_rastreio_lote.h"
 #include "windows/screenshots.h"
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
