@@ -25,6 +25,11 @@ PluginLoader::~PluginLoader()
 
 bool PluginLoader::load(const QString &path, const plugin::ReportPlugin &row)
 {
+    return load(path, std::vector<const plugin::ReportPlugin *>{&row});
+}
+
+bool PluginLoader::load(const QString &path, const std::vector<const plugin::ReportPlugin *> &candidates)
+{
     unload();
     error_.clear();
     path_ = path;
@@ -45,26 +50,37 @@ bool PluginLoader::load(const QString &path, const plugin::ReportPlugin &row)
                      .arg(path, QString::fromLocal8Bit(why ? why : "motivo desconhecido"));
         return false;
     }
-    struct Export {
-        const char *name;
-        void **target;
-    };
-    void *fns[3] = {};
-    const Export exports[] = {{"DBSync", &fns[0]}, {row.openExport, &fns[1]}, {"LibExit", &fns[2]}};
-    for (const Export &e : exports) {
+    // The library is opened (and starts) once; its row is the first candidate whose opening
+    // export it has.
+    auto symbol = [this](const char *name) {
         dlerror();
-        *e.target = dlsym(handle_, e.name);
-        if (!*e.target) {
-            error_ = QStringLiteral("A biblioteca %1 não é o plug-in \"%2\": falta a função %3.")
-                         .arg(path, QString::fromUtf8(row.caption), QString::fromLatin1(e.name));
-            dlclose(handle_);
-            handle_ = nullptr;
-            return false;
+        return dlsym(handle_, name);
+    };
+    const plugin::ReportPlugin *row = nullptr;
+    void *open = nullptr;
+    QStringList tried;
+    for (const plugin::ReportPlugin *c : candidates) {
+        if ((open = symbol(c->openExport))) {
+            row = c;
+            break;
         }
+        tried << QString::fromLatin1(c->openExport);
+    }
+    void *fns[3] = {symbol("DBSync"), open, symbol("LibExit")};
+    const char *missing = !fns[0] ? "DBSync" : !fns[2] ? "LibExit" : nullptr;
+    if (missing || !row) {
+        const QString caption = candidates.size() == 1 ? QString::fromUtf8(candidates.front()->caption)
+                                                       : QStringLiteral("de relatório");
+        error_ = QStringLiteral("A biblioteca %1 não é o plug-in \"%2\": falta a função %3.")
+                     .arg(path, caption,
+                          missing ? QString::fromLatin1(missing) : tried.join(QStringLiteral(" ou ")));
+        dlclose(handle_);
+        handle_ = nullptr;
+        return false;
     }
     dbSync_ = reinterpret_cast<KorvaDBSyncFn>(fns[0]);
     openReport_ = reinterpret_cast<KorvaOpenReportFn>(fns[1]);
-    row_ = &row;
+    row_ = row;
     libExit_ = reinterpret_cast<KorvaLibExitFn>(fns[2]);
     return true;
 }
@@ -108,9 +124,9 @@ bool loadReportPlugins(const std::vector<HostReport> &rows, const QStringList &p
                        LoadedPlugins &out, QString &error)
 {
     out.clear();
-    auto add = [&](const QString &path, const plugin::ReportPlugin &row) {
+    auto add = [&](const QString &path, const std::vector<const plugin::ReportPlugin *> &candidates) {
         auto loader = std::make_unique<PluginLoader>();
-        if (!loader->load(path, row)) {
+        if (!loader->load(path, candidates)) {
             error = loader->error();
             return false;
         }
@@ -120,7 +136,7 @@ bool loadReportPlugins(const std::vector<HostReport> &rows, const QStringList &p
     bool ok = true;
     if (paths.isEmpty()) {
         for (const HostReport &r : rows)
-            if (!(ok = add(defaultPluginPath(executableDir, QString::fromUtf8(r.plugin.library)), r.plugin)))
+            if (!(ok = add(defaultPluginPath(executableDir, QString::fromUtf8(r.plugin.library)), {&r.plugin})))
                 break;
     } else {
         for (const QString &path : paths) {
@@ -128,14 +144,11 @@ bool loadReportPlugins(const std::vector<HostReport> &rows, const QStringList &p
             for (const HostReport &r : rows)
                 if (QFileInfo(path).fileName() == QString::fromUtf8(r.plugin.library))
                     named = &r;
-            if (named) {
-                ok = add(path, named->plugin);
-            } else {
-                ok = false;
-                for (const HostReport &r : rows)
-                    if ((ok = add(path, r.plugin)))
-                        break;
-            }
+            std::vector<const plugin::ReportPlugin *> candidates;
+            for (const HostReport &r : rows)
+                if (!named || named == &r)
+                    candidates.push_back(&r.plugin);
+            ok = add(path, candidates);
             if (!ok)
                 break;
         }

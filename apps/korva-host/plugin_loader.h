@@ -28,6 +28,9 @@ public:
     // Loads the library and resolves DBSync, the row's opening export and LibExit. False with
     // error() set when the file is missing, is not a loadable library, or lacks an export.
     bool load(const QString &path, const plugin::ReportPlugin &row);
+    // The same for a library whose row is not known: the first of `candidates` whose opening export
+    // it has (the library is opened once).
+    bool load(const QString &path, const std::vector<const plugin::ReportPlugin *> &candidates);
     bool loaded() const { return handle_ != nullptr; }
     const QString &error() const { return error_; }
     const QString &path() const { return path_; }
