@@ -7,8 +7,11 @@
 //   bench_shipping [--scales 100000,1000000] [--dir DIR] [--repeat N] [--no-full-history]
 //
 // DIR holds the demo databases as demo-<boxes>.db (built there when missing) and the outputs.
-// Targets: the analytic PDF within 2 times the bare query plus 1 ms per page, the XLSX within 2
-// times the bare query; the whole history at 1,000,000 boxes under 150 MB (the _within_ lines).
+// Every case prints its bare query beside it (the composition and the main query alone, every row
+// read: the floor of the run's cost). Targets (the _within_ lines): a month of the analytic layout
+// as PDF within 1.5 times its bare query and as XLSX within 1.3 times, the synthetic layout within
+// 1.5 times in both; the whole history within 1.5 times its bare query in every format and under
+// 150 MB at 1,000,000 boxes.
 #include "../support/bench_util.h"
 #include "db/database.h"
 #include "db/query.h"
@@ -26,6 +29,12 @@
 using namespace shipping;
 
 namespace {
+
+// A run's time at most this many times its bare query.
+constexpr double kPdfRatio = 1.5;
+constexpr double kAnalyticXlsxRatio = 1.3;
+constexpr double kSyntheticXlsxRatio = 1.5;
+constexpr double kFullHistoryRatio = 1.5;
 
 void openDb(const QString &file)
 {
@@ -136,6 +145,15 @@ int wholeHistoryRun(const QString &self, const QString &dir, qint64 scale)
     const QString file = QDir(dir).filePath(QStringLiteral("demo-%1.db").arg(scale));
     const QString tag = scale >= 1000000 ? QStringLiteral("%1m").arg(scale / 1000000) : QStringLiteral("%1k").arg(scale / 1000);
     const QString n = QStringLiteral("shipping_%1_full_history_analitico").arg(tag);
+    spawn(self, file, QStringLiteral("bare-analitico-full"), {});   // warm-up: the file into the page cache
+    const CaseResult bare = spawn(self, file, QStringLiteral("bare-analitico-full"), {});
+    if (!bare.ok) {
+        std::fprintf(stderr, "bench_shipping: the whole history's bare query failed at scale %lld\n", scale);
+        return 1;
+    }
+    bench::figure(n + QStringLiteral("_rows"), bare.rows, "rows");
+    bench::figure(n + QStringLiteral("_bare_query"), bare.ms, "ms");
+    bench::figure(n + QStringLiteral("_bare_query_peak_memory"), bare.peakMb, "MB");
     double peak = 0;
     for (const char *format : {"pdf", "xlsx", "csv"}) {
         const QString f = QString::fromLatin1(format);
@@ -148,6 +166,8 @@ int wholeHistoryRun(const QString &self, const QString &dir, qint64 scale)
         if (f == QLatin1String("pdf"))
             bench::figure(n + QStringLiteral("_pdf_pages"), r.pages, "pages");
         bench::figure(n + QStringLiteral("_%1_total").arg(f), r.ms, "ms");
+        bench::figure(n + QStringLiteral("_%1_ratio_to_query").arg(f), bare.ms > 0 ? r.ms / bare.ms : 0, "x");
+        bench::verdict(n + QStringLiteral("_%1_within_1.5x_bare_query").arg(f), r.ms <= kFullHistoryRatio * bare.ms);
         bench::figure(n + QStringLiteral("_%1_peak_memory").arg(f), r.peakMb, "MB");
         peak = std::max(peak, r.peakMb);
     }
@@ -239,14 +259,14 @@ int main(int argc, char **argv)
             bench::figure(n + QStringLiteral("_pdf_pages_per_s"), p > 0 ? pages / (p / 1000.0) : 0, "pages/s");
             bench::figure(n + QStringLiteral("_pdf_query_share"), p > 0 ? 100.0 * q / p : 0, "%");
             bench::figure(n + QStringLiteral("_pdf_ratio_to_query"), q > 0 ? p / q : 0, "x");
-            bench::figure(n + QStringLiteral("_pdf_target"), 2 * q + pages, "ms");
-            bench::verdict(n + QStringLiteral("_pdf_within_target"), p <= 2 * q + pages);
+            bench::verdict(n + QStringLiteral("_pdf_within_1.5x_bare_query"), p <= kPdfRatio * q);
             bench::figure(n + QStringLiteral("_pdf_bytes_per_page"), pages > 0 ? bench::median(pdfBytes) / pages : 0, "bytes");
             bench::figure(n + QStringLiteral("_pdf_peak_memory"), pdfPeak, "MB");
             bench::figure(n + QStringLiteral("_xlsx_total"), x, "ms");
             bench::figure(n + QStringLiteral("_xlsx_query_share"), x > 0 ? 100.0 * q / x : 0, "%");
             bench::figure(n + QStringLiteral("_xlsx_ratio_to_query"), q > 0 ? x / q : 0, "x");
-            bench::verdict(n + QStringLiteral("_xlsx_within_target"), x <= 2 * q);
+            const double xlsxRatio = L == QLatin1String("analitico") ? kAnalyticXlsxRatio : kSyntheticXlsxRatio;
+            bench::verdict(n + QStringLiteral("_xlsx_within_%1x_bare_query").arg(xlsxRatio), x <= xlsxRatio * q);
             bench::figure(n + QStringLiteral("_xlsx_peak_memory"), xlsxPeak, "MB");
             bench::figure(n + QStringLiteral("_bare_query_peak_memory"), barePeak, "MB");
         }

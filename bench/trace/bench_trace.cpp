@@ -9,7 +9,8 @@
 //   bench_trace [--scale 1000000] [--dir DIR] [--repeat N]
 //
 // DIR holds the demo database as demo-<boxes>.db (built there when missing) and the outputs.
-// Targets: the lot and the days to page 1 under 200 ms, the week under 2 s (the _within_ lines).
+// Targets: the lot and the days to page 1 under 200 ms, the week under 2 s and within 1.5 times
+// its bare query (the _within_ lines).
 #include "../support/bench_util.h"
 #include "db/database.h"
 #include "db/query.h"
@@ -244,6 +245,11 @@ int main(int argc, char **argv)
             bench::figure(n + QStringLiteral("_pdf_pages"), last["pages"], "pages");
         bench::figure(n + QStringLiteral("_peak_memory"), last["hwm_kb"] / 1024.0, "MB");
         bench::verdict(n + outcome + QStringLiteral("_within_%1ms").arg(c.targetMs), total < c.targetMs);
+        if (mode == QLatin1String("pdf")) {
+            const double q = bench::median(bare);
+            bench::figure(n + QStringLiteral("_pdf_ratio_to_query"), q > 0 ? total / q : 0, "x");
+            bench::verdict(n + QStringLiteral("_pdf_within_1.5x_bare_query"), total <= 1.5 * q);
+        }
     }
     return 0;
 }

@@ -333,13 +333,32 @@ QString dateTimeToStr(double days, const FormatSettings &fs)
     const auto dt = civilOf(days);
     if (!dt)
         return QString();
-    QString out;
-    out.reserve(20);
-    render(fs.shortDateFormat, *dt, fs, out, 0);
-    if (dt->unitsOfDay != 0) {
-        out += QLatin1Char(' ');
-        render(QStringLiteral("hh:nn:ss"), *dt, fs, out, 0);
+    // The date part of the last day shown is kept: the rows of a report mostly share their days.
+    thread_local struct {
+        QString format;
+        qint64 julianDay = 0;
+        QString text;
+    } last;
+    if (last.text.isNull() || last.julianDay != dt->julianDay || last.format != fs.shortDateFormat) {
+        QString date;
+        date.reserve(20);
+        render(fs.shortDateFormat, *dt, fs, date, 0);
+        last.format = fs.shortDateFormat;
+        last.julianDay = dt->julianDay;
+        last.text = date.isNull() ? QStringLiteral("") : date;
     }
+    if (dt->unitsOfDay == 0)
+        return last.text;
+    // " hh:nn:ss"
+    QString out;
+    out.reserve(last.text.size() + 9);
+    out += last.text;
+    out += QLatin1Char(' ');
+    appendNumber(out, dt->hour(), 2);
+    out += QLatin1Char(':');
+    appendNumber(out, dt->minute(), 2);
+    out += QLatin1Char(':');
+    appendNumber(out, dt->second(), 2);
     return out;
 }
 

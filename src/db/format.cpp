@@ -4,7 +4,11 @@
 #include <QDate>
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace db {
 
@@ -41,6 +45,26 @@ Decimal toDecimal(double absValue)
     Decimal d;
     if (absValue == 0.0)
         return d;
+    // The shortest text that reads back as the value: with at most 15 significant digits it is the
+    // value rounded to 15 digits too (a double keeps 15, so the exact value lies within a tenth of
+    // a unit of the 15th digit from it), and the slow exact rounding below is not needed.
+    char buf[32];
+    const char *end = std::to_chars(buf, buf + sizeof buf, absValue, std::chars_format::scientific).ptr;
+    const char *mark = std::find(static_cast<const char *>(buf), end, 'e');
+    char mantissa[20];
+    int n = 0;
+    for (const char *p = buf; p < mark && n < int(sizeof mantissa); ++p)
+        if (*p != '.')
+            mantissa[n++] = *p;
+    if (mark != end && n <= 15) {
+        int exponent = 0;
+        std::from_chars(mark + 1 + (mark[1] == '+' ? 1 : 0), end, exponent);
+        while (n > 0 && mantissa[n - 1] == '0')
+            --n;
+        d.digits = QString::fromLatin1(mantissa, n);
+        d.exp = exponent + 1;
+        return d;
+    }
     const QString e = QString::number(absValue, 'e', 14);   // d.ddddddddddddddde+XX
     const int ePos = e.indexOf(QLatin1Char('e'));
     QString digits = e.left(ePos);
@@ -120,6 +144,19 @@ QStringList splitSections(const QString &pattern)
     }
     out << cur;
     return out;
+}
+
+// The sections of a pattern; the last few patterns split are kept (a report uses a handful).
+const QStringList &sectionsOf(const QString &pattern)
+{
+    thread_local std::vector<std::pair<QString, QStringList>> kept;
+    for (const auto &[p, sections] : kept)
+        if (p == pattern)
+            return sections;
+    if (kept.size() >= 16)
+        kept.clear();
+    kept.emplace_back(pattern, splitSections(pattern));
+    return kept.back().second;
 }
 
 struct SectionInfo {
@@ -247,7 +284,7 @@ QString formatFloat(const QString &pattern, double value, const FormatSettings &
     if (pattern.isEmpty())
         return floatToStr(value, fs);
 
-    const QStringList sections = splitSections(pattern);
+    const QStringList &sections = sectionsOf(pattern);
     const bool negative = value < 0;
     const Decimal dec = toDecimal(std::fabs(value));
 

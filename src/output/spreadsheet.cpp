@@ -4,18 +4,14 @@
 #include "db/format.h"
 #include "db/query.h"
 #include "output/xlsx_writer.h"
+#include "report/worker_queue.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
 #include <cerrno>
 #include <cmath>
-#include <condition_variable>
-#include <deque>
-#include <exception>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace output {
@@ -98,18 +94,7 @@ public:
     static constexpr int kRowsPerBatch = 256;
     static constexpr size_t kBatchesWaiting = 4;
 
-    explicit SheetWriter(xlsx::SheetData &data) : data_(data), thread_([this] { run(); }) {}
-    ~SheetWriter()
-    {
-        {
-            std::lock_guard lock(m_);
-            stop_ = true;
-        }
-        changed_.notify_all();
-        thread_.join();
-    }
-    SheetWriter(const SheetWriter &) = delete;
-    SheetWriter &operator=(const SheetWriter &) = delete;
+    explicit SheetWriter(xlsx::SheetData &data) : data_(data), queue_(kBatchesWaiting, [this](Batch &b) { write(b); }) {}
 
     // The batch being filled by the caller.
     Batch &batch() { return filling_; }
@@ -123,84 +108,35 @@ public:
     void finish()
     {
         send();
-        std::unique_lock lock(m_);
-        changed_.wait(lock, [&] { return (waiting_.empty() && !busy_) || err_; });
-        rethrow();
+        queue_.finish();
         data_.finish();
     }
 
 private:
-    void rethrow()
-    {
-        if (err_)
-            std::rethrow_exception(err_);
-    }
-
     void send()
     {
         if (filling_.cells.empty()) {
             filling_.rows = 0;
             return;
         }
-        std::unique_lock lock(m_);
-        changed_.wait(lock, [&] { return waiting_.size() < kBatchesWaiting || err_; });
-        rethrow();
-        waiting_.push_back(std::move(filling_));
-        if (!spare_.empty()) {
-            filling_ = std::move(spare_.back());
-            spare_.pop_back();
-        } else {
-            filling_ = Batch{};
-        }
+        queue_.push(std::move(filling_));
+        filling_ = queue_.spare();
         filling_.clear();
-        lock.unlock();
-        changed_.notify_all();
     }
 
-    void run()
+    void write(const Batch &b)
     {
-        std::unique_lock lock(m_);
-        for (;;) {
-            changed_.wait(lock, [&] { return stop_ || !waiting_.empty(); });
-            if (stop_)
-                return;
-            Batch b = std::move(waiting_.front());
-            waiting_.pop_front();
-            busy_ = true;
-            lock.unlock();
-            std::exception_ptr err;
-            try {
-                for (const Batch::Cell &c : b.cells) {
-                    if (c.text)
-                        data_.text(c.row, c.col, std::string_view(b.texts.data() + c.offset, c.length));
-                    else
-                        data_.number(c.row, c.col, c.number, c.format);
-                }
-            } catch (...) {
-                err = std::current_exception();
-            }
-            lock.lock();
-            busy_ = false;
-            if (err && !err_)
-                err_ = err;
-            if (spare_.size() < kBatchesWaiting)
-                spare_.push_back(std::move(b));
-            changed_.notify_all();
-            if (err_)
-                return;
+        for (const Batch::Cell &c : b.cells) {
+            if (c.text)
+                data_.text(c.row, c.col, std::string_view(b.texts.data() + c.offset, c.length));
+            else
+                data_.number(c.row, c.col, c.number, c.format);
         }
     }
 
     xlsx::SheetData &data_;
     Batch filling_;
-    std::mutex m_;
-    std::condition_variable changed_;
-    std::deque<Batch> waiting_;
-    std::vector<Batch> spare_;
-    bool busy_ = false;
-    bool stop_ = false;
-    std::exception_ptr err_;
-    std::thread thread_;   // last: starts once the members above exist
+    report::WorkerQueue<Batch> queue_;   // last: its thread starts once the members above exist
 };
 
 } // namespace
@@ -307,14 +243,28 @@ void writeXlsxFromText(db::Query &q, const QString &path, int numeroTotalColunas
 }
 
 namespace {
-QString csvField(const QString &s)
+// Appends a field, quoted (its quotes doubled) when it holds the separator, a quote or a line break.
+void appendCsvField(QString &line, const QString &s)
 {
-    if (!s.contains(QLatin1Char(';')) && !s.contains(QLatin1Char('"')) && !s.contains(QLatin1Char('\n'))
-        && !s.contains(QLatin1Char('\r')))
-        return s;
-    QString t = s;
-    t.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + t + QLatin1Char('"');
+    bool quote = false;
+    for (QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u == ';' || u == '"' || u == '\n' || u == '\r') {
+            quote = true;
+            break;
+        }
+    }
+    if (!quote) {
+        line += s;
+        return;
+    }
+    line += QLatin1Char('"');
+    for (QChar c : s) {
+        if (c == QLatin1Char('"'))
+            line += QLatin1Char('"');
+        line += c;
+    }
+    line += QLatin1Char('"');
 }
 } // namespace
 
@@ -347,17 +297,27 @@ void writeCsv(db::Query &q, const QString &path, const RowProgress &progress)
     };
     toFirst(q);
     const int n = q.fieldCount();
-    QStringList cells;
-    for (int c = 0; c < n; ++c)
-        cells << csvField(q.field(c).displayName());
-    buffer += cells.join(QLatin1Char(';')).toUtf8() + "\r\n";
+    // Each line is gathered in one string (its storage kept from line to line), then encoded.
+    QString line;
+    auto endLine = [&] {
+        line += QLatin1String("\r\n");
+        buffer += line.toUtf8();
+        line.resize(0);
+    };
+    for (int c = 0; c < n; ++c) {
+        if (c > 0)
+            line += QLatin1Char(';');
+        appendCsvField(line, q.field(c).displayName());
+    }
+    endLine();
     qint64 rows = 0;
     for (; !q.eof(); q.next()) {
-        cells.clear();
-        for (int c = 0; c < n; ++c)
-            cells << csvField(q.field(c).displayText());
-        buffer += cells.join(QLatin1Char(';')).toUtf8();
-        buffer += "\r\n";
+        for (int c = 0; c < n; ++c) {
+            if (c > 0)
+                line += QLatin1Char(';');
+            appendCsvField(line, q.field(c).displayText());
+        }
+        endLine();
         write(false);
         if (progress)
             progress(++rows);

@@ -277,21 +277,24 @@ GlyphRef FontFaces::lookUp(int style, char32_t c) const
     return r;
 }
 
-const GlyphRef &FontFaces::glyph(int style, char32_t c)
+const GlyphRef &FontFaces::glyphSlow(int style, char32_t c)
 {
+    std::lock_guard lock(lookUpLock_);
     if (c < 0x10000) {
-        auto &blocks = blocks_[static_cast<size_t>(style)];
-        const size_t b = c >> 8;
-        if (blocks.size() <= b)
-            blocks.resize(b + 1);
-        auto &block = blocks[b];
+        std::atomic<const Block *> &slot = bmp_[static_cast<size_t>(style)][c >> 8];
+        const Block *block = slot.load(std::memory_order_acquire);
         if (!block) {
-            block = std::make_unique<std::array<GlyphRef, 256>>();
+            auto filled = std::make_unique<Block>();
+            const char32_t first = c & ~char32_t(0xff);
             for (char32_t i = 0; i < 256; ++i)
-                (*block)[i] = lookUp(style, static_cast<char32_t>(b << 8) | i);
+                (*filled)[i] = lookUp(style, first | i);
+            block = filled.get();
+            blocks_.push_back(std::move(filled));
+            slot.store(block, std::memory_order_release);
         }
         return (*block)[c & 0xff];
     }
+    // References into an unordered_map stay valid as it grows.
     auto &astral = astral_[static_cast<size_t>(style)];
     auto it = astral.find(c);
     if (it == astral.end())

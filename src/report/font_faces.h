@@ -8,7 +8,9 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -86,7 +88,14 @@ public:
 
     // The glyph for a code point in a style: the main face's, else the fallback's, else the main
     // face's .notdef box. Control characters are not drawn; an unpaired surrogate is U+FFFD.
-    const GlyphRef &glyph(int style, char32_t c);
+    // Safe to call from several threads (the layout measures while a writer thread sets text).
+    const GlyphRef &glyph(int style, char32_t c)
+    {
+        if (c < 0x10000)
+            if (const Block *b = bmp_[static_cast<size_t>(style)][c >> 8].load(std::memory_order_acquire))
+                return (*b)[c & 0xff];
+        return glyphSlow(style, c);
+    }
     const FontFace &face(quint8 index) const { return *faces_[index]; }
     int faceCount() const { return static_cast<int>(faces_.size()); }
     // Family name of the main face ("Liberation Sans"), or of the fallback when the main is missing.
@@ -97,15 +106,20 @@ public:
 private:
     FontFaces() = default;
     GlyphRef lookUp(int style, char32_t c) const;
+    const GlyphRef &glyphSlow(int style, char32_t c);
 
     std::vector<std::unique_ptr<FontFace>> faces_;
     std::array<int, kStyles> main_{};       // face index per style, -1 when missing
     std::array<int, kStyles> fallback_{};
     QString family_;
     QStringList missing_;
-    // Glyphs already looked up, in blocks of 256 code points per style.
-    std::array<std::vector<std::unique_ptr<std::array<GlyphRef, 256>>>, kStyles> blocks_;
+    // Glyphs already looked up, in blocks of 256 code points per style: a block is filled whole
+    // under the lock and then published, so readers need no lock.
+    using Block = std::array<GlyphRef, 256>;
+    std::array<std::array<std::atomic<const Block *>, 256>, kStyles> bmp_{};
+    std::vector<std::unique_ptr<Block>> blocks_;
     std::array<std::unordered_map<char32_t, GlyphRef>, kStyles> astral_;
+    std::mutex lookUpLock_;
 };
 
 // Decodes UTF-16 into code points the fonts are asked for: an unpaired surrogate becomes U+FFFD.

@@ -24,19 +24,28 @@ FontMetrics::FontMetrics() : faces_(FontFaces::instance())
 
 quint8 FontMetrics::id(const FontSpec &f)
 {
-    for (size_t i = 0; i < fonts_.size(); ++i)
-        if (fonts_[i].requested.size == f.size && fonts_[i].requested.bold == f.bold && fonts_[i].requested.italic == f.italic)
-            return static_cast<quint8>(i);
-    if (fonts_.size() >= 255)
+    const auto find = [&](size_t count) -> int {
+        for (size_t i = 0; i < count; ++i)
+            if (fonts_[i].requested.size == f.size && fonts_[i].requested.bold == f.bold && fonts_[i].requested.italic == f.italic)
+                return static_cast<int>(i);
+        return -1;
+    };
+    if (const int i = find(count_.load(std::memory_order_acquire)); i >= 0)
+        return static_cast<quint8>(i);
+    std::lock_guard lock(adding_);
+    const size_t n = count_.load(std::memory_order_relaxed);
+    if (const int i = find(n); i >= 0)
+        return static_cast<quint8>(i);
+    if (n >= 255)
         throw ReportError(QStringLiteral("Too many report fonts"));
-    Entry e;
+    Entry &e = fonts_[n];
     e.requested = f;
     e.style = (f.bold ? 1 : 0) | (f.italic ? 2 : 0);
     e.ascent = vertical_[0] * f.size;
     e.descent = vertical_[1] * f.size;
     e.lineSpacing = vertical_[2] * f.size;
-    fonts_.push_back(e);
-    return static_cast<quint8>(fonts_.size() - 1);
+    count_.store(n + 1, std::memory_order_release);
+    return static_cast<quint8>(n);
 }
 
 double FontMetrics::ems(int style, const QString &text) const

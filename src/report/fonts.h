@@ -8,7 +8,8 @@
 #include "report/model.h"
 #include <QStringList>
 #include <array>
-#include <vector>
+#include <atomic>
+#include <mutex>
 
 namespace report {
 
@@ -47,7 +48,11 @@ private:
     FontFaces &faces_;
     std::array<std::array<float, 256>, FontFaces::kStyles> latin1_{};   // advances in ems
     std::array<double, 3> vertical_{};          // ascent, descent, line spacing per 1 pt
-    std::vector<Entry> fonts_;
+    // Entries never move once added: a writer thread reads those of the pages handed to it while
+    // the layout adds more.
+    std::array<Entry, 256> fonts_{};
+    std::atomic<size_t> count_{0};
+    std::mutex adding_;
 };
 
 } // namespace report

@@ -26,7 +26,7 @@ bool Element::loadImage(const QByteArray &data)
 Element *Element::child(const QString &n)
 {
     for (auto &c : children) {
-        if (c->name.compare(n, Qt::CaseInsensitive) == 0)
+        if (c->name.size() == n.size() && c->name.compare(n, Qt::CaseInsensitive) == 0)
             return c.get();
         if (Element *e = c->child(n))
             return e;
@@ -37,7 +37,8 @@ Element *Element::child(const QString &n)
 Element *Band::element(const QString &n)
 {
     for (auto &e : elements) {
-        if (e->name.compare(n, Qt::CaseInsensitive) == 0)
+        // The length first: most names differ in it, and the case-blind comparison costs more.
+        if (e->name.size() == n.size() && e->name.compare(n, Qt::CaseInsensitive) == 0)
             return e.get();
         if (Element *c = e->child(n))
             return c;

@@ -4,6 +4,7 @@
 #include "report/engine.h"
 #include "report/fonts.h"
 #include "report/pdf_writer.h"
+#include "report/worker_queue.h"
 #include "ui/interaction.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <atomic>
 #include <cerrno>
 
 namespace report {
@@ -157,6 +159,9 @@ void paintPage(const Page &page, QPainter &painter)
 
 namespace {
 
+// Pages laid out ahead of the PDF writer at most.
+constexpr size_t kPagesWaiting = 8;
+
 QPageLayout layoutOf(const Report &r)
 {
     const PageSetup &p = r.page;
@@ -166,7 +171,7 @@ QPageLayout layoutOf(const Report &r)
 
 } // namespace
 
-OutputStats writePdf(Report &report, const QString &path, PdfBackend backend)
+OutputStats writePdf(Report &report, const QString &path, PdfBackend backend, PdfThreads threads)
 {
     QElapsedTimer timer;
     timer.start();
@@ -186,11 +191,28 @@ OutputStats writePdf(Report &report, const QString &path, PdfBackend backend)
             w.open(target.tempPath());
             w.setInfo(PdfInfo{report.documentTitle.isEmpty() ? report.name : report.documentTitle, report.author, {}});
             gen.begin();
-            while (!gen.done()) {
-                const Page page = gen.nextPage();
-                w.addPage(page);
-                if (++st.pages == 1)
-                    st.firstPageMs = timer.nsecsElapsed() / 1e6;
+            if (threads == PdfThreads::Writer) {
+                // The next pages are laid out while the writer sets the last ones down.
+                std::atomic<double> firstPageMs{0};
+                WorkerQueue<Page> writer(kPagesWaiting, [&](Page &page) {
+                    w.addPage(page);
+                    if (page.number == 1)
+                        firstPageMs = timer.nsecsElapsed() / 1e6;
+                    page = Page{};
+                });
+                while (!gen.done()) {
+                    writer.push(gen.nextPage());
+                    ++st.pages;
+                }
+                writer.finish();
+                st.firstPageMs = firstPageMs;
+            } else {
+                while (!gen.done()) {
+                    const Page page = gen.nextPage();
+                    w.addPage(page);
+                    if (++st.pages == 1)
+                        st.firstPageMs = timer.nsecsElapsed() / 1e6;
+                }
             }
             w.finish();
         } catch (const ReportError &e) {

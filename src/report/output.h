@@ -25,8 +25,14 @@ struct OutputStats {
     double totalMs = 0;
 };
 
+// How the own writer shares the work: pages laid out on the calling thread are written (content
+// streams, compression, file) by a thread of its own, or all on the calling thread. The file is
+// the same either way.
+enum class PdfThreads { Writer, Serial };
+
 // Generates the report into a PDF file. ReportError when the file cannot be written.
-OutputStats writePdf(Report &report, const QString &path, PdfBackend backend = PdfBackend::Own);
+OutputStats writePdf(Report &report, const QString &path, PdfBackend backend = PdfBackend::Own,
+                     PdfThreads threads = PdfThreads::Writer);
 
 // Prints the report on a printer: with `showDialog` the print dialog of the interaction seam first
 // (page range allowed; returns false when cancelled). `printer` may be given by the caller (tests print to a file).

@@ -8,6 +8,7 @@
 #include "db/format.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -128,6 +129,69 @@ TEST_F(ReportTest, OwnPdfWriterKeepsTextReadableWithAccents)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("/BaseFont /[A-Z]{6}\\+LiberationSans-Bold")).match(QString::fromLatin1(raw)).hasMatch());
     EXPECT_TRUE(raw.contains("/FontFile2"));
     EXPECT_TRUE(raw.contains("/Subtype /Image"));
+}
+
+// The own writer sets pages down on a thread of its own while the next ones are laid out: the file
+// is the one a single thread writes, byte for byte (the creation date aside), with texts that load
+// glyphs of the fallback face while both threads run, an image, and a page count that keeps the
+// writer's queue full.
+TEST_F(ReportTest, PdfWriterThreadWritesTheSameFileAsOneThread)
+{
+    QTemporaryDir dir;
+    const QString texts[] = {QStringLiteral("Picanha ção"), QStringLiteral("Ωμέγα βοδινό"), QStringLiteral("牛肉 冷凍"),
+                             QStringLiteral("Говядина"), QStringLiteral("Boi 🐂 inteiro"), QStringLiteral("ﬁlé ☃ €")};
+    auto write = [&](PdfThreads threads, const QString &name) {
+        Orders o(0, 0);
+        for (int row = 0; row < 1500; ++row)
+            o.pipe.addRow({I(1000 + row / 97), T(texts[row % 6] + QString::number(row)), F(0.125 * row - 3),
+                           row % 97 == 0 ? T(QStringLiteral("Nota %1 %2").arg(row).arg(texts[(row / 97) % 6])) : db::Value()});
+        o.rep->element(QStringLiteral("logo")).image = QImage(20, 10, QImage::Format_ARGB32);
+        o.rep->element(QStringLiteral("logo")).image.fill(QColor(0, 128, 0, 128));
+        const QString path = dir.filePath(name);
+        const OutputStats st = writePdf(*o.rep, path, PdfBackend::Own, threads);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray raw = f.readAll();
+        const qsizetype at = raw.indexOf("/CreationDate (D:");
+        EXPECT_GT(at, 0);
+        raw.remove(at, raw.indexOf(')', at) - at);
+        return std::make_pair(st.pages, raw);
+    };
+    const auto [serialPages, serial] = write(PdfThreads::Serial, QStringLiteral("serial.pdf"));
+    const auto [threadPages, threaded] = write(PdfThreads::Writer, QStringLiteral("threaded.pdf"));
+    EXPECT_GT(serialPages, 20);
+    EXPECT_EQ(threadPages, serialPages);
+    EXPECT_EQ(threaded.size(), serial.size());
+    EXPECT_TRUE(threaded == serial) << "the files differ from byte " << [&] {
+        qsizetype i = 0;
+        while (i < threaded.size() && i < serial.size() && threaded[i] == serial[i])
+            ++i;
+        return i;
+    }();
+    const QString text = pdfText(dir.filePath(QStringLiteral("threaded.pdf")));
+    EXPECT_TRUE(text.contains(QStringLiteral("牛肉 冷凍"))) << text.left(400).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Boi 🐂 inteiro")));
+}
+
+// A layout that fails midway while the writer thread runs: the error reaches the caller, the
+// writer stops, and no file is left behind.
+TEST_F(ReportTest, PdfWriterThreadStopsWhenTheLayoutFails)
+{
+    QTemporaryDir dir;
+    Orders o(400, 3);
+    o.rep->bindHandler(QStringLiteral("onHeader"), [&](EventSender &) {
+        if (++o.headerCalls == 6)
+            throw ReportError(QStringLiteral("falhou na página 6"));
+    });
+    const QString path = dir.filePath(QStringLiteral("falha.pdf"));
+    try {
+        writePdf(*o.rep, path, PdfBackend::Own, PdfThreads::Writer);
+        ADD_FAILURE() << "no error";
+    } catch (const ReportError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("falhou na página 6"));
+    }
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
 }
 
 TEST_F(ReportTest, QtPdfWriterAndPrinterGiveTheSamePages)

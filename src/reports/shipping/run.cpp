@@ -64,8 +64,9 @@ void ShippingRun::abreExpedicao(db::Query &q, const RunPlan &plan)
 
 void ShippingRun::abreResumoAbate(const RunPlan &plan)
 {
+    // Opened by the summary's pipeline when the summary first prints: a spreadsheet or CSV output
+    // never runs it, nor does a preview that has not reached the summary.
     bindComposed(Q_ResumoAbate, plan.summary);
-    Q_ResumoAbate.open();
 }
 
 ShippingRun::Result ShippingRun::execute(FilterState &state)

@@ -45,9 +45,10 @@ public:
         RunPlan plan;                        // Empty, Ready
     };
 
-    // Checks, layout choice, composition, opening of the main query and, when it has rows, of
-    // the summary (AbreResumoAbate). The state changes as the form's would (the synthetic layout
-    // unticks the box-number row).
+    // Checks, layout choice, composition, opening of the main query and, when it has rows, the
+    // summary's text and parameters (AbreResumoAbate; the report opens it when it prints the
+    // summary). The state changes as the form's would (the synthetic layout unticks the box-number
+    // row).
     Result execute(FilterState &state);
 
     // Opens the main query alone (benchmarks: the bare query); the overload opens the same text
