@@ -8,7 +8,7 @@
 #include "lookup/shared.h"
 #include "output/exporter.h"
 #include "report/model.h"
-#include "reports/trace/form/lookups.h"
+#include "reports/trace/lookups.h"
 #include "ui/application.h"
 #include "ui/cursor.h"
 #include "ui/focus.h"

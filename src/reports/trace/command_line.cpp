@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "reports/trace/command_line.h"
 
 #include "common/options.h"
 
