@@ -165,9 +165,8 @@ TEST(ExampleChecks, FormAndCommandLineRefuseTheSameValuesWithTheSameMessage)
         const char *message;   // empty: accepted
         const char *control;
     } cases[] = {
-        {{"--codigo", "-1"}, {true, -1, false, {}, {}}, "Código inválido!!!", "nEditCodigo"},
-        {{"--codigo", "1000000"}, {true, 1000000, false, {}, {}}, "Código inválido!!!", "nEditCodigo"},
-        {{"--codigo", "999999"}, {true, 999999, false, {}, {}}, "", ""},
+        {{"--codigo", "1000000"}, {true, 1000000, false, {}, {}}, "", ""},
+        {{"--codigo", "999999999999"}, {true, 999999999999, false, {}, {}}, "", ""},
         {{"--uf", "M"}, {false, 0, true, QStringLiteral("M"), {}}, "Informe a UF!!!", "sEditUf"},
         {{"--uf", "MT"}, {false, 0, true, QStringLiteral("MT"), {}}, "", ""},
     };
@@ -189,9 +188,16 @@ TEST(ExampleChecks, FormAndCommandLineRefuseTheSameValuesWithTheSameMessage)
             EXPECT_EQ(cl->filter.uf, c.filter.uf);
         }
     }
-    QString error;
-    EXPECT_FALSE(parseCommandLine({QStringLiteral("--codigo"), QStringLiteral("dois")}, error));
-    EXPECT_TRUE(error.contains(QStringLiteral("--codigo")));
+    // A code is one to twelve digits: the form refuses a negative one, the command line does not
+    // read it as a code.
+    const std::optional<CheckFailure> negative = checkFilter({true, -1, false, {}, {}});
+    ASSERT_TRUE(negative.has_value());
+    EXPECT_EQ(negative->message, QStringLiteral("Código inválido!!!"));
+    for (const char *bad : {"dois", "-1", "1000000000000"}) {
+        QString error;
+        EXPECT_FALSE(parseCommandLine({QStringLiteral("--codigo"), QString::fromLatin1(bad)}, error)) << bad;
+        EXPECT_EQ(error, QStringLiteral("--codigo: número inválido: %1").arg(QString::fromLatin1(bad)));
+    }
     EXPECT_TRUE(usage().contains(QStringLiteral("--uf")));
 }
 
