@@ -167,6 +167,7 @@ TEST(ExampleChecks, FormAndCommandLineRefuseTheSameValuesWithTheSameMessage)
     } cases[] = {
         {{"--codigo", "1000000"}, {true, 1000000, false, {}, {}}, "", ""},
         {{"--codigo", "999999999999"}, {true, 999999999999, false, {}, {}}, "", ""},
+        {{"--codigo", "1000000000000"}, {true, 1000000000000, false, {}, {}}, "Código inválido!!!", "nEditCodigo"},
         {{"--uf", "M"}, {false, 0, true, QStringLiteral("M"), {}}, "Informe a UF!!!", "sEditUf"},
         {{"--uf", "MT"}, {false, 0, true, QStringLiteral("MT"), {}}, "", ""},
     };
@@ -188,12 +189,12 @@ TEST(ExampleChecks, FormAndCommandLineRefuseTheSameValuesWithTheSameMessage)
             EXPECT_EQ(cl->filter.uf, c.filter.uf);
         }
     }
-    // A code is one to twelve digits: the form refuses a negative one, the command line does not
-    // read it as a code.
+    // The form refuses a negative code; the command line does not read it (nor more than fifteen
+    // digits) as a code.
     const std::optional<CheckFailure> negative = checkFilter({true, -1, false, {}, {}});
     ASSERT_TRUE(negative.has_value());
     EXPECT_EQ(negative->message, QStringLiteral("Código inválido!!!"));
-    for (const char *bad : {"dois", "-1", "1000000000000"}) {
+    for (const char *bad : {"dois", "-1", "1000000000000000"}) {
         QString error;
         EXPECT_FALSE(parseCommandLine({QStringLiteral("--codigo"), QString::fromLatin1(bad)}, error)) << bad;
         EXPECT_EQ(error, QStringLiteral("--codigo: número inválido: %1").arg(QString::fromLatin1(bad)));
@@ -277,7 +278,7 @@ TEST_F(ExampleReportTest, CommandLineWritesTheSamePdfAsTheJob)
         int exit;
     } cases[] = {
         {{"--uf", "ZZ"}, 1},                 // nothing to print
-        {{"--codigo", "1000000"}, 2},        // refused by the filter's check
+        {{"--codigo", "1000000000000"}, 2},  // refused by the filter's check
         {{"--sem-opcao"}, 2},                // unknown option
     };
     for (const Case &c : cases) {

@@ -10,7 +10,8 @@ namespace reports {
 // "  --name VALUE" and its help from column 23; a longer column puts the help on the next line.
 QString optionHelpLine(const QString &name, const QString &valueName, const QString &help);
 
-// A code: a whole number of one to kCodeDigits digits, blanks around allowed; nullopt otherwise.
+// A code: a whole number of one to kCodeDigits digits, blanks around allowed; nullopt otherwise
+// (the range, kMaxCode, is the report's checks').
 std::optional<qint64> parseCode(const QString &text);
 
 } // namespace reports

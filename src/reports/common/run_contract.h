@@ -21,8 +21,10 @@ struct RunResult {
     std::optional<CheckFailure> check;   // Refused
 };
 
-// Codes (companies, manifests, orders, lots) are whole numbers of up to twelve digits.
-inline constexpr int kCodeDigits = 12;
+// Codes (companies, manifests, orders, lots) are whole numbers from 0 to kMaxCode (twelve digits).
+// A command line reads up to kCodeDigits digits, so that a longer code meets the checks' range and
+// gets the form's own message.
 inline constexpr qint64 kMaxCode = 999999999999;
+inline constexpr int kCodeDigits = 15;
 
 } // namespace reports

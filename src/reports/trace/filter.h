@@ -57,7 +57,8 @@ const std::vector<TraceFilterRow> &traceFilterRows();
 using reports::kMaxCode;
 
 // Lot numbers as the form's edLotes holds them ("12, 15 20", commas or blanks between them): nullopt
-// on anything else (letters, signs, a number of more than twelve digits). Empty text: no lots.
+// on anything else (letters, signs, a number of more than fifteen digits; checkFilter refuses those
+// beyond kMaxCode). Empty text: no lots.
 std::optional<QList<qint64>> parseLotes(const QString &text);
 // The message of a lot text parseLotes refuses, naming the filter.
 QString loteInvalido(const QString &text);
