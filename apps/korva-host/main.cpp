@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -41,8 +42,36 @@ int fail(const QString &message, bool window)
     return 1;
 }
 
+// Ctrl+C, SIGTERM and SIGHUP wait while the hand-over rows exist (from before they are written
+// until the plug-ins have taken them or they are deleted): they then end the program as before,
+// and the next session on the database never finds this one's rows.
+class HeldSignals {
+public:
+    HeldSignals()
+    {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int sig : {SIGINT, SIGTERM, SIGHUP})
+            sigaddset(&set, sig);
+        held_ = ::sigprocmask(SIG_BLOCK, &set, &previous_) == 0;
+    }
+    ~HeldSignals() { release(); }
+    HeldSignals(const HeldSignals &) = delete;
+    HeldSignals &operator=(const HeldSignals &) = delete;
+    void release()
+    {
+        if (held_)
+            ::sigprocmask(SIG_SETMASK, &previous_, nullptr);
+        held_ = false;
+    }
+
+private:
+    sigset_t previous_;
+    bool held_ = false;
+};
+
 // The windows of the plug-in on the host's connection, drawn into a folder.
-int screenshots(host::HostSession &session, const QString &dir)
+int screenshots(host::HostSession &session, const QString &dir, HeldSignals &held)
 {
     ui::ScriptedInteraction script;
     ui::InteractionScope scope(script);
@@ -51,6 +80,7 @@ int screenshots(host::HostSession &session, const QString &dir)
     auto *dm = app.own(new data::TDataModule_Library(o));
     data::DataModule_Library = dm;
     plugin::TakeOverHostSession(*dm, session.handle());
+    held.release();
     QStringList errors;
     const QStringList written = host::drawScreenshots(dir, errors);
     for (const QString &f : written)
@@ -104,15 +134,17 @@ int main(int argc, char **argv)
             hostdb::setClockOffset(*options.clockOffset);
     }
 
+    HeldSignals held;
     host::HostSession session(options);
     try {
         session.open();
     } catch (const std::exception &e) {
+        held.release();
         return fail(QStringLiteral("Não foi possível conectar ao banco de dados: %1").arg(ui::PluginApplication::messageOf(e)),
                     !headless);
     }
     if (shots)
-        return screenshots(session, options.screenshots);
+        return screenshots(session, options.screenshots, held);
 
     host::LoadedPlugins plugins;
     // Rows DBSync did not take are deleted whatever happened, so that the next session on the
@@ -128,14 +160,17 @@ int main(int argc, char **argv)
     if (!host::loadReportPlugins(host::hostReports(), options.plugins, QCoreApplication::applicationDirPath(), plugins,
                                  loadError)) {
         dropHandOver();
+        held.release();
         return fail(loadError, !options.check);
     }
     try {
         host::syncReportPlugins(plugins, session);
     } catch (const std::exception &e) {
         dropHandOver();
+        held.release();
         return fail(ui::PluginApplication::messageOf(e), !options.check);
     }
+    held.release();
     auto unloadAll = [&] {
         bool ok = true;
         for (auto &p : plugins)

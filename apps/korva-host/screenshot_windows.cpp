@@ -5,6 +5,8 @@
 
 #include "errors/error_dialog.h"
 #include "lookup/screenshots.h"
+#include "db/error.h"
+#include "windows/screenshots.h"
 #include "reports/accounting/accounting_form.h"
 
 #include <QDir>
@@ -34,12 +36,15 @@ QStringList lookupDialogs(const QString &dir)
     QStringList written, failed;
     for (const lookup::LookupPicture &p : lookup::screenshotDemo()) {
         const QString path = QDir(dir).filePath(p.name + QStringLiteral(".png"));
-        if (p.image.isNull())
+        if (p.image.isNull()) {
             failed << QStringLiteral("%1: %2").arg(p.name, p.error);
-        else if (!p.image.save(path, "PNG"))
-            failed << QStringLiteral("%1: the picture could not be written").arg(path);
-        else
-            written << path;
+            continue;
+        }
+        try {
+            output::saveScreenshot(p.image, path, written);
+        } catch (const db::DatabaseError &e) {
+            failed << e.message();
+        }
     }
     if (!failed.isEmpty())
         throw std::runtime_error(failed.join(QStringLiteral("; ")).toStdString());

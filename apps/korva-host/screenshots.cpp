@@ -2,6 +2,7 @@
 
 #include "db/atomic_file.h"
 #include "ui/application.h"
+#include "windows/screenshots.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,11 +44,7 @@ QStringList drawScreenshots(const QString &dir, QStringList &errors)
             window->setAttribute(Qt::WA_DontShowOnScreen, false);
             window->show();
             QCoreApplication::processEvents();
-            const QPixmap pm = window->grab();
-            const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
-            if (pm.isNull() || !pm.save(path, "PNG"))
-                throw std::runtime_error("a imagem não pôde ser gravada");
-            written << path;
+            output::saveScreenshot(window->grab().toImage(), QDir(dir).filePath(name + QStringLiteral(".png")), written);
         } catch (const std::exception &e) {
             errors << QStringLiteral("%1: %2").arg(name, ui::PluginApplication::messageOf(e));
         }

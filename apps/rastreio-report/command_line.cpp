@@ -72,7 +72,8 @@ std::optional<CommandLine> parseCommandLine(const QStringList &args, QString &er
         options << (o.valueName ? QCommandLineOption(name, QString::fromUtf8(o.help), QString::fromUtf8(o.valueName))
                                 : QCommandLineOption(QStringList{QStringLiteral("h"), name}, QString::fromUtf8(o.help)));
     }
-    const korva::ParsedOptions parsed = korva::parseOptions(options, args);
+    const korva::ParsedOptions parsed =
+        korva::parseOptions(options, args, false, {.lists = {QStringLiteral("lotes")}, .repeatable = {}});
 
     CommandLine cl;
     // Every value through its row's parser or its own check, in command-line order; the mistakes in

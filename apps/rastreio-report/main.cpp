@@ -18,12 +18,18 @@ namespace {
 
 const QString kProgram = QStringLiteral("rastreio-report");
 
+QList<reports::ProgramOutput> outputsOf(const rastreio::CommandLine &cl)
+{
+    return {
+        {"--pdf", output::ExportFormat::Pdf, cl.pdf, "relatório", "PDF gravado: %1"},
+        {"--xlsx", output::ExportFormat::XlsxTyped, cl.xlsx, "planilha", "planilha gravada: %1"},
+        {"--csv", output::ExportFormat::Csv, cl.csv, "CSV", "CSV gravado: %1"},
+    };
+}
+
 int run(const rastreio::CommandLine &cl)
 {
-    if (const int rc = reports::checkOutputs(kProgram,
-                                             {{QStringLiteral("--pdf"), cl.pdf},
-                                              {QStringLiteral("--xlsx"), cl.xlsx},
-                                              {QStringLiteral("--csv"), cl.csv}},
+    if (const int rc = reports::checkOutputs(kProgram, outputsOf(cl),
                                              cl.db.isEmpty() ? reports::defaultDemoDatabase() : cl.db))
         return rc;
     db::Database database(data::hostAlias());
@@ -51,11 +57,7 @@ int run(const rastreio::CommandLine &cl)
                    .arg(r.totals.net, 0, 'f', 3));
 
     // Each output reads the main query from its start, every one showing the same rows alike.
-    writeOutputs(job, {
-        {output::ExportFormat::Pdf, cl.pdf, "relatório", "PDF gravado: %1"},
-        {output::ExportFormat::XlsxTyped, cl.xlsx, "planilha", "planilha gravada: %1"},
-        {output::ExportFormat::Csv, cl.csv, "CSV", "CSV gravado: %1"},
-    }, progress);
+    writeOutputs(job, outputsOf(cl), progress);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "db/atomic_file.h"
 #include "db/error.h"
+#include "db/sqlite_files.h"
 #include "db/calendar.h"
 #include "db/value.h"
 #include "hostdb/core/demo_reference.h"
@@ -17,6 +18,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <sys/resource.h>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -177,7 +179,7 @@ void Generator::reference()
         const int rc = sqlite3_step(st);
         sqlite3_finalize(st);
         if (rc != SQLITE_DONE)
-            throw db::DatabaseError(QString::fromUtf8(sqlite3_errmsg(db_)));
+            throw db::DatabaseError(db::sqliteFailureText(db_));
         if (c.filtro)
             prm(c.code, c.filtro, c.exibe);
     }
@@ -543,11 +545,19 @@ QString prepareTarget(const QString &path, bool overwrite)
     const QString why = db::AtomicFile::checkTarget(path);
     if (!why.isEmpty())
         throw db::DatabaseError(QStringLiteral("Cannot write %1: %2").arg(path, why));
-    const QString tmp = path + QStringLiteral(".building");
+    const QString tmp = db::resolveLinks(path) + QStringLiteral(".building");
     QFile::remove(tmp);
     for (const char *suffix : {"", "-wal", "-shm", "-journal"})
         db::registerTempFile(tmp + QLatin1String(suffix));
     return tmp;
+}
+
+// Whether the build file has grown to the process's file-size limit (ulimit -f).
+bool reachedFileSizeLimit(const QString &tmp)
+{
+    struct rlimit lim;
+    return ::getrlimit(RLIMIT_FSIZE, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY
+           && QFileInfo(tmp).size() + 65536 >= qint64(lim.rlim_cur);
 }
 
 // The build file and whatever SQLite left beside it, gone after a failed build.
@@ -568,11 +578,13 @@ void useWriteAheadLog(sqlite3 *db)
 void finish(const QString &tmp, const QString &path)
 {
     const QString why = db::AtomicFile::checkTarget(path);
-    if (!why.isEmpty() || ::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0) {
-        const int e = errno;
+    try {
+        if (!why.isEmpty())
+            throw db::DatabaseError(QStringLiteral("Could not write %1: %2").arg(path, why));
+        db::replaceDatabaseFile(tmp, path);
+    } catch (...) {
         removeBuildFiles(tmp);
-        throw db::DatabaseError(QStringLiteral("Could not write %1: %2")
-                                    .arg(path, why.isEmpty() ? db::writeFailureReason(e) : why));
+        throw;
     }
     for (const char *suffix : {"", "-wal", "-shm", "-journal"})
         db::unregisterTempFile(tmp + QLatin1String(suffix));
@@ -583,7 +595,7 @@ void openForBuild(Handle &h, const QString &tmp)
     if (sqlite3_open_v2(tmp.toUtf8().constData(), &h.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
         != SQLITE_OK)
         throw db::DatabaseError(QStringLiteral("Could not create %1: %2")
-                                    .arg(tmp, QString::fromUtf8(h.db ? sqlite3_errmsg(h.db) : "out of memory")));
+                                    .arg(tmp, db::sqliteFailureText(h.db)));
     exec(h.db, "PRAGMA page_size=8192; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
                " PRAGMA locking_mode=EXCLUSIVE; PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY;");
 }
@@ -621,6 +633,13 @@ DemoStats createDatabase(const QString &path, const DemoOptions &options)
         // assumes a large table and looks them up by key.
         exec(h.db, "DELETE FROM sqlite_stat1 WHERE idx IS NULL");
         useWriteAheadLog(h.db);
+    } catch (const db::DatabaseError &e) {
+        // A write the file-size limit stopped reads "disk I/O error" wherever SQLite met it.
+        const bool atLimit = reachedFileSizeLimit(tmp);
+        removeBuildFiles(tmp);
+        if (atLimit && !e.message().contains(db::writeFailureReason(EFBIG)))
+            throw db::DatabaseError(QStringLiteral("%1 (%2)").arg(e.message(), db::writeFailureReason(EFBIG)));
+        throw;
     } catch (...) {
         removeBuildFiles(tmp);
         throw;

@@ -2,6 +2,7 @@
 
 #include "db/driver_support.h"
 #include "db/error.h"
+#include "db/sqlite_files.h"
 
 #include <sqlite3.h>
 
@@ -230,7 +231,7 @@ void exec(sqlite3 *db, const char *sql)
 {
     char *err = nullptr;
     if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
+        const QString msg = db::sqliteFailureText(db, QString::fromUtf8(err ? err : ""));
         sqlite3_free(err);
         throw db::DatabaseError(msg);
     }
