@@ -41,8 +41,8 @@ inline Result run(const char *program, const QStringList &args, const RunOptions
     for (const QString &e : o.env)
         env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
     p.setProcessEnvironment(env);
-    if (!o.workDir.isEmpty())
-        p.setWorkingDirectory(o.workDir);
+    static QTemporaryDir defaultWorkDir;   // default outputs (example-report's empresas.pdf) land here
+    p.setWorkingDirectory(o.workDir.isEmpty() ? defaultWorkDir.path() : o.workDir);
     if (!o.stdoutFile.isEmpty())
         p.setStandardOutputFile(o.stdoutFile);
     if (o.uid) {
