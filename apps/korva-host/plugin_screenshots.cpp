@@ -6,8 +6,6 @@
 
 #include "errors/error_dialog.h"
 #include "lookup/screenshots.h"
-#include "db/error.h"
-#include "windows/screenshots.h"
 #include "reports/accounting/accounting_form.h"
 
 #include <QDir>
@@ -40,9 +38,9 @@ QStringList lookupDialogs(const QString &dir)
             continue;
         }
         try {
-            output::saveScreenshot(p.image, path, written);
-        } catch (const db::DatabaseError &e) {
-            failed << e.message();
+            host::savePicture(p.image, path, written);
+        } catch (const std::exception &e) {
+            failed << QString::fromUtf8(e.what());
         }
     }
     if (!failed.isEmpty())

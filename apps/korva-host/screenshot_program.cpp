@@ -10,9 +10,9 @@
 
 #include "db/atomic_file.h"
 #include "ui/application.h"
-#include "windows/screenshots.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -22,8 +22,23 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 
 namespace host {
+
+void savePicture(const QImage &image, const QString &path, QStringList &written)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        throw std::runtime_error(QStringLiteral("a imagem %1 não pôde ser gravada").arg(path).toStdString());
+    // Written beside the name and renamed over it: a link planted in the folder is replaced.
+    const QFileInfo info(path);
+    const QString why = db::writeFileNoFollow(info.absolutePath(), info.fileName(), png);
+    if (!why.isEmpty())
+        throw std::runtime_error(QStringLiteral("a imagem %1 não pôde ser gravada: %2").arg(path, why).toStdString());
+    written << path;
+}
 
 QStringList drawScreenshots(const QString &dir, const std::vector<ScreenshotWindow> &windows,
                             const std::vector<ScreenshotSet> &sets, QStringList &errors)
@@ -54,7 +69,7 @@ QStringList drawScreenshots(const QString &dir, const std::vector<ScreenshotWind
             window->setAttribute(Qt::WA_DontShowOnScreen, false);
             window->show();
             QCoreApplication::processEvents();
-            output::saveScreenshot(window->grab().toImage(), QDir(dir).filePath(name + QStringLiteral(".png")), written);
+            savePicture(window->grab().toImage(), QDir(dir).filePath(name + QStringLiteral(".png")), written);
         } catch (const std::exception &e) {
             errors << QStringLiteral("%1: %2").arg(name, ui::PluginApplication::messageOf(e));
         }
