@@ -14,6 +14,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QToolButton;
 
 namespace forms { class TNumEdit; }
@@ -39,11 +40,15 @@ public:
     QToolButton *B_OrdemProducao = nullptr;
     QLabel *lblOrdemProducao = nullptr;   // the production order's description
     QLineEdit *edCaixa = nullptr;
+    QLineEdit *edPedido = nullptr;
+    QLineEdit *edNota = nullptr;
+    QCheckBox *cbPorCaixa = nullptr;
+    QPushButton *B_Ampliar = nullptr;   // "Ampliar para o abate de origem": previews the widened trace
 
     TraceJob &job() { return *job_; }
 
     static constexpr int kClientWidth = 520;
-    static constexpr int kClientHeight = 300;
+    static constexpr int kClientHeight = 354;
 
     // Handlers, by their design names.
     void FormShow(QObject *sender) override;
@@ -54,6 +59,7 @@ public:
     void edOrdemProducaoExit(QObject *sender);
     void cbAbateClick(QObject *sender);
     void cbProducaoClick(QObject *sender);
+    void B_AmpliarClick(QObject *sender);
 
     // The preview's "E&xportar": the run's rows as a workbook or `shown` as a PDF, through the
     // export dialog; the rows are read apart so that the preview keeps its place.
@@ -76,6 +82,7 @@ private:
 
     std::unique_ptr<TraceJob> job_;
     bool opened_ = false;
+    bool ampliando_ = false;   // the run B_Ampliar started
 };
 
 } // namespace trace
