@@ -39,6 +39,13 @@ struct NullableId {
     static NullableId of(qint64 v) { return {v, false}; }
 };
 
+// The same for a real number (a date that may be NULL).
+struct NullableReal {
+    double value = 0;
+    bool null = true;
+    static NullableReal of(double v) { return {v, false}; }
+};
+
 class Insert {
 public:
     Insert(sqlite3 *db, const char *sql) : db_(db)
@@ -70,6 +77,7 @@ private:
     void bind(int i, std::optional<double> v) { v ? bind(i, *v) : bind(i, Null{}); }
     void bind(int i, std::optional<qint64> v) { v ? bind(i, *v) : bind(i, Null{}); }
     void bind(int i, NullableId v) { v.null ? bind(i, Null{}) : bind(i, v.value); }
+    void bind(int i, NullableReal v) { v.null ? bind(i, Null{}) : bind(i, v.value); }
 
     sqlite3 *db_;
     sqlite3_stmt *st_ = nullptr;
@@ -475,7 +483,7 @@ DemoStats Generator::run()
                     returned_.reset();
                     const qint64 again = ++made;
                     ipl(again, itemId, r.product, r.caixa, r.peso, 1.0,
-                        std::optional<double>(std::floor((romDay + 0.9) * 86400.0 + 0.5) / 86400.0), NullableId());
+                        NullableReal::of(std::floor((romDay + 0.9) * 86400.0 + 0.5) / 86400.0), NullableId());
                     const qint64 leAgain = ++lote;
                     le(leAgain, NullableId::of(again), r.product, std::optional<qint64>(), "E", r.prodDay, std::optional<double>(),
                        r.etiqueta, r.validade, r.abate, std::optional<double>(), r.peso, std::optional<double>(), r.tara,
@@ -504,8 +512,8 @@ DemoStats Generator::run()
                     const double peso = lp.pesoPadrao > 0 ? lp.pesoPadrao : round3(rng_.between(lp.pesoMin, lp.pesoMax));
                     // Sold but not shipped: no manifest and no movement out.
                     const double mov = romDay + rng_.range(5 * 3600, 22 * 3600) / 86400.0;
-                    const std::optional<double> moved =
-                        noManifest ? std::nullopt : std::optional<double>(std::floor(mov * 86400.0 + 0.5) / 86400.0);
+                    const NullableReal moved =
+                        noManifest ? NullableReal() : NullableReal::of(std::floor(mov * 86400.0 + 0.5) / 86400.0);
                     const NullableId shelf = rng_.chance(0.4) ? NullableId::of(rng_.range(1, 1000)) : NullableId();
                     ipl(boxId, itemId, qint64(pi + 1), caixa, peso, 1.0, moved, shelf);
 

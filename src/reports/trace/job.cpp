@@ -190,7 +190,7 @@ TraceJob::Totals TraceJob::readTotals()
     Totals t;
     // Rows per shown, shipped, link and customer; customers counted once per figure.
     std::set<qint64> customers[7];
-    auto add = [](Figures &f, std::set<qint64> &seen, qint64 customer, const db::Query &r) {
+    auto add = [](Figures &f, std::set<qint64> &seen, qint64 customer, db::Query &r) {
         seen.insert(customer);
         f.customers = qint64(seen.size());
         f.boxes += r.fieldByName(QStringLiteral("CAIXAS")).asInteger();

@@ -170,8 +170,18 @@ protected:
     // Runs the job and checks its first page's figures against the reference; the rows add up.
     static void expectTrace(TraceJob &job, const Reference &want, const std::string &what)
     {
-        ASSERT_GT(want.totals.boxes, 0) << what << ": the demo should hold delivered boxes for this case";
+        ASSERT_GT(want.totals.boxes + want.totals.naoExpedidas.boxes + want.totals.ocultas.boxes, 0)
+            << what << ": the demo should hold boxes for this case";
         const TraceJob::Result &r = job.execute();
+        if (want.totals.boxes + want.totals.naoExpedidas.boxes == 0) {
+            // Nothing the user may see: said, with what lies outside the user's access.
+            EXPECT_EQ(r.outcome, TraceJob::Outcome::Empty) << what;
+            EXPECT_TRUE(r.message.contains(TraceJob::counted(want.totals.ocultas.boxes, QStringLiteral("caixa"),
+                                                             QStringLiteral("caixas"))))
+                << what << ": " << r.message.toStdString();
+            expectFigures(r.totals.ocultas, want.totals.ocultas, what + ": hidden");
+            return;
+        }
         ASSERT_EQ(r.outcome, TraceJob::Outcome::Ready) << what << ": " << r.message.toStdString();
         expectTotals(r.totals, want.totals, what);
         std::map<qint64, Sums> rows = perCustomer(job);
@@ -191,6 +201,9 @@ TEST_F(TraceE2E, PerLinkFiguresMatchTheRule)
     const double abate = day(raw(QStringLiteral(
         "SELECT CAST(la.data_abate AS INTEGER) FROM korva_pec__lote_abate la WHERE la.codigo_empresa = 1"
         " AND la.numero_lote = %1").arg(busiestLots(1, 1).value(0))).value(0));
+    // One session at a time under the alias: the suite's DEMO one gives way to each user's.
+    delete gDb;
+    gDb = nullptr;
     for (const char *userName : {"DEMO", "REGIONAL"}) {
         const QString user = QString::fromLatin1(userName);
         HostDb session(demoPath(), user);
@@ -241,6 +254,7 @@ TEST_F(TraceE2E, PerLinkFiguresMatchTheRule)
             }
         }
     }
+    gDb = new HostDb(demoPath(), QStringLiteral("DEMO"));
 }
 
 // A code as printed: the boxes whose code, built as the shipping report prints it, is that text;
@@ -276,7 +290,7 @@ TEST_F(TraceE2E, CodesAsPrintedFindEveryBoxThatCarriesThem)
     QStringList codes;
     for (const char *shape : {"code LIKE '%ØØØØ'", "code LIKE 'BR%'"})
         codes << raw(QStringLiteral("SELECT code, COUNT(*) n FROM (%1) WHERE %2 GROUP BY code ORDER BY n DESC, code LIMIT 1")
-                         .arg(printed, QString::fromLatin1(shape)))
+                         .arg(printed, QString::fromUtf8(shape)))
                      .value(0)
                      .section(QLatin1Char('|'), 0, 0);
     for (const QString &code : codes) {
@@ -469,7 +483,9 @@ TEST_F(TraceE2E, SpreadsheetsHoldOneTypedRowPerBoxGroup)
         heading << c.toArray()[1].toString();
     const int caixas = int(heading.indexOf(QStringLiteral("CAIXAS"))), peso = int(heading.indexOf(QStringLiteral("PESO"))),
               cliente = int(heading.indexOf(QStringLiteral("RAZAO_CLIENTE"))),
-              data = int(heading.indexOf(QStringLiteral("DATA_EXPEDICAO")));
+              data = int(heading.indexOf(QStringLiteral("DATA_EXPEDICAO"))),
+              expedida = int(heading.indexOf(QStringLiteral("EXPEDIDA")));
+    ASSERT_GE(expedida, 0);
     ASSERT_GE(caixas, 0);
     ASSERT_GE(peso, 0);
     ASSERT_GE(cliente, 0);
@@ -481,7 +497,10 @@ TEST_F(TraceE2E, SpreadsheetsHoldOneTypedRowPerBoxGroup)
         EXPECT_TRUE(boxType == QLatin1String("int") || boxType == QLatin1String("float")) << boxType.toStdString();
         EXPECT_TRUE(netType == QLatin1String("int") || netType == QLatin1String("float")) << netType.toStdString();
         EXPECT_EQ(r[cliente].toArray()[0].toString(), QStringLiteral("str"));
-        EXPECT_EQ(r[data].toArray()[0].toString(), QStringLiteral("datetime"));
+        // Boxes not shipped have no shipping day.
+        EXPECT_EQ(r[data].toArray()[0].toString(),
+                  r[expedida].toArray()[1].toString() == QLatin1String("1") ? QStringLiteral("datetime")
+                                                                            : QStringLiteral("NoneType"));
         sheetNet += r[peso].toArray()[1].toString().toDouble();
     }
     EXPECT_NEAR(sheetNet, net, 1e-6);
