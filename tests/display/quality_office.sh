@@ -32,7 +32,7 @@ PY=/usr/bin/python3
 . "$(dirname "$0")/lib.sh"
 begin_day quality_office "Xvfb openbox xdotool xmodmap xprop xdpyinfo $PY" "korva-host korva-sql libkorva_expedicao.so libkorva_rastreio.so"
 # Company 1's slaughter lot with the most delivered boxes the demo user sees (on a manifest, moved
-# out, in a granted region), its customers, one customer it never reached, and one of its boxes.
+# out; the demo user sees every region), its customers, one customer it never reached, and one of its boxes.
 DELIVERED="from korva_ven.item_pedido_lote ipl, korva_pcp.lote_entrada le, korva_pcp.quarteio q, korva_pec.registro_abate r,
   korva_pec.lote_abate la, korva_ven.item_pedido itp, korva_ven.pedido ped, korva_fin.cliente cli
   where le.id_item_pedido_lote = ipl.id_item_pedido_lote and q.id_lote_entrada = le.id_lote_entrada
@@ -40,7 +40,7 @@ DELIVERED="from korva_ven.item_pedido_lote ipl, korva_pcp.lote_entrada le, korva
   and itp.sequencial_item_pedido = ipl.sequencial_item_pedido and ped.sequencial_pedido = itp.sequencial_pedido
   and cli.codigo_cliente = ped.codigo_cliente and ped.codigo_empresa = 1
   and ped.sequencial_romaneio is not null and ipl.data_movimentacao is not null
-  and ped.sequencial_regiao_venda in (select ru.sequencial_regiao_venda from korva_fin.regiao_usuario ru where ru.usuario = 'DEMO')"
+"
 LOT=$(sql "select la.numero_lote, count(distinct ipl.id_item_pedido_lote) n $DELIVERED
   group by la.numero_lote order by 2 desc, 1" | head -1 | cut -d'|' -f1 | tr -d ' ')
 [[ "$LOT" =~ ^[0-9]+$ ]] || die "no slaughter lot with delivered boxes in the demo database"

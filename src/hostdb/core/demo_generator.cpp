@@ -214,7 +214,7 @@ void Generator::reference()
     Insert reg(db_, "INSERT INTO korva_fin__regiao_venda VALUES (?1,?2)");
     for (size_t i = 0; i < demo::regions().size(); ++i)
         reg(qint64(i + 1), demo::regions()[i]);
-    // Direct sales: a region no demo user is granted.
+    // Direct sales: a region no user is granted (only those who see every region see its orders).
     reg(kRegiaoVendasDiretas, "Vendas Diretas");
 
     static const char *teams[] = {"Varejo Goiás", "Varejo Distrito Federal", "Atacado Centro-Oeste", "Food Service",
@@ -297,7 +297,7 @@ void Generator::users()
         std::vector<int> companies, regions, teams;
     };
     const std::vector<User> all = {
-        {"DEMO", "Usuário de Demonstração", 0.0, {1, 2, 3, 4}, {1, 2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 4, 7, 8}},
+        {"DEMO", "Usuário de Demonstração", 1.0, {1, 2, 3, 4}, {}, {1, 2, 3, 4, 7, 8}},
         {"REGIONAL", "Supervisor Regional Sul/Sudeste", 0.0, {1, 2}, {1, 2, 3}, {5, 6}},
         {"SEMREGIAO", "Assistente sem Regiões", 0.0, {1}, {}, {}},
         {"CONSULTA", "Consulta Externa", std::nullopt, {1, 2}, {1}, {1}},

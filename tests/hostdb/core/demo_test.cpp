@@ -190,8 +190,14 @@ TEST_F(DemoTest, CoversEveryEdgeCase)
             declared = declared * 256 + static_cast<unsigned char>(le[i]);
         EXPECT_EQ(p[0].toLongLong(), declared);
     }
-    // Dates are stored as day numbers.
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM korva_ven__item_pedido_lote WHERE typeof(data_movimentacao) NOT IN ('real','integer')")),
+    // Dates are stored as day numbers; a box has no movement only when its order left on no manifest.
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM korva_ven__item_pedido_lote WHERE typeof(data_movimentacao) NOT IN ('real','integer','null')")),
+              QStringLiteral("0"));
+    EXPECT_EQ(db.scalar(QStringLiteral(
+                  "SELECT count(*) FROM korva_ven__item_pedido_lote i JOIN korva_ven__item_pedido t"
+                  " ON t.sequencial_item_pedido = i.sequencial_item_pedido JOIN korva_ven__pedido p"
+                  " ON p.sequencial_pedido = t.sequencial_pedido"
+                  " WHERE (i.data_movimentacao IS NULL) <> (p.sequencial_romaneio IS NULL)")),
               QStringLiteral("0"));
 }
 
