@@ -69,7 +69,8 @@ TEST_F(DemoTest, SameSeedSameDatabaseOtherSeedOtherData)
 // The data of a seed does not depend on the compiler that built the generator (the order in which
 // arguments are evaluated differs between gcc and clang). This is the digest of seed 7 as the
 // generator has always made it; it changes only when the generator is changed on purpose (last: the
-// error messages in three languages).
+// error messages in three languages; then plant-shaped data: boxes of several carcasses and lots,
+// sold and not shipped, in stock, returned and shipped again, a region no user is granted).
 TEST_F(DemoTest, SeedGivesTheSameDataWhateverTheCompiler)
 {
     const QString file = dir->filePath(QStringLiteral("fixed.db"));
@@ -78,7 +79,7 @@ TEST_F(DemoTest, SeedGivesTheSameDataWhateverTheCompiler)
     o.customers = 500;   // the long customer list has its own random stream
     o.seed = 7;
     hostdb::createDatabase(file, o);
-    EXPECT_EQ(contentDigest(file).toHex().toStdString(), "d00bc8c648249d40874fefea6ffa8b44d219710b790fa46eec826458a21fe7a8");
+    EXPECT_EQ(contentDigest(file).toHex().toStdString(), "f907ee64dd16fc5bec18ab0db1be5943ed907c6e46d7a3803935ce2036b9aba4");
 }
 
 TEST_F(DemoTest, ExistingFileIsKeptUnlessOverwriteIsAsked)
