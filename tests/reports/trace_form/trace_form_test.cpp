@@ -144,13 +144,17 @@ TEST_F(TraceWindowTest, FindInThePreviewGoesToTheLastCustomer)
     withPreview(form->B_Visualiza, [&](output::TF_Preview &p) {
         const QList<QStringList> pages = pageTexts(p);
         ASSERT_FALSE(pages.isEmpty());
-        // A customer's name as the last page prints it (the last customers may be reached by the
-        // slaughter day only, or have boxes not shipped yet).
+        // The name of a customer on the last page that prints one (the last customers may be
+        // reached by the slaughter day only, or have boxes not shipped yet).
         QString wanted;
+        QStringList all;
         auto names = trace_fixture::query(QStringLiteral("select razao_social from korva_fin.cliente"));
         for (names->open(); !names->eof(); names->next())
-            if (pages.constLast().contains(names->field(0).asString()))
-                wanted = names->field(0).asString();
+            all << names->field(0).asString();
+        for (qsizetype n = pages.size() - 1; n >= 0 && wanted.isEmpty(); --n)
+            for (const QString &name : all)
+                if (pages[n].contains(name))
+                    wanted = name;
         ASSERT_FALSE(wanted.isEmpty());
         p.gotoPage(1);
         QTest::keyClick(p.NumEdit1, Qt::Key_F, Qt::ControlModifier);
