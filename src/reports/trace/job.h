@@ -38,7 +38,7 @@ public:
     // The companies granted to the user, as the shipping form lists them.
     std::vector<Company> companies() const;
 
-    enum class Outcome { Refused, Empty, Ready };
+    using Outcome = reports::Outcome;
     // Customers, boxes, pieces and weights of a set of boxes.
     struct Figures {
         qint64 customers = 0, boxes = 0;
@@ -52,11 +52,9 @@ public:
         Figures naoExpedidas;
         Figures ocultas;
     };
-    struct Result {
-        Outcome outcome = Outcome::Refused;
-        std::optional<CheckFailure> check;   // Refused
-        QString message;                     // the check's, or kNenhumaCaixa's (Empty)
-        Totals totals;                       // Ready: what the first page prints
+    struct Result : reports::RunResult {
+        QString message;   // the check's, or kNenhumaCaixa's (Empty)
+        Totals totals;     // Ready: what the first page prints
     };
 
     // Checks, composition, the main query and the totals.
