@@ -42,7 +42,7 @@ DELIVERED="from korva_ven.item_pedido_lote ipl, korva_pcp.lote_entrada le, korva
   and ped.sequencial_romaneio is not null and ipl.data_movimentacao is not null
 "
 LOT=$(sql "select la.numero_lote, count(distinct ipl.id_item_pedido_lote) n $DELIVERED
-  group by la.numero_lote order by 2 desc, 1" | head -1 | cut -d'|' -f1 | tr -d ' ')
+  group by la.numero_lote order by 2 desc, 1" | head -1 | cut -d, -f1)
 [[ "$LOT" =~ ^[0-9]+$ ]] || die "no slaughter lot with delivered boxes in the demo database"
 mapfile -t CUSTOMERS < <(sql "select distinct cli.razao_social $DELIVERED and la.numero_lote = $LOT order by 1")
 [ ${#CUSTOMERS[@]} -gt 0 ] || die "lot $LOT reached no customer"

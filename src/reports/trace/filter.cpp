@@ -10,7 +10,7 @@ namespace trace {
 
 namespace {
 
-std::optional<qint64> parseCode(const QString &text);
+using reports::parseCode;
 
 QString rangeText(const DateRange &r)
 {
@@ -70,8 +70,6 @@ std::optional<QString> parseRange(DateRange &r, const QString &value, const char
     r = {true, *a, *b};
     return std::nullopt;
 }
-
-using reports::parseCode;
 
 std::optional<QString> requireText(QString &field, const QString &value, const char *option)
 {
