@@ -178,7 +178,13 @@ const char *kIndexes =
     "CREATE INDEX ix_lote_abate_numero ON korva_pec__lote_abate(numero_lote);\n"
     "CREATE INDEX ix_lote_abate_data ON korva_pec__lote_abate(data_abate);\n"
     "CREATE INDEX ix_registro_abate_lote ON korva_pec__registro_abate(id_lote_abate);\n"
-    "CREATE INDEX ix_nota_saida_pedido ON korva_mat__nota_saida(sequencial_pedido);\n";
+    "CREATE INDEX ix_nota_saida_pedido ON korva_mat__nota_saida(sequencial_pedido);\n"
+    // The trace's day links (the entry lot's and the production-order item's slaughter day), a
+    // traceability code as printed (the production-order item's code) and an invoice number.
+    "CREATE INDEX ix_lote_entrada_abate ON korva_pcp__lote_entrada(data_abate);\n"
+    "CREATE INDEX ix_item_tabela_pcp_abate ON korva_pcp__item_tabela_pcp(data_abate);\n"
+    "CREATE INDEX ix_item_tabela_pcp_rastreabilidade ON korva_pcp__item_tabela_pcp(rastreabilidade);\n"
+    "CREATE INDEX ix_nota_saida_numero ON korva_mat__nota_saida(nota_saida);\n";
 
 } // namespace
 
