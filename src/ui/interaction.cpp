@@ -106,13 +106,13 @@ MessageRequest request(MsgIcon icon, const QString &text, const QString &title, 
     return r;
 }
 
-// The window a message belongs to: the asking widget's window when it is on screen; otherwise
-// (a helper form that is never shown) the window the user is working in.
+// The window a message belongs to: the asking widget's window when it is on screen; for a helper
+// form that is never shown, the nearest shown window it belongs to, else the one the user works in.
 QWidget *askingWindow(QWidget *parent)
 {
-    QWidget *w = parent ? parent->window() : nullptr;
-    if (w && w->isVisible())
-        return w;
+    for (QWidget *w = parent; w; w = w->parentWidget())
+        if (w->window()->isVisible())
+            return w->window();
     if (QWidget *active = QApplication::activeWindow())
         return active;
     return QApplication::activeModalWidget();

@@ -71,7 +71,8 @@ TF_RelatorioExportar::TF_RelatorioExportar(QWidget *parent) : forms::TF_Consult_
             caminho->setText(swapped);
     });
 
-    F_Print_Form5 = new forms::TF_Print_Form5(nullptr);
+    // Never shown: its messages stand over this dialog.
+    F_Print_Form5 = new forms::TF_Print_Form5(this);
 }
 
 TF_RelatorioExportar::~TF_RelatorioExportar()

@@ -18,7 +18,7 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
-#include <set>
+#include <cmath>
 
 using namespace shipping;
 
@@ -150,16 +150,35 @@ protected:
         for (; !g.done(); ++n) {
             const report::Page page = g.nextPage();
             ASSERT_LT(n, words.size());
+            std::vector<const report::Item *> texts;
             for (const report::Item &it : page.items) {
                 if (it.kind != report::Item::Kind::Text || it.text.trimmed().isEmpty())
                     continue;
                 printed.insert(it.element);
+                texts.push_back(&it);
                 if (it.element.startsWith(QLatin1String("ppSystemVariable")))
                     continue;   // the print time: the PDF was written at another minute
+                // The product column is as wide as the layout draws it: a description longer than
+                // it is cut there, whatever the face.
+                if (it.element == QLatin1String("ppdbtDescricao"))
+                    continue;
                 const QString f = fault(it, words[n]);
                 if (!f.isEmpty())
                     faults << QStringLiteral("page %1 %2 \"%3\": %4").arg(n + 1).arg(it.element, it.text, f);
             }
+            // Texts on one line stand apart by about half a millimetre at least.
+            constexpr double kGap = 0.45 * report::kPtPerMm;
+            for (const report::Item *a : texts)
+                for (const report::Item *b : texts) {
+                    if (a == b || a->element == b->element || std::abs(a->y - b->y) > 1 || a->x > b->x)
+                        continue;
+                    const double gap = b->x - (a->x + a->w);
+                    if (gap > -a->w && gap < kGap)
+                        faults << QStringLiteral("page %1 %2 \"%3\" touches %4 \"%5\" (%6 mm apart)")
+                                      .arg(n + 1)
+                                      .arg(a->element, a->text, b->element, b->text)
+                                      .arg(gap / report::kPtPerMm, 0, 'f', 2);
+                }
         }
         EXPECT_EQ(n, words.size());
         faults.removeDuplicates();
