@@ -18,23 +18,35 @@ function(korva_add_bench name)
   target_link_libraries(${name} PRIVATE ${B_LIBS})
 endfunction()
 
-# korva_library_root(TARGET): the library's headers are reached as "<folder>/<file>.h" (its folder
-# under src/) through an include root of its own in the build tree, so that it and whoever links it
-# see its headers and those of the libraries it links, nothing else. A library alone in its folder
-# gets the folder; one that shares its folder with another library (it lists its headers among its
-# sources) gets just the headers it lists. Which library may link which is the rank table's
-# (cmake/Layers.cmake). BASE is still accepted and means nothing more.
+# The folder a library's headers are named from: src/ for the product, the top folder otherwise
+# (tests/ for the guide's example report).
+function(korva_library_include_dir out)
+  file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" _top "${_rel}")
+  set(${out} ${CMAKE_SOURCE_DIR}/${_top} PARENT_SCOPE)
+endfunction()
+
+# korva_library_root(TARGET [HEADERS]): the library's headers are reached as "<folder>/<file>.h"
+# (its folder under src/) through an include root of its own in the build tree, so that it and
+# whoever links it see its headers and those of the libraries it links, nothing else. A library
+# alone in its folder gets the folder; one that shares its folder with another library (it lists
+# its headers among its sources; HEADERS says so, as korva_add_report does) gets just the headers
+# it lists. Which library may link which is the rank table's (cmake/Layers.cmake).
 function(korva_library_root name)
-  cmake_parse_arguments(L "BASE" "" "" ${ARGN})
+  cmake_parse_arguments(L "BASE;HEADERS" "" "" ${ARGN})
   get_target_property(_type ${name} TYPE)
   set(_scope PUBLIC)
   if(_type STREQUAL "INTERFACE_LIBRARY")
     set(_scope INTERFACE)
   endif()
-  file(RELATIVE_PATH _dir ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  korva_library_include_dir(_base)
+  file(RELATIVE_PATH _dir ${_base} ${CMAKE_CURRENT_SOURCE_DIR})
   set(_root ${CMAKE_BINARY_DIR}/include/${name})
   file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/CMakeLists.txt _libraries REGEX "^add_library\\(")
   list(LENGTH _libraries _count)
+  if(L_HEADERS)
+    set(_count 2)
+  endif()
   get_target_property(_sources ${name} SOURCES)
   set(_headers)
   if(_sources)
@@ -44,7 +56,7 @@ function(korva_library_root name)
   file(REMOVE_RECURSE ${_root})
   if(_count GREATER 1)
     if(NOT _headers)
-      message(FATAL_ERROR "${name} shares src/${_dir} with another library: list its headers among its sources")
+      message(FATAL_ERROR "${name} shares ${_dir} with another library: list its headers among its sources")
     endif()
     # Only the listed headers (a link per file).
     foreach(_h ${_headers})
@@ -61,4 +73,4 @@ function(korva_library_root name)
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/ReportPlugin.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/Report.cmake)

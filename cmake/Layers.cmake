@@ -1,6 +1,7 @@
 # The rank of every library of src/ and apps/. A library links only libraries of a lower rank:
 # korva_check_layers() fails the configuration on a link to the same rank (sideways) or above
-# (upward), and on a library missing from the table. A new library gets a row here.
+# (upward), and on a library missing from the table. A new shared library gets a row here; a
+# report's libraries take the rank of their role (korva_add_report gives them one).
 set(KORVA_LAYER_RANKS
   # What every layer may use; the plug-in's C interface, for hosts.
   korva_common 0
@@ -24,20 +25,24 @@ set(KORVA_LAYER_RANKS
   korva_plugin 5
   korva_errors 5
   # Windows over the forms (lookups; the print frame, the preview and the export dialog), the
-  # report skeleton, and the reports (logic, then windows).
+  # report skeleton and the accounting report every plug-in carries.
   korva_lookup 6
   korva_windows 6
   korva_reports_common 6
   korva_accounting 6
-  korva_shipping 7
-  korva_trace 7
-  korva_shipping_form 8
-  korva_trace_form 8
-  # The plug-in library, the shared plug-in, and the host's own library.
+  # The plug-in library every report plug-in links, and the host's own library.
   korva_plugin_library 9
-  korva_expedicao 10
-  korva_rastreio 10
   korva_host_core 10
+  # What draws the windows for korva-host --screenshots, over the host's session.
+  korva_host_screenshots 11
+)
+
+# The ranks of the roles of a report's targets (korva_add_report): its logic, its windows, its
+# plug-in.
+set(KORVA_LAYER_ROLES
+  report 7
+  report_form 8
+  report_plugin 10
 )
 
 # Links allowed against the ranks, as "library>dependency". None.
@@ -71,10 +76,25 @@ function(korva_check_layers)
     set(_rank_${_lib} ${_rank})
     list(APPEND _ranked ${_lib})
   endwhile()
+  set(_roles ${KORVA_LAYER_ROLES})
+  while(_roles)
+    list(POP_FRONT _roles _role _rank)
+    set(_role_rank_${_role} ${_rank})
+  endwhile()
 
   _korva_libraries(${CMAKE_SOURCE_DIR} _all)
   set(_checked)
   foreach(_lib ${_all})
+    get_target_property(_role ${_lib} KORVA_LAYER_ROLE)
+    if(_role)
+      if(NOT DEFINED _role_rank_${_role})
+        message(FATAL_ERROR "${_lib} has the role ${_role}, which has no rank in cmake/Layers.cmake")
+      endif()
+      set(_rank_${_lib} ${_role_rank_${_role}})
+      list(APPEND _ranked ${_lib})
+      list(APPEND _checked ${_lib})
+      continue()
+    endif()
     get_target_property(_src ${_lib} SOURCE_DIR)
     if(NOT _src MATCHES "^${CMAKE_SOURCE_DIR}/(src|apps)(/|$)")
       continue()

@@ -36,8 +36,18 @@ def cpp_strings(path):
 SQL_START = re.compile(r'^\s*(/\*.*?\*/\s*)?(select|begin|delete|update|insert|set role|\()', re.I | re.S)
 
 # Oracle dialect bridge: the product's SQL texts and the statements of the bridge's tests.
+def sql_text(f):
+    # A line "@@<piece>" is the skeleton's shared piece, as reports::sqlText reads it.
+    lines = []
+    for line in open(f, 'rb').read().split(b'\n'):
+        if line.startswith(b'@@') and b' ' not in line:
+            line = open(os.path.join(ROOT, 'src/reports/common/sql', line[2:].decode() + '.sql'), 'rb').read()
+        lines.append(line)
+    return b'\n'.join(lines)
+
+
 for f in sorted(glob.glob(os.path.join(ROOT, 'src/reports/*/sql/*.sql'))):
-    put('oracle_bridge', open(f, 'rb').read())
+    put('oracle_bridge', sql_text(f))
 for f in sorted(glob.glob(os.path.join(ROOT, 'tests/hostdb/**/*.cpp'), recursive=True)
                 + glob.glob(os.path.join(ROOT, 'tests/data/*.cpp'))):
     for s in cpp_strings(f):

@@ -1,9 +1,11 @@
 #include "host_session.h"
 
+#include "common/error.h"
 #include "common/options.h"
 #include "db/error.h"
 #include "db/query.h"
 #include "hostdb/core/hostdb.h"
+#include "hostdb/core/packages.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,8 +44,8 @@ QString usage()
         "                [--language 1|2|3] [--company N] [--plugin CAMINHO]... [--screenshots PASTA] [--check]\n"
         "\n"
         "Abre uma conexão com o banco, grava os parâmetros de sessão (korva.korva_session), carrega os\n"
-        "relatórios (libkorva_expedicao.so, libkorva_rastreio.so), entrega a conexão a cada um com\n"
-        "DBSync e os oferece no menu, modal e não modal. Ao sair chama LibExit e descarrega as bibliotecas.\n"
+        "relatórios (um plug-in cada, os da tabela do host), entrega a conexão a cada um com DBSync e\n"
+        "os oferece no menu, modal e não modal. Ao sair chama LibExit e descarrega as bibliotecas.\n"
         "\n"
         "  --db ARQUIVO           banco de dados embutido (padrão: o banco de demonstração, criado no\n"
         "                         primeiro uso em $KORVA_DEMO_DB ou na pasta de dados do usuário)\n"
@@ -219,6 +221,34 @@ void HostSession::writeHandOverRows()
         q.paramByName(QStringLiteral("o")).setAsFloat(++order);
         q.execSql();
     }
+}
+
+std::unique_ptr<HostSession> openHostSession(HostOptions &options, QString &error)
+{
+    hostdb::install();
+    if (options.dsn.isEmpty()) {
+        if (options.db.isEmpty()) {
+            options.db = defaultDemoDatabase();
+            try {
+                ensureDemoDatabase(options.db);
+            } catch (const db::DatabaseError &e) {
+                error = e.message();
+                return nullptr;
+            }
+        }
+        if (options.clockOffset)
+            hostdb::setClockOffset(*options.clockOffset);
+    }
+    auto session = std::make_unique<HostSession>(options);
+    try {
+        session->open();
+    } catch (const std::exception &e) {
+        const auto *k = dynamic_cast<const korva::Error *>(&e);
+        error = QStringLiteral("Não foi possível conectar ao banco de dados: %1")
+                    .arg(k ? k->message() : QString::fromUtf8(e.what()));
+        return nullptr;
+    }
+    return session;
 }
 
 } // namespace host

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 namespace host {
@@ -54,5 +55,10 @@ private:
     HostOptions options_;
     db::Database database_;
 };
+
+// The host's connection as korva-host opens it: without --db or --dsn the demo database (built when
+// missing, options.db set to it), the clock offset of an embedded database applied, the session
+// opened with its hand-over rows written. Null with `error` set (the user's message) when it fails.
+std::unique_ptr<HostSession> openHostSession(HostOptions &options, QString &error);
 
 } // namespace host

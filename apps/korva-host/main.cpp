@@ -1,27 +1,23 @@
-// korva-host: a small desktop host for the report plug-ins (its table: report_table.cpp). It does
-// the host's side of the protocol: its own connection, the hand-over rows, dlopen and the three
-// exports of each plug-in, LibExit and dlclose on exit.
+// korva-host: a small desktop host for the report plug-ins (its table is generated from the
+// reports' declarations). It does the host's side of the protocol: its own connection, the hand-over
+// rows, dlopen and the three exports of each plug-in, LibExit and dlclose on exit. It links no
+// report: --screenshots runs the programs that draw the windows.
 
 #include "host_session.h"
 #include "main_window.h"
 #include "plugin_loader.h"
 #include "probe.h"
 #include "report_table.h"
-#include "screenshots.h"
 
 #include "common/program.h"
-#include "data/data_module.h"
 #include "db/error.h"
-#include "hostdb/core/hostdb.h"
-#include "hostdb/core/packages.h"
-#include "plugin/session_handover.h"
 #include "ui/application.h"
-#include "ui/interaction.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProcess>
 #include <cstdio>
 #include <memory>
 
@@ -41,26 +37,30 @@ int fail(const QString &message, bool window)
     return 1;
 }
 
-// The windows of the plug-in on the host's connection, drawn into a folder.
-int screenshots(host::HostSession &session, const QString &dir)
+// --screenshots: the windows every plug-in carries, then each report's, each drawn by its own
+// program (beside korva-host) with korva-host's options; their output passes through.
+int screenshots(const QStringList &args)
 {
-    ui::ScriptedInteraction script;
-    ui::InteractionScope scope(script);
-    ui::PluginApplication app;
-    data::DataModuleOptions o;
-    auto *dm = app.own(new data::TDataModule_Library(o));
-    data::DataModule_Library = dm;
-    plugin::TakeOverHostSession(*dm, session.handle());
-    QStringList errors;
-    const QStringList written = host::drawScreenshots(dir, errors);
-    for (const QString &f : written)
-        std::printf("%s\n", qPrintable(f));
-    for (const auto &m : script.messages)
-        errors << QStringLiteral("message: ") + m.text;
-    for (const QString &e : errors)
-        err(QStringLiteral("korva-host: ") + e);
-    data::DataModule_Library = nullptr;
-    return errors.isEmpty() ? 0 : 1;
+    QStringList programs{QStringLiteral("korva-plugin-screenshots")};
+    for (const host::HostReport &r : host::hostReports())
+        if (!r.example)
+            programs << QString::fromLatin1(r.screenshotProgram);
+    int rc = 0;
+    for (const QString &name : programs) {
+        const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(path, args);
+        if (!p.waitForStarted(-1)) {
+            err(QStringLiteral("korva-host: --screenshots: não foi possível executar %1: %2").arg(path, p.errorString()));
+            rc = 1;
+            continue;
+        }
+        p.waitForFinished(-1);
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            rc = 1;
+    }
+    return rc;
 }
 
 } // namespace
@@ -90,29 +90,27 @@ int main(int argc, char **argv)
     if (!headless)
         host::installProbe(&application);
 
-    hostdb::install();
-    if (options.dsn.isEmpty()) {
-        if (options.db.isEmpty()) {
-            options.db = host::defaultDemoDatabase();
-            try {
-                host::ensureDemoDatabase(options.db);
-            } catch (const db::DatabaseError &e) {
-                return fail(e.message(), !headless);
-            }
+    const std::unique_ptr<host::HostSession> opened = host::openHostSession(options, error);
+    if (!opened)
+        return fail(error, !headless);
+    host::HostSession &session = *opened;
+    if (shots) {
+        // The programs open sessions of their own.
+        try {
+            session.removeHandOverRows();
+        } catch (const std::exception &e) {
+            return fail(ui::PluginApplication::messageOf(e), false);
         }
-        if (options.clockOffset)
-            hostdb::setClockOffset(*options.clockOffset);
+        return screenshots(args);
     }
 
-    host::HostSession session(options);
-    try {
-        session.open();
-    } catch (const std::exception &e) {
-        return fail(QStringLiteral("Não foi possível conectar ao banco de dados: %1").arg(ui::PluginApplication::messageOf(e)),
-                    !headless);
-    }
-    if (shots)
-        return screenshots(session, options.screenshots);
+    // The guide's example report is loaded only to be checked, from a build tree.
+    std::vector<host::HostReport> rows;
+    for (const host::HostReport &r : host::hostReports())
+        if (!r.example
+            || (options.check
+                && QFileInfo::exists(QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromUtf8(r.plugin.library)))))
+            rows.push_back(r);
 
     host::LoadedPlugins plugins;
     // Rows DBSync did not take are deleted whatever happened, so that the next session on the
@@ -125,7 +123,7 @@ int main(int argc, char **argv)
         }
     };
     QString loadError;
-    if (!host::loadReportPlugins(host::hostReports(), options.plugins, QCoreApplication::applicationDirPath(), plugins,
+    if (!host::loadReportPlugins(rows, options.plugins, QCoreApplication::applicationDirPath(), plugins,
                                  loadError)) {
         dropHandOver();
         return fail(loadError, !options.check);

@@ -1,19 +1,19 @@
 #pragma once
-// The report plug-ins korva-host loads, in menu order: one row each, the plug-in's own row
-// (library file, opening export, menu texts) and the pictures of its windows for --screenshots.
-// A new report plug-in is one row here.
+// The report plug-ins korva-host loads, in menu order: one row each, generated from the reports'
+// declarations (korva_add_report; korva_register_reports writes report_table.cpp in the build
+// tree). korva-host knows a report only by its row: the plug-in's file, its opening export, its
+// menu texts, and the program that draws its windows for --screenshots.
 
 #include "plugin/report_plugin.h"
 
-#include <QString>
-#include <QStringList>
 #include <vector>
 
 namespace host {
 
 struct HostReport {
-    const plugin::ReportPlugin &plugin;
-    QStringList (*screenshots)(const QString &dir);   // writes its windows' PNGs, returns their paths
+    plugin::ReportPlugin plugin;
+    const char *screenshotProgram;   // next to korva-host: writes the report's windows' PNGs
+    bool example;                    // the guide's example: loaded only by --check, when built beside the host
 };
 
 const std::vector<HostReport> &hostReports();

@@ -56,12 +56,29 @@ void parse(const QByteArray &data, const QString &path, OwnLoginSettings &s)
 
 } // namespace
 
-QString OwnLoginSettings::defaultPath()
+namespace {
+
+QString settingsFolder()
 {
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (base.isEmpty())
         base = QDir::homePath() + QStringLiteral("/.config");
-    return base + QStringLiteral("/korva/expedicao.conf");
+    return base + QStringLiteral("/korva");
+}
+
+} // namespace
+
+QString OwnLoginSettings::defaultPath()
+{
+    return settingsFolder() + QStringLiteral("/expedicao.conf");
+}
+
+QString OwnLoginSettings::pathFor(const QString &plugin)
+{
+    const QString own = settingsFolder() + QLatin1Char('/') + plugin + QStringLiteral(".conf");
+    if (!QFileInfo::exists(own) && QFileInfo::exists(defaultPath()))
+        return defaultPath();
+    return own;
 }
 
 OwnLoginSettings OwnLoginSettings::load(const QString &path)

@@ -27,8 +27,12 @@ struct OwnLoginSettings {
     QString rolePassword;
     QString origin;                                // where they were read (for messages)
 
-    // <user configuration folder>/korva/expedicao.conf
+    // <user configuration folder>/korva/expedicao.conf: the file every plug-in read before each had
+    // its own, and the data module's default.
     static QString defaultPath();
+    // The settings file of the plug-in called `plugin`: <user configuration folder>/korva/<plugin>.conf;
+    // while that file does not exist and defaultPath() does, defaultPath().
+    static QString pathFor(const QString &plugin);
     // Reads `path` (a missing file gives the defaults; nothing is written), then applies the
     // environment: KORVA_DB_DRIVER, KORVA_DB_SERVER, KORVA_DB_USER,
     // KORVA_DB_PASSWORD, KORVA_DB_ROLE, KORVA_DB_ROLE_PASSWORD. Throws ConfigError when the file

@@ -3,7 +3,7 @@
 // user narrow it by one column, an operator, a case mode and a value; a title click sorts by that
 // column; the chosen row's value of one column comes back (Null when the user cancels).
 //
-//   TF_PesquisaGlobal5 (the shipping form's lookup): "&Localizar" in the tool bar, enabled while the
+//   TF_PesquisaGlobal5 (a report form's lookup): "&Localizar" in the tool bar, enabled while the
 //     edit holds text; ROWID columns hidden and left out of the field list; a search that finds
 //     exactly one row closes the dialog with it.
 //   TF_PesquisaGlobal2: "&Pesquisar" in the search panel; ROWID treated like any column; the dialog

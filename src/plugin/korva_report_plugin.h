@@ -2,8 +2,7 @@
  * korva_report_plugin.h - what every report plug-in exports, for host applications that load one.
  *
  * A report plug-in is a shared library with exactly three functions: DBSync, its opening export
- * (named after the report: Ex_F_RExpedicaoV2 in libkorva_expedicao.so, Ex_F_RastreioLote in
- * libkorva_rastreio.so; each library's own header declares it) and LibExit.
+ * (named after the report; the header generated with each library declares it) and LibExit.
  *
  * Calling order: load the library (dlopen); DBSync once with the host's open database handle, after
  * writing the hand-over rows (DBSync reads and deletes them, so a host that loads several plug-ins

@@ -1,6 +1,7 @@
 #include "plugin/plugin_instance.h"
 
 #include "plugin/library.h"
+#include "data/own_login.h"
 
 #include "ui/application.h"
 #include "ui/interaction.h"
@@ -15,6 +16,7 @@ PluginInstance::PluginInstance(const ReportPlugin &row, std::function<QDialog *(
     try {
         LibraryOptions o;
         o.caption = QString::fromUtf8(row.caption);
+        o.ownLoginPath = data::OwnLoginSettings::pathFor(QString::fromUtf8(row.id));
         o.createReportForm = std::move(createForm);
         library_ = std::make_unique<Library>(std::move(o));
     } catch (const std::exception &e) {

@@ -1,11 +1,11 @@
 #pragma once
-// A report plug-in as hosts and the plug-in itself know it. Each report's plug-in folder defines
-// its row (a constexpr ReportPlugin); korva-host lists the rows it loads in one table.
+// A report plug-in as hosts and the plug-in itself know it. korva_add_report generates each report's
+// row (a constexpr ReportPlugin) from its declaration, and korva-host's table from all of them.
 
 namespace plugin {
 
 struct ReportPlugin {
-    const char *id;                // short name ("expedicao")
+    const char *id;                // short name: menu actions, the screenshot program <id>-screenshots
     const char *library;           // file name of the shared library, next to the host
     const char *openExport;        // the opening export (KorvaOpenReportFn)
     const char *caption;           // the report's name: the plug-in's caption and message boxes

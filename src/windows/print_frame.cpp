@@ -430,6 +430,16 @@ void TF_Print_Form5::mostraResultado(QObject *sender, output::ExportSource &run,
     preview->Execute(rep);
 }
 
+void TF_Print_Form5::recusaExecucao(const QString &controlName, const QString &message)
+{
+    ui::failValidation(findChild<QWidget *>(controlName), message);
+}
+
+void TF_Print_Form5::mostraMensagem(const QString &message)
+{
+    ui::interaction().message(this, {{}, message, ui::MsgIcon::None, unsigned(ui::MsgButton::Ok)});
+}
+
 void TF_Print_Form5::exportaVisualizado(report::Report &shown, const RowsApart &rowsApart)
 {
     std::unique_ptr<db::Query> rows;

@@ -7,9 +7,11 @@
 //
 // Binding: B_Visualiza and B_Imprime call the handlers held in their bindings, by default the
 // virtual B_VisualizaClick / B_ImprimeClick. A descendant overrides those, or rebinds a button with
-// bindClick() in its constructor (the shipping report binds both buttons to its B_ImprimeClick).
+// bindClick() in its constructor (a report may bind both buttons to its B_ImprimeClick).
 // The bindings are taken over by FormCreate, which runs on the first show or the first click:
 // a rebinding after that bypasses the guard.
+
+#include "ui/cursor.h"
 
 #include <QDialog>
 #include <QDir>
@@ -83,11 +85,14 @@ public:
     // Prints the report into a PDF file (asks before overwriting an existing one), then offers to
     // open it.
     void exportar_pdf(report::Report &ppRelatorio, const QString &caminho);
-    // Writes the query's rows into an XLSX workbook typed from the fields and offers to open it;
-    // reports every failure with its own message and never raises.
+    // The two workbook writers keep the design's names; what differs is said here.
+    // The export dialog's workbook: every field, cells typed from the fields' types, the sheet
+    // "Relatório" and a second, empty one; offers to open it; reports every failure with its own
+    // message and never raises.
     void exportar_excel2(db::Query &Q_Registro, const QString &caminho);
-    // Writes the first NumeroTotalColunas fields (all when 0) typed from their texts (asks before
-    // overwriting an existing file).
+    // The spreadsheet program's workbook (no caller in the plug-ins): the first NumeroTotalColunas
+    // fields (all when 0), cells typed from their display texts, one sheet; asks before
+    // overwriting an existing file.
     void exportar_excel(db::Query &Q_Registro, const QString &caminho, int NumeroTotalColunas);
     // Opens the export dialog on these.
     void exportar_relatorio(db::Query &Q_Registro, report::Report &ppRelatorio, int NumeroTotalColunas);
@@ -102,6 +107,31 @@ public:
     // The export dialog over the report shown in a preview and the run's rows read apart.
     void exportaVisualizado(report::Report &shown, const RowsApart &rowsApart);
 
+    // The run-and-show step of every report form: the job's execute() under the hourglass; a
+    // refused check moves the focus to its control with its message (and aborts silently); a run
+    // without rows shows emptyMessage(); otherwise mostraResultado. afterRun, when given, comes
+    // between the run and what it shows.
+    template <class Job>
+    void executaEMostra(QObject *sender, Job &job, const std::function<QString()> &emptyMessage,
+                        const RowsApart &rowsApart = {}, const std::function<void()> &afterRun = {})
+    {
+        const typename Job::Result *result = nullptr;
+        {
+            ui::HourglassCursor hourglass;
+            result = &job.execute();
+        }
+        if (afterRun)
+            afterRun();
+        using Outcome = typename Job::Outcome;
+        if (result->outcome == Outcome::Refused)
+            recusaExecucao(result->check->controlName, result->check->message);
+        if (result->outcome == Outcome::Empty) {
+            mostraMensagem(emptyMessage());
+            return;
+        }
+        mostraResultado(sender, job, rowsApart);
+    }
+
     // The frame's text of a standard dialog string in the current language.
     QString texto(const char *id) const;
 
@@ -113,6 +143,10 @@ protected:
     void AbrePlanilha(const QString &caminho);
 
 private:
+    // The steps of executaEMostra that touch widgets.
+    [[noreturn]] void recusaExecucao(const QString &controlName, const QString &message);
+    void mostraMensagem(const QString &message);
+
     bool overwriteAllowed(const QString &caminho);
     void VisualizaProtegido(QObject *sender);
     void ImprimeProtegido(QObject *sender);

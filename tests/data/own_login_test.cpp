@@ -1,5 +1,6 @@
 #include "data/own_login.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -198,4 +199,30 @@ TEST(OwnLoginSettings, DesignTimeParameters)
     EXPECT_TRUE(p.contains("BLOBS TO CACHE=6144"));
     EXPECT_EQ(p.last(), "DEFAULT COMPANY=1");
     EXPECT_EQ(p.size(), 21);
+}
+
+// Each plug-in reads a settings file named for it; the file every plug-in read before is still read
+// while the plug-in's own does not exist.
+TEST(OwnLoginSettings, EachPluginHasItsFileAndTheSharedOneIsStillRead)
+{
+    QTemporaryDir dir;
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    const bool wasSet = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+    const QString shared = dir.filePath("korva/expedicao.conf");
+    const QString own = dir.filePath("korva/rastreio.conf");
+
+    EXPECT_EQ(OwnLoginSettings::defaultPath(), shared);
+    EXPECT_EQ(OwnLoginSettings::pathFor("rastreio"), own);   // neither exists: its own
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("korva")));
+    writeFile(shared, "SERVER NAME=antigo.db\n");
+    EXPECT_EQ(OwnLoginSettings::pathFor("rastreio"), shared);
+    EXPECT_EQ(OwnLoginSettings::pathFor("expedicao"), shared);
+    writeFile(own, "SERVER NAME=rastreio.db\n");
+    EXPECT_EQ(OwnLoginSettings::pathFor("rastreio"), own);
+
+    if (wasSet)
+        qputenv("XDG_CONFIG_HOME", saved);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
 }

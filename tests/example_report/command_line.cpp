@@ -1,8 +1,8 @@
 #include "example_report/command_line.h"
 
 #include "common/options.h"
+#include "reports/common/option_rows.h"
 
-#include <QCommandLineParser>
 
 namespace example {
 
@@ -20,17 +20,17 @@ struct Options {
                            QStringLiteral("ARQ")};
     QCommandLineOption csv{QStringLiteral("csv"), QStringLiteral("grava as linhas em CSV"), QStringLiteral("ARQ")};
     QCommandLineOption help{QStringLiteral("help"), QStringLiteral("esta ajuda")};
-
-    void addTo(QCommandLineParser &p) const { p.addOptions({codigo, uf, nome, db, user, pdf, csv, help}); }
 };
 
 } // namespace
 
 QString usage()
 {
-    QCommandLineParser p;
-    Options().addTo(p);
-    return p.helpText();
+    const Options o;
+    QString text = QStringLiteral("uso: example-report [opções]\n\nRelação de Empresas: as empresas liberadas ao usuário.\n\n");
+    for (const QCommandLineOption &option : {o.codigo, o.uf, o.nome, o.db, o.user, o.pdf, o.csv, o.help})
+        text += reports::optionHelpLine(option.names().constLast(), option.valueName(), option.description());
+    return text;
 }
 
 std::optional<CommandLine> parseCommandLine(const QStringList &arguments, QString &error)
@@ -48,13 +48,13 @@ std::optional<CommandLine> parseCommandLine(const QStringList &arguments, QStrin
         if (name == QLatin1String("help")) {
             cl.help = true;
         } else if (name == QLatin1String("codigo")) {
-            bool ok = false;
-            cl.filter.codeTicked = true;
-            cl.filter.minCode = v.toLongLong(&ok);
-            if (!ok) {
+            const std::optional<qint64> code = reports::parseCode(v);
+            if (!code) {
                 error = QStringLiteral("--codigo: número inválido: %1").arg(v);
                 return std::nullopt;
             }
+            cl.filter.codeTicked = true;
+            cl.filter.minCode = *code;
         } else if (name == QLatin1String("uf")) {
             cl.filter.ufTicked = true;
             cl.filter.uf = v;

@@ -5,6 +5,7 @@
 
 #include "reports/common/composed_query.h"
 #include "reports/common/report_job.h"
+#include "reports/common/run_contract.h"
 
 #include "data/alias.h"
 #include "db/query.h"
@@ -26,13 +27,10 @@ struct CompanyFilter {
     QString title;             // EdtTitulo; empty: the layout's own title
 };
 
-inline constexpr qint64 kMaxCode = 999999;
-
-// A refused run: the message and the control the form focuses.
-struct CheckFailure {
-    QString message;
-    QString controlName;
-};
+// The code range and a refused run (the message and the control the form focuses) are the
+// skeleton's.
+using reports::kMaxCode;
+using reports::CheckFailure;
 
 // Checks before a run, in the form's order.
 std::optional<CheckFailure> checkFilter(const CompanyFilter &f);
@@ -46,11 +44,8 @@ reports::ComposedQuery composeCompanies(const CompanyFilter &f);
 // One run of the report (step 5: the job on the skeleton).
 class CompanyListJob final : public reports::ReportJob {
 public:
-    enum class Outcome { Refused, Empty, Ready };
-    struct Result {
-        Outcome outcome = Outcome::Refused;
-        std::optional<CheckFailure> check;   // Refused
-    };
+    using Outcome = reports::Outcome;
+    using Result = reports::RunResult;
 
     explicit CompanyListJob(const QString &alias = data::hostAlias());
     ~CompanyListJob();

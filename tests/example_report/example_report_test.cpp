@@ -1,7 +1,7 @@
 // The example report of docs/adding-a-report.md, step by step: composition and checks as plain
 // tests, the job on a demo database written to PDF and CSV (PDF read back with pdftotext), the
-// command line run as a program, the window offscreen through the interaction seam, and its
-// screenshot row drawn by korva-host's drawing code.
+// command line run as a program, the window offscreen through the interaction seam, its screenshot
+// program run as korva-host --screenshots runs it, and its plug-in through korva-host's loader.
 #include "../support/modal.h"
 #include "example_report/command_line.h"
 #include "example_report/company_list.h"
@@ -9,8 +9,7 @@
 #include "host_session.h"
 #include "plugin_loader.h"
 #include "report_table.h"
-#include "screenshots.h"
-#include "example_report/form/plugin_row.h"
+#include "example_report/report_plugin_row.h"
 
 #include "db/database.h"
 #include "db/query.h"
@@ -23,6 +22,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -165,9 +165,9 @@ TEST(ExampleChecks, FormAndCommandLineRefuseTheSameValuesWithTheSameMessage)
         const char *message;   // empty: accepted
         const char *control;
     } cases[] = {
-        {{"--codigo", "-1"}, {true, -1, false, {}, {}}, "Código inválido!!!", "nEditCodigo"},
-        {{"--codigo", "1000000"}, {true, 1000000, false, {}, {}}, "Código inválido!!!", "nEditCodigo"},
-        {{"--codigo", "999999"}, {true, 999999, false, {}, {}}, "", ""},
+        {{"--codigo", "1000000"}, {true, 1000000, false, {}, {}}, "", ""},
+        {{"--codigo", "999999999999"}, {true, 999999999999, false, {}, {}}, "", ""},
+        {{"--codigo", "1000000000000"}, {true, 1000000000000, false, {}, {}}, "Código inválido!!!", "nEditCodigo"},
         {{"--uf", "M"}, {false, 0, true, QStringLiteral("M"), {}}, "Informe a UF!!!", "sEditUf"},
         {{"--uf", "MT"}, {false, 0, true, QStringLiteral("MT"), {}}, "", ""},
     };
@@ -189,9 +189,16 @@ TEST(ExampleChecks, FormAndCommandLineRefuseTheSameValuesWithTheSameMessage)
             EXPECT_EQ(cl->filter.uf, c.filter.uf);
         }
     }
-    QString error;
-    EXPECT_FALSE(parseCommandLine({QStringLiteral("--codigo"), QStringLiteral("dois")}, error));
-    EXPECT_TRUE(error.contains(QStringLiteral("--codigo")));
+    // The form refuses a negative code; the command line does not read it (nor more than fifteen
+    // digits) as a code.
+    const std::optional<CheckFailure> negative = checkFilter({true, -1, false, {}, {}});
+    ASSERT_TRUE(negative.has_value());
+    EXPECT_EQ(negative->message, QStringLiteral("Código inválido!!!"));
+    for (const char *bad : {"dois", "-1", "1000000000000000"}) {
+        QString error;
+        EXPECT_FALSE(parseCommandLine({QStringLiteral("--codigo"), QString::fromLatin1(bad)}, error)) << bad;
+        EXPECT_EQ(error, QStringLiteral("--codigo: número inválido: %1").arg(QString::fromLatin1(bad)));
+    }
     EXPECT_TRUE(usage().contains(QStringLiteral("--uf")));
 }
 
@@ -271,7 +278,7 @@ TEST_F(ExampleReportTest, CommandLineWritesTheSamePdfAsTheJob)
         int exit;
     } cases[] = {
         {{"--uf", "ZZ"}, 1},                 // nothing to print
-        {{"--codigo", "1000000"}, 2},        // refused by the filter's check
+        {{"--codigo", "1000000000000"}, 2},  // refused by the filter's check
         {{"--sem-opcao"}, 2},                // unknown option
     };
     for (const Case &c : cases) {
@@ -316,14 +323,18 @@ TEST_F(ExampleReportTest, WindowRefusesWhatTheJobRefusesAndPreviewsWhatItRuns)
     EXPECT_EQ(shown, QStringLiteral("Na tela"));
 }
 
-TEST_F(ExampleReportTest, ScreenshotRowIsDrawnByTheHostsCode)
+TEST_F(ExampleReportTest, ScreenshotProgramDrawsTheForm)
 {
-    QStringList errors;
-    const QStringList written = host::drawScreenshots(folder().filePath(QStringLiteral("shots")), errors);
-    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
-    ASSERT_EQ(written.size(), 1);
-    EXPECT_TRUE(written[0].endsWith(QStringLiteral("/empresas.png")));
-    const QImage image(written[0]);
+    const QString dir = folder().filePath(QStringLiteral("shots"));
+    QProcess p;
+    p.start(QStringLiteral(KORVA_BINARY_DIR "/bin/empresas-screenshots"),
+            {QStringLiteral("--db"), demoDatabase(), QStringLiteral("--user"), QStringLiteral("DEMO"),
+             QStringLiteral("--screenshots"), dir});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QString path = QDir(dir).filePath(QStringLiteral("empresas.png"));
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), path);
+    const QImage image(path);
     ASSERT_FALSE(image.isNull());
     EXPECT_GT(image.width(), 200);
     // Drawn, not blank: the tool bar, the boxes and their texts give many colours.
@@ -350,12 +361,12 @@ TEST(ExamplePlugin, HostLoadsItByItsRowOpensTheFormAndUnloads)
     QString error;
 
     constexpr plugin::ReportPlugin other{"outro", "liboutro.so", "Ex_F_Outro", "Outro", "&Outro", "Outro (não modal)", ""};
-    const std::vector<host::HostReport> wrong = {{other, nullptr}};
+    const std::vector<host::HostReport> wrong = {{other, nullptr, false}};
     EXPECT_FALSE(host::loadReportPlugins(wrong, {library}, {}, plugins, error));
     EXPECT_TRUE(error.contains(QStringLiteral("Ex_F_Outro"))) << error.toStdString();
     EXPECT_TRUE(plugins.empty());
 
-    const std::vector<host::HostReport> table = {{other, nullptr}, {example::kExamplePlugin, nullptr}};
+    const std::vector<host::HostReport> table = {{other, nullptr, false}, {example::kReportPlugin, nullptr, true}};
     ASSERT_TRUE(host::loadReportPlugins(table, {library}, {}, plugins, error)) << error.toStdString();
     ASSERT_EQ(plugins.size(), 1u);
     EXPECT_EQ(plugins[0]->row(), &table[1].plugin);
@@ -366,7 +377,7 @@ TEST(ExamplePlugin, HostLoadsItByItsRowOpensTheFormAndUnloads)
         if (w->objectName() == QLatin1String("TF_REmpresas") && w->isVisible())
             form = w;
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->windowTitle(), QString::fromUtf8(example::kExamplePlugin.caption));
+    EXPECT_EQ(form->windowTitle(), QString::fromUtf8(example::kReportPlugin.caption));
     plugins[0]->libExit();
     EXPECT_TRUE(plugins[0]->unload()) << plugins[0]->error().toStdString();
     session.removeHandOverRows();

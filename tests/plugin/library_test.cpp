@@ -12,7 +12,7 @@
 #include "hostdb/core/hostdb.h"
 #include "lookup/shared.h"
 #include "plugin/library.h"
-#include "reports/shipping/form/plugin_row.h"
+#include "reports/shipping/report_plugin_row.h"
 #include "reports/shipping/form/tf_rexpedicao.h"
 #include "reports/shipping/run.h"
 #include "ui/application.h"
@@ -68,7 +68,7 @@ protected:
     {
         session = plugintest::openHostSession(options);
         plugin::LibraryOptions o;
-        o.caption = QString::fromUtf8(shipping::kShippingPlugin.caption);
+        o.caption = QString::fromUtf8(shipping::kReportPlugin.caption);
         o.createReportForm = [] { return static_cast<QDialog *>(new shipping::TF_RExpedicaoV2); };
         o.serverClock = [this] { return server = data::DataServidor(); };
         o.localClock = [this] { return server - serverAhead; };
@@ -199,7 +199,7 @@ TEST_F(LibraryTest, NonModalFormsAreEachNewHideOnCloseAndLiveUntilUnload)
 // a run that finds nothing (a plain message without a title of its own) and a failed check.
 TEST_F(LibraryTest, PlainMessageBoxesCarryThePlugInsCaption)
 {
-    ASSERT_NE(QGuiApplication::applicationDisplayName(), QString::fromUtf8(shipping::kShippingPlugin.caption));
+    ASSERT_NE(QGuiApplication::applicationDisplayName(), QString::fromUtf8(shipping::kReportPlugin.caption));
     ui::QtInteraction qt;
     ui::InteractionScope real{qt};
     QStringList titles, texts;
@@ -229,9 +229,9 @@ TEST_F(LibraryTest, PlainMessageBoxesCarryThePlugInsCaption)
 
     ASSERT_EQ(titles.size(), 2) << texts.join(u'|').toStdString();
     EXPECT_EQ(texts[0], shipping::kNadaParaImprimir);
-    EXPECT_EQ(titles[0], QString::fromUtf8(shipping::kShippingPlugin.caption));
-    EXPECT_EQ(titles[1], QString::fromUtf8(shipping::kShippingPlugin.caption));
-    EXPECT_EQ(library->application().applicationWindow()->windowTitle(), QString::fromUtf8(shipping::kShippingPlugin.caption));
+    EXPECT_EQ(titles[0], QString::fromUtf8(shipping::kReportPlugin.caption));
+    EXPECT_EQ(titles[1], QString::fromUtf8(shipping::kReportPlugin.caption));
+    EXPECT_EQ(library->application().applicationWindow()->windowTitle(), QString::fromUtf8(shipping::kReportPlugin.caption));
 }
 
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-// What the report programs share on the command line (expedicao-report, rastreio-report): messages
+// What every report's command-line program shares: messages
 // on standard error, progress on a terminal, the outputs checked before a run and the host
 // database opened (the demo database built on first use).
 

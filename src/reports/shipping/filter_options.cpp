@@ -2,7 +2,6 @@
 
 #include "db/calendar.h"
 
-#include <QRegularExpression>
 
 namespace shipping {
 
@@ -70,30 +69,12 @@ QList<QCommandLineOption> filterCommandLineOptions()
     return list;
 }
 
-QString optionHelpLine(const QString &name, const QString &valueName, const QString &help)
-{
-    QString line = QStringLiteral("  --") + name;
-    if (!valueName.isEmpty())
-        line += QLatin1Char(' ') + valueName;
-    if (!help.isEmpty())
-        line += QString(qMax<qsizetype>(2, 22 - line.size()), QLatin1Char(' ')) + help;
-    return line + QLatin1Char('\n');
-}
-
 QString filterOptionsHelp()
 {
     QString text;
     for (const FilterOption &o : kFilterOptions)
         text += optionHelpLine(QString::fromLatin1(o.name), QString::fromUtf8(o.valueName), QString::fromUtf8(o.help));
     return text;
-}
-
-std::optional<qint64> parseCode(const QString &text)
-{
-    static const QRegularExpression digits(QStringLiteral("^\\s*\\d{1,15}\\s*$"));
-    if (!digits.match(text).hasMatch())
-        return std::nullopt;
-    return text.trimmed().toLongLong();
 }
 
 bool applyFilterOption(const FilterOption &option, const QString &spelled, const QString &value, FilterState &s,

@@ -4,6 +4,7 @@
 
 #include "reports/shipping/filter_state.h"
 #include "reports/shipping/form_model.h"
+#include "reports/common/option_rows.h"
 
 #include <QCommandLineOption>
 #include <QList>
@@ -36,13 +37,11 @@ std::span<const FilterOption> filterOptions();
 
 QList<QCommandLineOption> filterCommandLineOptions();
 
-// "  --name VALUE" and, when there is help, the help from column 23 (two blanks at least).
-QString optionHelpLine(const QString &name, const QString &valueName, const QString &help);
+// The help line writer and the code parser of every report program (reports/common/option_rows.h).
+using reports::optionHelpLine;
+using reports::parseCode;
 // The filters' lines of the help, one per row.
 QString filterOptionsHelp();
-
-// A whole number of up to fifteen digits, blanks around allowed; nullopt otherwise.
-std::optional<qint64> parseCode(const QString &text);
 
 // Reads `value` into the option's row and ticks it; false with `error` naming `spelled` (the
 // option as typed) when the value is not one the row takes.

@@ -109,7 +109,7 @@ std::optional<CheckFailure> verificaCodigos(const FilterState &s)
     return std::nullopt;
 }
 
-std::optional<CheckFailure> verificaFiltros(const FilterState &s)
+std::optional<CheckFailure> checkFilter(const FilterState &s)
 {
     if (std::optional<CheckFailure> bad = verificaCodigos(s))
         return bad;

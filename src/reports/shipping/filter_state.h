@@ -3,6 +3,8 @@
 // options, layout, break and report name, with the rules that act on them (enabling, layout choice,
 // production-order lock, checks before a run).
 
+#include "reports/common/run_contract.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -22,8 +24,8 @@ enum class BaseText {
     SinteticoEquipeRast,
 };
 
-// Codes are whole numbers from 0 to twelve digits.
-inline constexpr qint64 kMaxCode = 999999999999;
+// Codes are whole numbers from 0 to twelve digits (the skeleton's range).
+using reports::kMaxCode;
 
 // A row whose input is a numeric code with a description label.
 struct CodeRow {
@@ -114,13 +116,10 @@ BaseText baseTextFor(const FilterState &s);
 QString baseTextResource(BaseText b);   // resource name, e.g. "analitico"
 
 // A failed check: the message to show and the object name of the control that gets the focus.
-struct CheckFailure {
-    QString message;
-    QString controlName;
-};
+using reports::CheckFailure;
 
 // The checks before a run, in order; nullopt when the run may go on. The code range comes first.
-std::optional<CheckFailure> verificaFiltros(const FilterState &s);
+std::optional<CheckFailure> checkFilter(const FilterState &s);
 // The code range alone: a ticked code row outside 0..kMaxCode is "Código inválido!!!" on its
 // edit, the rows taken in the form's order.
 std::optional<CheckFailure> verificaCodigos(const FilterState &s);

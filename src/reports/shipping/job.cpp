@@ -6,7 +6,7 @@
 
 namespace shipping {
 
-ShippingJob::ShippingJob(const QString &alias) : ReportJob(kNadaParaImprimir), alias_(alias), run_(alias) {}
+ShippingJob::ShippingJob(const QString &alias) : ReportJob(kNadaParaImprimir), alias_(alias), queries_(alias) {}
 
 ShippingJob::~ShippingJob() = default;
 
@@ -49,10 +49,10 @@ const ShippingJob::Result &ShippingJob::execute()
 {
     beginRun();
     summary_.reset();
-    result_ = run_.execute(state_);
+    result_ = queries_.execute(state_);
     if (ready()) {
-        runHasRows(run_.Q_Expedicao);
-        summary_ = std::make_unique<report::QueryPipeline>(run_.Q_ResumoAbate);
+        runHasRows(queries_.Q_Expedicao);
+        summary_ = std::make_unique<report::QueryPipeline>(queries_.Q_ResumoAbate);
     }
     return result_;
 }
@@ -62,8 +62,8 @@ db::Query &ShippingJob::openMainQueryOnly()
     aplicaEscolhaLayout(state_);
     result_ = {};
     result_.plan = composeRun(state_);
-    run_.abreExpedicao(result_.plan);
-    return run_.Q_Expedicao;
+    queries_.abreExpedicao(result_.plan);
+    return queries_.Q_Expedicao;
 }
 
 ShippingLayouts &ShippingJob::layouts()
@@ -103,14 +103,14 @@ report::Report &ShippingJob::layoutForRun()
 std::unique_ptr<db::Query> ShippingJob::openRowsApart()
 {
     requireRows();
-    auto q = std::make_unique<db::Query>(run_.Q_Expedicao.databaseName());
-    ShippingRun::abreExpedicao(*q, result_.plan);
+    auto q = std::make_unique<db::Query>(queries_.Q_Expedicao.databaseName());
+    ShippingQueries::abreExpedicao(*q, result_.plan);
     return q;
 }
 
 void ShippingJob::reopenRows()
 {
-    run_.abreExpedicao(result_.plan);
+    queries_.abreExpedicao(result_.plan);
 }
 
 } // namespace shipping

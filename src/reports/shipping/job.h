@@ -24,8 +24,8 @@ namespace shipping {
 
 class ShippingJob final : public reports::ReportJob {
 public:
-    using Outcome = ShippingRun::Outcome;
-    using Result = ShippingRun::Result;
+    using Outcome = ShippingQueries::Outcome;
+    using Result = ShippingQueries::Result;
     // Rows read so far by an output ("relatório" while the report reads the main query).
     using Progress = std::function<void(const QString &what, qint64 rows)>;
 
@@ -69,8 +69,8 @@ public:
 
     ShippingLayouts &layouts();
     report::Pipeline &summaryPipeline();
-    db::Query &mainQuery() { return run_.Q_Expedicao; }      // Q_Expedicao
-    db::Query &summaryQuery() { return run_.Q_ResumoAbate; } // Q_ResumoAbate
+    db::Query &mainQuery() { return queries_.Q_Expedicao; }      // Q_Expedicao
+    db::Query &summaryQuery() { return queries_.Q_ResumoAbate; } // Q_ResumoAbate
 
 private:
     void prepareRun() override;
@@ -79,7 +79,7 @@ private:
 
     QString alias_;
     FilterState state_;
-    ShippingRun run_;
+    ShippingQueries queries_;
     Result result_;
     std::unique_ptr<ShippingLayouts> layouts_;
     std::unique_ptr<report::QueryPipeline> summary_;

@@ -44,17 +44,17 @@ BuscaValorFn buscaValorNoBanco()
     };
 }
 
-ShippingRun::ShippingRun(const QString &alias) : Q_Expedicao(alias), Q_ResumoAbate(alias)
+ShippingQueries::ShippingQueries(const QString &alias) : Q_Expedicao(alias), Q_ResumoAbate(alias)
 {
     Q_Expedicao.setUniDirectional(true);
 }
 
-void ShippingRun::abreExpedicao(const RunPlan &plan)
+void ShippingQueries::abreExpedicao(const RunPlan &plan)
 {
     abreExpedicao(Q_Expedicao, plan);
 }
 
-void ShippingRun::abreExpedicao(db::Query &q, const RunPlan &plan)
+void ShippingQueries::abreExpedicao(db::Query &q, const RunPlan &plan)
 {
     bindComposed(q, plan.main);
     q.open();
@@ -62,16 +62,16 @@ void ShippingRun::abreExpedicao(db::Query &q, const RunPlan &plan)
         peso->setDisplayFormat(QStringLiteral("0.000"));
 }
 
-void ShippingRun::abreResumoAbate(const RunPlan &plan)
+void ShippingQueries::abreResumoAbate(const RunPlan &plan)
 {
     bindComposed(Q_ResumoAbate, plan.summary);
     Q_ResumoAbate.open();
 }
 
-ShippingRun::Result ShippingRun::execute(FilterState &state)
+ShippingQueries::Result ShippingQueries::execute(FilterState &state)
 {
     Result r;
-    r.check = verificaFiltros(state);
+    r.check = checkFilter(state);
     if (r.check)
         return r;
     aplicaEscolhaLayout(state);

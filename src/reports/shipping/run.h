@@ -30,19 +30,18 @@ QString observacoesRomaneio(qint64 romaneio, const QString &alias = data::hostAl
 // The description look-ups of the form, through BuscaValor.
 BuscaValorFn buscaValorNoBanco();
 
-// One report run over the two queries; they stay open after the run for the output.
-class ShippingRun {
+// The report's two queries (Q_Expedicao, Q_ResumoAbate) and how a run opens them; they stay open
+// after the run for the output. The whole run with its layouts and outputs is ShippingJob's.
+class ShippingQueries {
 public:
-    explicit ShippingRun(const QString &alias = data::hostAlias());
+    explicit ShippingQueries(const QString &alias = data::hostAlias());
 
     db::Query Q_Expedicao;
     db::Query Q_ResumoAbate;
 
-    enum class Outcome { Refused, Empty, Ready };
-    struct Result {
-        Outcome outcome = Outcome::Refused;
-        std::optional<CheckFailure> check;   // Refused
-        RunPlan plan;                        // Empty, Ready
+    using Outcome = reports::Outcome;
+    struct Result : reports::RunResult {
+        RunPlan plan;   // Empty, Ready
     };
 
     // Checks, layout choice, composition, opening of the main query and, when it has rows, of

@@ -1,6 +1,7 @@
 #include "reports/trace/filter.h"
 
 #include "db/calendar.h"
+#include "reports/common/option_rows.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -54,15 +55,7 @@ std::optional<QString> parseRange(DateRange &r, const QString &value, const char
     return std::nullopt;
 }
 
-// A code of one to twelve digits.
-std::optional<qint64> parseCode(const QString &text)
-{
-    static const QRegularExpression digits(QStringLiteral("^\\d{1,12}$"));
-    const QString t = text.trimmed();
-    if (!digits.match(t).hasMatch())
-        return std::nullopt;
-    return t.toLongLong();
-}
+using reports::parseCode;
 
 std::optional<QString> requireText(QString &field, const QString &value, const char *option)
 {

@@ -3,6 +3,8 @@
 // filter rows the window and the command line share (control names, options, parsing). No
 // widgets here.
 
+#include "reports/common/run_contract.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -31,10 +33,7 @@ struct TraceFilter {
 };
 
 // A refused run: the message and the object name of the control the form focuses.
-struct CheckFailure {
-    QString message;
-    QString controlName;
-};
+using reports::CheckFailure;
 
 // Checks before a run, in the form's order; nullopt when the filter can run.
 std::optional<CheckFailure> checkFilter(const TraceFilter &f);
@@ -54,11 +53,12 @@ struct TraceFilterRow {
 };
 const std::vector<TraceFilterRow> &traceFilterRows();
 
-// Codes (lots, production order) are whole numbers of up to twelve digits, as the shipping report's.
-inline constexpr qint64 kMaxCode = 999999999999;
+// Codes (lots, production order) are whole numbers of up to twelve digits (the skeleton's range).
+using reports::kMaxCode;
 
 // Lot numbers as the form's edLotes holds them ("12, 15 20", commas or blanks between them): nullopt
-// on anything else (letters, signs, a number of more than twelve digits). Empty text: no lots.
+// on anything else (letters, signs, a number of more than fifteen digits; checkFilter refuses those
+// beyond kMaxCode). Empty text: no lots.
 std::optional<QList<qint64>> parseLotes(const QString &text);
 // The message of a lot text parseLotes refuses, naming the filter.
 QString loteInvalido(const QString &text);

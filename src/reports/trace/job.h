@@ -38,16 +38,14 @@ public:
     // The companies granted to the user, as the shipping form lists them.
     std::vector<Company> companies() const;
 
-    enum class Outcome { Refused, Empty, Ready };
+    using Outcome = reports::Outcome;
     struct Totals {
         qint64 customers = 0, boxes = 0;
         double pieces = 0, net = 0, gross = 0;
     };
-    struct Result {
-        Outcome outcome = Outcome::Refused;
-        std::optional<CheckFailure> check;   // Refused
-        QString message;                     // the check's, or kNenhumaCaixa's (Empty)
-        Totals totals;                       // Ready: what the first page prints
+    struct Result : reports::RunResult {
+        QString message;   // the check's, or kNenhumaCaixa's (Empty)
+        Totals totals;     // Ready: what the first page prints
     };
 
     // Checks, composition, the main query and the totals.

@@ -6,6 +6,7 @@
 #include "../../support/raw_sql.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -167,6 +168,23 @@ TEST(KorvaHost, ValuesThatLookLikeQtOptionsStayOurs)
     const HostRun ok = runHost({"--db", db, "--user", "DEMO", "--company", "1", "--check"});
     EXPECT_EQ(ok.code, 0) << ok.err.toStdString();
     EXPECT_FALSE(ok.err.contains(QStringLiteral("XDG_RUNTIME_DIR"))) << ok.err.toStdString();
+}
+
+// --check in the build tree loads every declared report: the two real ones in menu order and the
+// guide's example, which is built beside the host and never offered in its menu.
+TEST(KorvaHost, CheckLoadsEveryDeclaredReportWithTheExample)
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath("demo.db");
+    hostdb::DemoOptions o;
+    o.boxes = 300;
+    hostdb::createDatabase(db, o);
+    const HostRun r = runHost({"--db", db, "--user", "DEMO", "--check"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    QStringList expected;
+    for (const char *library : {"libkorva_expedicao.so", "libkorva_rastreio.so", "libkorva_example.so"})
+        expected << QFileInfo(QStringLiteral(KORVA_BINARY_DIR "/bin/") + QString::fromLatin1(library)).canonicalFilePath();
+    EXPECT_EQ(r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
 }
 
 // Option forms the parser reads: "=" values, values that look like options, repeated plug-ins.

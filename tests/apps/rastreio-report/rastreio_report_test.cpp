@@ -1,7 +1,7 @@
 // rastreio-report as a user runs it: --help from the filter rows, a lot traced to PDF, CSV and
 // XLSX against an independent query over the boxes, the bad input of a recall (exit codes and
 // messages), outputs that would replace the database or each other.
-#include "command_line.h"
+#include "reports/trace/command_line.h"
 
 #include "hostdb/core/hostdb.h"
 #include "reports/trace/filter.h"

@@ -1,12 +1,13 @@
 #pragma once
-// The example report's window for korva-host --screenshots (step 8): one row of the host's
-// table, {"empresas", example::screenshotForm}.
+// The example report's window as korva-host --screenshots draws it (step 8: named by SCREENSHOTS
+// in the report's declaration; its screenshot program empresas-screenshots calls it).
 
-class QWidget;
+#include <QString>
+#include <QStringList>
 
 namespace example {
 
-// The form with its filters set, ready to be drawn (not shown).
-QWidget *screenshotForm();
+// Writes empresas.png (the form with its filters set) into `dir` and returns the path written.
+QStringList saveExampleScreenshots(const QString &dir);
 
 } // namespace example

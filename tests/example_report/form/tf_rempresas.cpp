@@ -59,18 +59,7 @@ void TF_REmpresas::B_VisualizaClick(QObject *sender)
 void TF_REmpresas::B_ImprimeClick(QObject *sender)
 {
     leFiltros();
-    const CompanyListJob::Result *result = nullptr;
-    {
-        ui::HourglassCursor hourglass;
-        result = &job_->execute();
-    }
-    if (result->outcome == CompanyListJob::Outcome::Refused)
-        ui::failValidation(findChild<QWidget *>(result->check->controlName), result->check->message);
-    if (result->outcome == CompanyListJob::Outcome::Empty) {
-        ui::interaction().message(this, {{}, kNadaParaImprimir, ui::MsgIcon::None, unsigned(ui::MsgButton::Ok)});
-        return;
-    }
-    mostraResultado(sender, *job_);
+    executaEMostra(sender, *job_, [] { return kNadaParaImprimir; });
 }
 
 } // namespace example

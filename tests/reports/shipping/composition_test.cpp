@@ -250,7 +250,7 @@ TEST(ShippingComposition, SyntheticRunDropsBoxNumber)
     s.romaneio.ticked = false;
     s.layout = Layout::Sintetico;
     s.caixa = {true, QStringLiteral("ABC")};
-    ASSERT_FALSE(verificaFiltros(s).has_value());
+    ASSERT_FALSE(checkFilter(s).has_value());
     const RunPlan p = run(s);
     EXPECT_FALSE(p.main.text().contains(QStringLiteral(":CAIXA")));
     EXPECT_FALSE(p.summary.text().contains(QStringLiteral(":CAIXA")));

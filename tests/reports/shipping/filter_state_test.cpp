@@ -184,7 +184,7 @@ TEST(ShippingFilters, ChecksInOrder)
         s.setAllDates(day(2026, 7, 10));
         c.setup(s);
         const FilterState before = s;
-        const auto r = verificaFiltros(s);
+        const auto r = checkFilter(s);
         if (!c.message) {
             EXPECT_FALSE(r.has_value()) << c.what << ": " << r->message.toStdString();
             continue;

@@ -121,7 +121,7 @@ TEST(TraceFilterRows, ParseCommandLineValues)
     const ParseCase cases[] = {
         {"lotes", "12A", "--lotes: Lote de abate inválido: \"12A\""},
         {"lotes", "12,,-3", "--lotes"},
-        {"lotes", "1234567890123", "--lotes"},
+        {"lotes", "1234567890123456", "--lotes"},   // more digits than a code has (thirteen: checkFilter)
         {"lotes", " , ", "--lotes"},
         {"lotes", "12, 15 20;12", nullptr},
         {"abate", "31/02/2026", "--abate: \"31/02/2026\""},

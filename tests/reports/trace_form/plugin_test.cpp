@@ -85,7 +85,7 @@ TEST(TracePlugin, LoadsBesideTheShippingPluginOpensItsFormAndUnloadsCleanly)
     host::HostOptions options;
     options.language = 3;
     std::unique_ptr<host::HostSession> session = plugintest::openHostSession(options);
-    const std::vector<host::HostReport> table = {{plugintest::kShippingRow, nullptr}, {kTraceRow, nullptr}};
+    const std::vector<host::HostReport> table = {{plugintest::kShippingRow, nullptr, false}, {kTraceRow, nullptr, false}};
     host::LoadedPlugins plugins;
     QString error;
     ASSERT_TRUE(host::loadReportPlugins(table, {kPlugin, kShipping}, {}, plugins, error)) << error.toStdString();

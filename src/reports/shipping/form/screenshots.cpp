@@ -153,7 +153,9 @@ QStringList saveShippingScreenshots(const QString &dir)
     if (job.execute().outcome != ShippingJob::Outcome::Ready)
         throw db::DatabaseError(QStringLiteral("O romaneio %1 não tem caixas para o relatório").arg(manifest));
     saveScreenshot(output::grabPreview(job.report(), QSize(1100, 820), 1, {},
-                             [&form](report::Report &shown) { form.ExportaVisualizado(shown); }),
+                             [&form](report::Report &shown) {
+                                 form.exportaVisualizado(shown, [&form] { return form.job().openRowsApart(); });
+                             }),
          file("preview.png"), written);
     saveScreenshot(output::grabExportDialog(), file("exportar.png"), written);
 

@@ -410,26 +410,8 @@ void TF_RExpedicaoV2::B_ImprimeClick(QObject *sender)
     // again, for the command line).
     if (const std::optional<CheckFailure> bad = verificaCodigos(job_->state()))
         ui::failValidation(findChild<QWidget *>(bad->controlName), bad->message);
-    const ShippingJob::Result *result = nullptr;
-    {
-        ui::HourglassCursor hourglass;
-        result = &job_->execute();
-    }
-    mostraFiltros();
-    if (result->outcome == ShippingJob::Outcome::Refused) {
-        QWidget *field = findChild<QWidget *>(result->check->controlName);
-        ui::failValidation(field, result->check->message);
-    }
-    if (result->outcome == ShippingJob::Outcome::Empty) {
-        ui::interaction().message(this, {{}, kNadaParaImprimir, ui::MsgIcon::None, unsigned(ui::MsgButton::Ok)});
-        return;
-    }
-    mostraResultado(sender, *job_, [this] { return job_->openRowsApart(); });
-}
-
-void TF_RExpedicaoV2::ExportaVisualizado(report::Report &shown)
-{
-    exportaVisualizado(shown, [this] { return job_->openRowsApart(); });
+    executaEMostra(sender, *job_, [] { return kNadaParaImprimir; }, [this] { return job_->openRowsApart(); },
+                   [this] { mostraFiltros(); });
 }
 
 } // namespace shipping

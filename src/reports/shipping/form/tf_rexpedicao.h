@@ -50,10 +50,6 @@ public:
     void cxRadioGroup1PropertiesChange(QObject *sender);
     void B_ImprimeClick(QObject *sender) override;
 
-    // The preview's "E&xportar": the rows on screen as a workbook or `shown` as a PDF, through the
-    // export dialog; the rows are read apart so that the preview keeps its place.
-    void ExportaVisualizado(report::Report &shown);
-
     void HabilitaFiltros();
     void CarregaFiltroDigitacaoPedido(qint64 codigoEmpresa);
 

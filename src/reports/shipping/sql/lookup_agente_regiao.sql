@@ -15,8 +15,5 @@
 ) 
     AND PED.CODIGO_EMPRESA = 
 {company}
-    AND (((FU.VISUALIZAR_REGIOES = 0) AND  EXISTS (SELECT 1 
-                                                     FROM KORVA_FIN.REGIAO_USUARIO RU 
-                                                    WHERE RU.SEQUENCIAL_REGIAO_VENDA = PED.SEQUENCIAL_REGIAO_VENDA 
-                                                      AND RU.USUARIO = USER)) OR (FU.VISUALIZAR_REGIOES = 1)) 
+@@acesso_regiao_pesquisa
   ORDER BY PED.SEQUENCIAL_PEDIDO DESC 

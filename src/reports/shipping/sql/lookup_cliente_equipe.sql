@@ -20,8 +20,5 @@
 ) 
     AND PED.CODIGO_EMPRESA = 
 {company}
-    AND EXISTS (SELECT 1 
-                  FROM KORVA_VEN.EQUIPE_VENDA_USUARIO EU 
-                 WHERE EU.ID_EQUIPE_VENDA = PED.ID_EQUIPE_VENDA 
-                   AND EU.USERNAME = USER) 
+@@acesso_equipe_pesquisa
   ORDER BY PED.SEQUENCIAL_PEDIDO DESC 

@@ -75,7 +75,9 @@ QStringList saveTraceScreenshots(const QString &dir)
     if (result.outcome != TraceJob::Outcome::Ready)
         throw db::DatabaseError(result.message);
     saveScreenshot(output::grabPreview(job.report(), QSize(1100, 820), 1, {},
-                             [&form](report::Report &shown) { form.ExportaVisualizado(shown); }),
+                             [&form](report::Report &shown) {
+                                 form.exportaVisualizado(shown, [&form] { return form.job().openRowsApart(); });
+                             }),
          file("rastreio-preview.png"), written);
 
     form.close();

@@ -8,7 +8,7 @@
 #include "lookup/shared.h"
 #include "output/exporter.h"
 #include "report/model.h"
-#include "reports/trace/form/lookups.h"
+#include "reports/trace/lookups.h"
 #include "ui/application.h"
 #include "ui/cursor.h"
 #include "ui/focus.h"
@@ -283,23 +283,7 @@ void TF_RastreioLote::B_ImprimeClick(QObject *sender)
 void TF_RastreioLote::executa(QObject *sender)
 {
     leFiltros();
-    const TraceJob::Result *result = nullptr;
-    {
-        ui::HourglassCursor hourglass;
-        result = &job_->execute();
-    }
-    if (result->outcome == TraceJob::Outcome::Refused)
-        ui::failValidation(findChild<QWidget *>(result->check->controlName), result->check->message);
-    if (result->outcome == TraceJob::Outcome::Empty) {
-        ui::interaction().message(this, {{}, result->message, ui::MsgIcon::None, unsigned(ui::MsgButton::Ok)});
-        return;
-    }
-    mostraResultado(sender, *job_, [this] { return job_->openRowsApart(); });
-}
-
-void TF_RastreioLote::ExportaVisualizado(report::Report &shown)
-{
-    exportaVisualizado(shown, [this] { return job_->openRowsApart(); });
+    executaEMostra(sender, *job_, [this] { return job_->result().message; }, [this] { return job_->openRowsApart(); });
 }
 
 } // namespace trace

@@ -55,10 +55,6 @@ public:
     void cbAbateClick(QObject *sender);
     void cbProducaoClick(QObject *sender);
 
-    // The preview's "E&xportar": the run's rows as a workbook or `shown` as a PDF, through the
-    // export dialog; the rows are read apart so that the preview keeps its place.
-    void ExportaVisualizado(report::Report &shown);
-
     // The company the box stands on (0 when the list is empty: the session's company).
     qint64 empresa() const;
     // The controls into the job's filter; a lot field that does not hold lot numbers is refused

@@ -1,4 +1,12 @@
-#include "screenshots.h"
+#include "screenshot_program.h"
+
+#include "host_session.h"
+
+#include "common/program.h"
+#include "data/data_module.h"
+#include "hostdb/core/hostdb.h"
+#include "plugin/session_handover.h"
+#include "ui/interaction.h"
 
 #include "db/atomic_file.h"
 #include "ui/application.h"
@@ -11,11 +19,13 @@
 #include <QPixmap>
 #include <QWidget>
 #include <cerrno>
+#include <cstdio>
 #include <exception>
 
 namespace host {
 
-QStringList drawScreenshots(const QString &dir, QStringList &errors)
+QStringList drawScreenshots(const QString &dir, const std::vector<ScreenshotWindow> &windows,
+                            const std::vector<ScreenshotSet> &sets, QStringList &errors)
 {
     // The folder is checked once, with the cause, before any window is drawn.
     if (!QDir().mkpath(dir)) {
@@ -33,7 +43,7 @@ QStringList drawScreenshots(const QString &dir, QStringList &errors)
         }
     }
     QStringList written;
-    for (const ScreenshotWindow &w : screenshotWindows()) {
+    for (const ScreenshotWindow &w : windows) {
         const QString name = QString::fromLatin1(w.file);
         QWidget *window = nullptr;
         try {
@@ -58,7 +68,7 @@ QStringList drawScreenshots(const QString &dir, QStringList &errors)
             delete window;
         }
     }
-    for (const ScreenshotSet &set : screenshotSets()) {
+    for (const ScreenshotSet &set : sets) {
         try {
             written << set.write(dir);
         } catch (const std::exception &e) {
@@ -66,6 +76,56 @@ QStringList drawScreenshots(const QString &dir, QStringList &errors)
         }
     }
     return written;
+}
+
+namespace {
+
+void err(const QString &s)
+{
+    const QByteArray u = (s + QLatin1Char('\n')).toUtf8();
+    std::fwrite(u.constData(), 1, size_t(u.size()), stderr);
+}
+
+} // namespace
+
+int screenshotProgram(int argc, char **argv, const std::vector<ScreenshotSet> &sets,
+                      const std::vector<ScreenshotWindow> &windows)
+{
+    const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() + QStringLiteral(": ");
+    HostOptions options;
+    QString error;
+    if (!parseOptions(korva::programArguments(argc, argv), options, error) || options.screenshots.isEmpty()) {
+        err(program + (error.isEmpty() ? QStringLiteral("--screenshots: informe a pasta") : error));
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    korva::ensureRuntimeDir();
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    std::unique_ptr<HostSession> session = openHostSession(options, error);
+    if (!session) {
+        err(program + error);
+        return 1;
+    }
+
+    ui::ScriptedInteraction script;
+    ui::InteractionScope scope(script);
+    ui::PluginApplication app;
+    data::DataModuleOptions o;
+    auto *dm = app.own(new data::TDataModule_Library(o));
+    data::DataModule_Library = dm;
+    plugin::TakeOverHostSession(*dm, session->handle());
+    QStringList errors;
+    const QStringList written = drawScreenshots(options.screenshots, windows, sets, errors);
+    for (const QString &f : written)
+        std::printf("%s\n", qPrintable(f));
+    std::fflush(stdout);
+    for (const auto &m : script.messages)
+        errors << QStringLiteral("message: ") + m.text;
+    for (const QString &e : errors)
+        err(program + e);
+    data::DataModule_Library = nullptr;
+    return errors.isEmpty() ? 0 : 1;
 }
 
 } // namespace host

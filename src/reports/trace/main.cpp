@@ -1,6 +1,6 @@
 // rastreio-report: the recall trace without a window, on the same code as the form. Filters are
 // options; the customers that received the boxes go to PDF, XLSX or CSV.
-#include "command_line.h"
+#include "reports/trace/command_line.h"
 
 #include "common/program.h"
 #include "data/alias.h"

@@ -1,6 +1,7 @@
-#include "command_line.h"
+#include "reports/trace/command_line.h"
 
 #include "common/options.h"
+#include "reports/common/option_rows.h"
 
 #include <QCommandLineOption>
 
@@ -24,18 +25,10 @@ const PlainOption kPlainOptions[] = {
     {"help", nullptr, "esta ajuda"},
 };
 
-QString optionColumn(const QString &name, const char *valueName)
+QString helpLine(const char *name, const char *valueName, const char *help)
 {
-    return valueName ? QStringLiteral("  --%1 %2").arg(name, QString::fromUtf8(valueName))
-                     : QStringLiteral("  --%1").arg(name);
-}
-
-QString helpLine(const QString &column, const char *help)
-{
-    const QString text = QString::fromUtf8(help);
-    if (column.size() < 22)
-        return column.leftJustified(22) + text + QLatin1Char('\n');
-    return column + QLatin1Char('\n') + QString(22, QLatin1Char(' ')) + text + QLatin1Char('\n');
+    return reports::optionHelpLine(QString::fromLatin1(name), QString::fromUtf8(valueName ? valueName : ""),
+                                   QString::fromUtf8(help));
 }
 
 } // namespace
@@ -51,10 +44,10 @@ QString commandLineUsage()
         "\n"
         "Filtros (ao menos um além da empresa):\n");
     for (const trace::TraceFilterRow &row : trace::traceFilterRows())
-        s += helpLine(optionColumn(QString::fromLatin1(row.option), row.valueName), row.help);
+        s += helpLine(row.option, row.valueName, row.help);
     s += QStringLiteral("\nOpções:\n");
     for (const PlainOption &o : kPlainOptions)
-        s += helpLine(optionColumn(QString::fromLatin1(o.name), o.valueName), o.help);
+        s += helpLine(o.name, o.valueName, o.help);
     s += QStringLiteral(
         "\nSaída: 0 rastreio gravado; 1 nenhuma caixa expedida encontrada; 2 filtros ou opções inválidos;"
         " 3 erro.\n");

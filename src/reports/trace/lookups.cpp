@@ -1,13 +1,13 @@
-#include "reports/trace/form/lookups.h"
+#include "reports/trace/lookups.h"
 
 #include "data/helpers.h"
 #include "reports/common/sql_texts.h"
 #include "reports/trace/filter.h"
 
 // The lookup texts are resources of this static library: registered before the first read.
-static void initTraceFormResources()
+static void initTraceLookupResources()
 {
-    Q_INIT_RESOURCE(trace_form);
+    Q_INIT_RESOURCE(trace);
 }
 
 namespace trace {
@@ -16,8 +16,8 @@ namespace {
 
 QString lookupText(const char *name, qint64 company)
 {
-    initTraceFormResources();
-    return reports::sqlText(QStringLiteral(":/trace_form/sql"), QString::fromLatin1(name)) + QString::number(company);
+    initTraceLookupResources();
+    return reports::sqlText(QStringLiteral(":/trace/sql"), QString::fromLatin1(name)) + QString::number(company);
 }
 
 } // namespace

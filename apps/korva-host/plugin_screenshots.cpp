@@ -1,7 +1,8 @@
-// The windows drawn by korva-host --screenshots, one line each.
+// korva-plugin-screenshots: the windows every report plug-in carries (the error dialog, the
+// accounting inconsistencies, the lookup dialogs), one line each, drawn for korva-host --screenshots.
+// Each report draws its own windows with its own program.
 
-#include "report_table.h"
-#include "screenshots.h"
+#include "screenshot_program.h"
 
 #include "errors/error_dialog.h"
 #include "lookup/screenshots.h"
@@ -11,8 +12,6 @@
 #include <QWidget>
 #include <stdexcept>
 #include <vector>
-
-namespace host {
 
 namespace {
 
@@ -48,26 +47,8 @@ QStringList lookupDialogs(const QString &dir)
 
 } // namespace
 
-const std::vector<ScreenshotWindow> &screenshotWindows()
+int main(int argc, char **argv)
 {
-    static const std::vector<ScreenshotWindow> windows = {
-        {"erro", errorDialog},
-        {"inconsistencias-contabeis", accountingReport},
-    };
-    return windows;
+    return host::screenshotProgram(argc, argv, {{"pesquisas", lookupDialogs}},
+                                   {{"erro", errorDialog}, {"inconsistencias-contabeis", accountingReport}});
 }
-
-const std::vector<ScreenshotSet> &screenshotSets()
-{
-    // Each report's windows (its row in the host's table), then the lookup dialogs.
-    static const std::vector<ScreenshotSet> sets = [] {
-        std::vector<ScreenshotSet> s;
-        for (const HostReport &r : hostReports())
-            s.push_back({r.plugin.id, r.screenshots});
-        s.push_back({"pesquisas", lookupDialogs});
-        return s;
-    }();
-    return sets;
-}
-
-} // namespace host

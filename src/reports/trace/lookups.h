@@ -3,8 +3,6 @@
 // orders) and what a choice does to the fields. No widgets: the window passes the request to the
 // shared word-search dialog.
 
-#include "lookup/lookup_sql.h"
-
 #include <QString>
 
 namespace trace {
@@ -15,7 +13,7 @@ struct LookupRequest {
     int resultField = 1;
     int defaultField = 1;
     int defaultOperator = 1;   // 1 "Iniciado", 2 "Finalizado", 3 "Contendo"
-    int style = lookup::pgWordSearch;
+    int style = 1;             // the word search (lookup::pgWordSearch)
     QString orderField;
 };
 

@@ -1,0 +1,30 @@
+#include "reports/common/option_rows.h"
+
+#include "reports/common/run_contract.h"
+
+#include <QRegularExpression>
+
+namespace reports {
+
+QString optionHelpLine(const QString &name, const QString &valueName, const QString &help)
+{
+    constexpr qsizetype kHelpColumn = 22;
+    QString column = QStringLiteral("  --") + name;
+    if (!valueName.isEmpty())
+        column += QLatin1Char(' ') + valueName;
+    if (help.isEmpty())
+        return column + QLatin1Char('\n');
+    if (column.size() < kHelpColumn)
+        return column.leftJustified(kHelpColumn) + help + QLatin1Char('\n');
+    return column + QLatin1Char('\n') + QString(kHelpColumn, QLatin1Char(' ')) + help + QLatin1Char('\n');
+}
+
+std::optional<qint64> parseCode(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^\\s*\\d{1,%1}\\s*$").arg(kCodeDigits));
+    if (!digits.match(text).hasMatch())
+        return std::nullopt;
+    return text.trimmed().toLongLong();
+}
+
+} // namespace reports

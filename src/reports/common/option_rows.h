@@ -1,0 +1,17 @@
+#pragma once
+// What the report programs' command lines share: the one --help line writer and the value parsers
+// every option row uses, so every program words its help alike and takes the same codes.
+
+#include <QString>
+#include <optional>
+
+namespace reports {
+
+// "  --name VALUE" and its help from column 23; a longer column puts the help on the next line.
+QString optionHelpLine(const QString &name, const QString &valueName, const QString &help);
+
+// A code: a whole number of one to kCodeDigits digits, blanks around allowed; nullopt otherwise
+// (the range, kMaxCode, is the report's checks').
+std::optional<qint64> parseCode(const QString &text);
+
+} // namespace reports

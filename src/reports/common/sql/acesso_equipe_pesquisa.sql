@@ -1,0 +1,4 @@
+    AND EXISTS (SELECT 1 
+                  FROM KORVA_VEN.EQUIPE_VENDA_USUARIO EU 
+                 WHERE EU.ID_EQUIPE_VENDA = PED.ID_EQUIPE_VENDA 
+                   AND EU.USERNAME = USER) 
