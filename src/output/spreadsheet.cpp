@@ -11,6 +11,7 @@
 #include <QStringEncoder>
 #include <cerrno>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -243,6 +244,32 @@ void writeXlsxFromText(db::Query &q, const QString &path, int numeroTotalColunas
 }
 
 namespace {
+// The pattern a number field is written with: its display format without the thousands separator,
+// keeping the decimals and the sign (a spreadsheet reads "1731,632" as a number, "1.731,632" as text
+// or as another number); none for a field written as its display text.
+std::optional<QString> csvNumberPattern(const db::Field &f)
+{
+    const db::FieldType t = f.dataType();
+    const bool number = t == db::FieldType::Integer || t == db::FieldType::Float || t == db::FieldType::BCD;
+    if (!number || f.displayFormat().isEmpty())
+        return std::nullopt;
+    QStringList sections = f.displayFormat().split(QLatin1Char(';'));
+    for (QString &section : sections) {   // ',' before the decimal point of a section is grouping
+        const qsizetype dot = section.indexOf(QLatin1Char('.'));
+        QString whole = dot < 0 ? section : section.left(dot);
+        whole.remove(QLatin1Char(','));
+        section = whole + (dot < 0 ? QString() : section.mid(dot));
+    }
+    return sections.join(QLatin1Char(';'));
+}
+
+QString csvText(const db::Field &f, const std::optional<QString> &numberPattern)
+{
+    if (!numberPattern || f.isNull())
+        return f.displayText();
+    return db::formatFloat(*numberPattern, f.asFloat());
+}
+
 // Appends a field, quoted (its quotes doubled) when it holds the separator, a quote or a line break.
 void appendCsvField(QString &line, const QString &s)
 {
@@ -310,12 +337,15 @@ void writeCsv(db::Query &q, const QString &path, const RowProgress &progress)
         appendCsvField(line, q.field(c).displayName());
     }
     endLine();
+    std::vector<std::optional<QString>> patterns;   // each field's, worked out once
+    for (int c = 0; c < n; ++c)
+        patterns.push_back(csvNumberPattern(q.field(c)));
     qint64 rows = 0;
     for (; !q.eof(); q.next()) {
         for (int c = 0; c < n; ++c) {
             if (c > 0)
                 line += QLatin1Char(';');
-            appendCsvField(line, q.field(c).displayText());
+            appendCsvField(line, csvText(q.field(c), patterns[size_t(c)]));
         }
         endLine();
         write(false);
