@@ -9,6 +9,8 @@
 #include "db/sqlite_extension.h"
 #include "errors/error_dialog.h"
 #include "hostdb/core/hostdb.h"
+#include "i18n/catalogues.h"
+#include "i18n/form_language.h"
 #include "i18n/qt_translations.h"
 #include "i18n/standard_texts.h"
 #include "integration/boleto/boleto_maps.h"
@@ -216,9 +218,13 @@ void Library::applyLanguage(int language)
     if (language < 1 || language > 3)
         return;
     applyDialogTexts(language);
+    i18n::setFormLanguage(language);
     if (!qtTranslations_)
         qtTranslations_ = std::make_unique<i18n::QtTranslations>();
     qtTranslations_->setLanguage(language);
+    if (!catalogues_)
+        catalogues_ = std::make_unique<i18n::Catalogues>(options_.catalogueFolder, options_.catalogues);
+    catalogues_->setLanguage(language);
 }
 
 void Library::openReport(bool modal)
@@ -270,6 +276,8 @@ void Library::LibExit()
     ui::PluginApplication::setExceptionHandler({});
     // Qt's catalogues leave the host's application; the message boxes speak as before DBSync.
     qtTranslations_.reset();
+    catalogues_.reset();
+    i18n::setFormLanguage(1);
     resetDialogTexts();
     // The grid and editor toolkit needs no library-level finalisation.
     releaseProcessState();

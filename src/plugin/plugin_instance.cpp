@@ -7,6 +7,7 @@
 #include "ui/interaction.h"
 
 #include <QDialog>
+#include <QFile>
 #include <exception>
 
 namespace plugin {
@@ -18,6 +19,12 @@ PluginInstance::PluginInstance(const ReportPlugin &row, std::function<QDialog *(
         o.caption = QString::fromUtf8(row.caption);
         o.ownLoginPath = data::OwnLoginSettings::pathFor(QString::fromUtf8(row.id));
         o.createReportForm = std::move(createForm);
+        // Its resources: the shared layers' catalogue and, when the report has one, its own.
+        const QString id = QString::fromUtf8(row.id);
+        o.catalogueFolder = QStringLiteral(":/i18n/") + id;
+        o.catalogues << QStringLiteral("korva");
+        if (QFile::exists(o.catalogueFolder + QLatin1Char('/') + id + QStringLiteral("_es.qm")))
+            o.catalogues << id;
         library_ = std::make_unique<Library>(std::move(o));
     } catch (const std::exception &e) {
         loadError_ = ui::PluginApplication::messageOf(e);

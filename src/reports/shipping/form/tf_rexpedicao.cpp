@@ -409,7 +409,7 @@ void TF_RExpedicaoV2::B_ImprimeClick(QObject *sender)
     // A code the edit could not hold as a code is refused before anything runs (the run checks it
     // again, for the command line).
     if (const std::optional<CheckFailure> bad = verificaCodigos(job_->state()))
-        ui::failValidation(findChild<QWidget *>(bad->controlName), bad->message);
+        ui::failValidation(findChild<QWidget *>(bad->controlName), mensagemDaExecucao(bad->message));
     executaEMostra(sender, *job_, [] { return kNadaParaImprimir; }, [this] { return job_->openRowsApart(); },
                    [this] { mostraFiltros(); });
 }

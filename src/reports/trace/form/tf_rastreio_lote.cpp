@@ -70,7 +70,7 @@ QDateEdit *dateEdit(QWidget *parent, const char *name, int x, int y)
     e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     e->setCalendarPopup(true);
     e->setDate(QDate::currentDate());
-    forms::typeOverOnClick(e);
+    forms::setUpDateEdit(e);
     return e;
 }
 
