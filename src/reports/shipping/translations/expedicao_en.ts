@@ -33,6 +33,209 @@
     </message>
 </context>
 <context>
+    <name>shipping::Layouts</name>
+    <message>
+        <source>Agente:</source>
+        <translation>Agent:</translation>
+    </message>
+    <message>
+        <source>Cliente:</source>
+        <translation>Customer:</translation>
+    </message>
+    <message>
+        <source>Conferência de Expedição - Analítico</source>
+        <translation>Shipping Check - Detailed</translation>
+    </message>
+    <message>
+        <source>Conferência de Expedição - Sintético</source>
+        <translation>Shipping Check - Summary</translation>
+    </message>
+    <message>
+        <source>Container:</source>
+        <translation>Container:</translation>
+    </message>
+    <message>
+        <source>Data Etiqueta:</source>
+        <translation>Label Date:</translation>
+    </message>
+    <message>
+        <source>Data Faturamento:</source>
+        <translation>Invoice Date:</translation>
+    </message>
+    <message>
+        <source>Data do Pedido:</source>
+        <translation>Order Date:</translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Embalagem</source>
+        <translation>Packing</translation>
+    </message>
+    <message>
+        <source>Empresa:</source>
+        <translation>Company:</translation>
+    </message>
+    <message>
+        <source>Faturamento:</source>
+        <translation>Invoicing:</translation>
+    </message>
+    <message>
+        <source>Fecha Faena</source>
+        <translation>Slaughter</translation>
+    </message>
+    <message>
+        <source>Fecha Prod.</source>
+        <translation>Prod. Date</translation>
+    </message>
+    <message>
+        <source>Fecha vencimiento desde:.</source>
+        <translation>Expiry date from:.</translation>
+    </message>
+    <message>
+        <source>Linha:</source>
+        <translation>Line:</translation>
+    </message>
+    <message>
+        <source>Lote</source>
+        <translation>Lot</translation>
+    </message>
+    <message>
+        <source>Motorista:</source>
+        <translation>Driver:</translation>
+    </message>
+    <message>
+        <source>Movimentação</source>
+        <translation>Movement</translation>
+    </message>
+    <message>
+        <source>Movimento:</source>
+        <translation>Movement:</translation>
+    </message>
+    <message>
+        <source>No. Etiqueta</source>
+        <translation>Label No.</translation>
+    </message>
+    <message>
+        <source>Nota Fiscal:</source>
+        <translation>Invoice:</translation>
+    </message>
+    <message>
+        <source>Nº Caixa:</source>
+        <translation>Box No.:</translation>
+    </message>
+    <message>
+        <source>Nº Peças</source>
+        <translation>Pieces</translation>
+    </message>
+    <message>
+        <source>O.P.</source>
+        <translation>P.O.</translation>
+    </message>
+    <message>
+        <source>O.P.:</source>
+        <translation>P.O.:</translation>
+    </message>
+    <message>
+        <source>Observação:</source>
+        <translation>Notes:</translation>
+    </message>
+    <message>
+        <source>Origem</source>
+        <translation>Origin</translation>
+    </message>
+    <message>
+        <source>Pedido:</source>
+        <translation>Order:</translation>
+    </message>
+    <message>
+        <source>Peso</source>
+        <translation>Weight</translation>
+    </message>
+    <message>
+        <source>Peso Bruto</source>
+        <translation>Gross Wt.</translation>
+    </message>
+    <message>
+        <source>Placa:</source>
+        <translation>Plate:</translation>
+    </message>
+    <message>
+        <source>Prod.</source>
+        <translation>Prod.</translation>
+    </message>
+    <message>
+        <source>Produto</source>
+        <translation>Product</translation>
+    </message>
+    <message>
+        <source>Produto:</source>
+        <translation>Product:</translation>
+    </message>
+    <message>
+        <source>Produção Origem</source>
+        <translation>Origin Prod.</translation>
+    </message>
+    <message>
+        <source>Produção:</source>
+        <translation>Production:</translation>
+    </message>
+    <message>
+        <source>Qtde.</source>
+        <translation>Qty.</translation>
+    </message>
+    <message>
+        <source>Rastreabilidade - Abate</source>
+        <translation>Traceability - Slaughter</translation>
+    </message>
+    <message>
+        <source>Região:</source>
+        <translation>Region:</translation>
+    </message>
+    <message>
+        <source>Romaneio:</source>
+        <translation>Manifest:</translation>
+    </message>
+    <message>
+        <source>TOTAL</source>
+        <translation>TOTAL</translation>
+    </message>
+    <message>
+        <source>Total da Data Produção</source>
+        <translation>Production Date Total</translation>
+    </message>
+    <message>
+        <source>Total da Linha:</source>
+        <translation>Line Total:</translation>
+    </message>
+    <message>
+        <source>Total do Pedido:</source>
+        <translation>Order Total:</translation>
+    </message>
+    <message>
+        <source>Unid. Fabril:</source>
+        <translation>Plant:</translation>
+    </message>
+    <message>
+        <source>hasta:</source>
+        <translation>to:</translation>
+    </message>
+    <message>
+        <source>Usuário: </source>
+        <translation>User: </translation>
+    </message>
+    <message>
+        <source>Equipe:</source>
+        <translation>Team:</translation>
+    </message>
+    <message>
+        <source>Validade</source>
+        <translation>Expiry</translation>
+    </message>
+</context>
+<context>
     <name>shipping::TCF_RExpedicao</name>
     <message>
         <source>Região</source>

@@ -33,6 +33,209 @@
     </message>
 </context>
 <context>
+    <name>shipping::Layouts</name>
+    <message>
+        <source>Agente:</source>
+        <translation>Repres.:</translation>
+    </message>
+    <message>
+        <source>Cliente:</source>
+        <translation>Cliente:</translation>
+    </message>
+    <message>
+        <source>Conferência de Expedição - Analítico</source>
+        <translation>Control de Expedición - Detallado</translation>
+    </message>
+    <message>
+        <source>Conferência de Expedição - Sintético</source>
+        <translation>Control de Expedición - Resumido</translation>
+    </message>
+    <message>
+        <source>Container:</source>
+        <translation>Contenedor:</translation>
+    </message>
+    <message>
+        <source>Data Etiqueta:</source>
+        <translation>Fecha Etiqueta:</translation>
+    </message>
+    <message>
+        <source>Data Faturamento:</source>
+        <translation>Fecha Factura:</translation>
+    </message>
+    <message>
+        <source>Data do Pedido:</source>
+        <translation>Fecha Pedido:</translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation>Descripción</translation>
+    </message>
+    <message>
+        <source>Embalagem</source>
+        <translation>Envasado</translation>
+    </message>
+    <message>
+        <source>Empresa:</source>
+        <translation>Empresa:</translation>
+    </message>
+    <message>
+        <source>Faturamento:</source>
+        <translation>Facturación:</translation>
+    </message>
+    <message>
+        <source>Fecha Faena</source>
+        <translation>Fecha Faena</translation>
+    </message>
+    <message>
+        <source>Fecha Prod.</source>
+        <translation>Fecha Prod.</translation>
+    </message>
+    <message>
+        <source>Fecha vencimiento desde:.</source>
+        <translation>Fecha vencimiento desde:.</translation>
+    </message>
+    <message>
+        <source>Linha:</source>
+        <translation>Línea:</translation>
+    </message>
+    <message>
+        <source>Lote</source>
+        <translation>Lote</translation>
+    </message>
+    <message>
+        <source>Motorista:</source>
+        <translation>Chofer:</translation>
+    </message>
+    <message>
+        <source>Movimentação</source>
+        <translation>Movimiento</translation>
+    </message>
+    <message>
+        <source>Movimento:</source>
+        <translation>Movimiento:</translation>
+    </message>
+    <message>
+        <source>No. Etiqueta</source>
+        <translation>N.º Etiqueta</translation>
+    </message>
+    <message>
+        <source>Nota Fiscal:</source>
+        <translation>Factura:</translation>
+    </message>
+    <message>
+        <source>Nº Caixa:</source>
+        <translation>N.º Caja:</translation>
+    </message>
+    <message>
+        <source>Nº Peças</source>
+        <translation>N.º Piezas</translation>
+    </message>
+    <message>
+        <source>O.P.</source>
+        <translation>O.P.</translation>
+    </message>
+    <message>
+        <source>O.P.:</source>
+        <translation>O.P.:</translation>
+    </message>
+    <message>
+        <source>Observação:</source>
+        <translation>Observación:</translation>
+    </message>
+    <message>
+        <source>Origem</source>
+        <translation>Origen</translation>
+    </message>
+    <message>
+        <source>Pedido:</source>
+        <translation>Pedido:</translation>
+    </message>
+    <message>
+        <source>Peso</source>
+        <translation>Peso</translation>
+    </message>
+    <message>
+        <source>Peso Bruto</source>
+        <translation>Peso Bruto</translation>
+    </message>
+    <message>
+        <source>Placa:</source>
+        <translation>Patente:</translation>
+    </message>
+    <message>
+        <source>Prod.</source>
+        <translation>Prod.</translation>
+    </message>
+    <message>
+        <source>Produto</source>
+        <translation>Producto</translation>
+    </message>
+    <message>
+        <source>Produto:</source>
+        <translation>Producto:</translation>
+    </message>
+    <message>
+        <source>Produção Origem</source>
+        <translation>Producción Origen</translation>
+    </message>
+    <message>
+        <source>Produção:</source>
+        <translation>Producción:</translation>
+    </message>
+    <message>
+        <source>Qtde.</source>
+        <translation>Cant.</translation>
+    </message>
+    <message>
+        <source>Rastreabilidade - Abate</source>
+        <translation>Trazabilidad - Faena</translation>
+    </message>
+    <message>
+        <source>Região:</source>
+        <translation>Región:</translation>
+    </message>
+    <message>
+        <source>Romaneio:</source>
+        <translation>Manifiesto:</translation>
+    </message>
+    <message>
+        <source>TOTAL</source>
+        <translation>TOTAL</translation>
+    </message>
+    <message>
+        <source>Total da Data Produção</source>
+        <translation>Total Fecha Producción</translation>
+    </message>
+    <message>
+        <source>Total da Linha:</source>
+        <translation>Total de la Línea:</translation>
+    </message>
+    <message>
+        <source>Total do Pedido:</source>
+        <translation>Total del Pedido:</translation>
+    </message>
+    <message>
+        <source>Unid. Fabril:</source>
+        <translation>Planta:</translation>
+    </message>
+    <message>
+        <source>hasta:</source>
+        <translation>hasta:</translation>
+    </message>
+    <message>
+        <source>Usuário: </source>
+        <translation>Usuario: </translation>
+    </message>
+    <message>
+        <source>Equipe:</source>
+        <translation>Equipo:</translation>
+    </message>
+    <message>
+        <source>Validade</source>
+        <translation>Vencimiento</translation>
+    </message>
+</context>
+<context>
     <name>shipping::TCF_RExpedicao</name>
     <message>
         <source>Região</source>
