@@ -141,7 +141,7 @@ TCF_RExpedicao::TCF_RExpedicao(QWidget *parent) : TF_Print_Form5(parent)
         const int t = nextRow();
         cb = checkBox(area, c.check, tr(c.caption.toUtf8().constData()), 8, t, kCaptionWidth);
         from = dateEdit<QDateEdit>(area, c.input, kInputLeft, t, 100, dateFormat);
-        label(area, {}, tr("a"), kInputLeft + 106, t, 10);
+        label(area, {}, tr("a"), kInputLeft + 106, t, 14);
         to = dateEdit<QDateEdit>(area, c.input2, kInputLeft + 120, t, 100, dateFormat);
     };
     dateRow(cbProducao, AdrockDateTimeEdit1, AdrockDateTimeEdit2, FilterRow::Producao);
@@ -152,7 +152,7 @@ TCF_RExpedicao::TCF_RExpedicao(QWidget *parent) : TF_Print_Form5(parent)
         cbMovimento = checkBox(area, c.check, tr(c.caption.toUtf8().constData()), 8, t, kCaptionWidth);
         const QString format = QStringLiteral("dd/MM/yyyy HH:mm");
         AdrockDateTimeEdit3 = dateEdit<QDateTimeEdit>(area, c.input, kInputLeft, t, 130, format);
-        label(area, {}, tr("a"), kInputLeft + 136, t, 10);
+        label(area, {}, tr("a"), kInputLeft + 136, t, 14);
         AdrockDateTimeEdit4 = dateEdit<QDateTimeEdit>(area, c.input2, kInputLeft + 150, t, 130, format);
     }
     dateRow(cbFaturamento, AdrockDateTimeEdit5, AdrockDateTimeEdit6, FilterRow::Faturamento);
