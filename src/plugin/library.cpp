@@ -29,7 +29,8 @@
 
 namespace plugin {
 
-const char *const Library::kClockMessage = "Data/hora do servidor é muito diferente do computador local.";
+const char *const Library::kClockMessage =
+    QT_TRANSLATE_NOOP("plugin::Library", "Data/hora do servidor é muito diferente do computador local.");
 
 namespace {
 
@@ -253,7 +254,7 @@ void Library::openReport(bool modal)
     if (!clocksAgree(server, local)) {
         ui::MessageRequest r;
         r.title = ui::defaultTitle(ui::MsgIcon::Warning);
-        r.text = QString::fromUtf8(kClockMessage);
+        r.text = QCoreApplication::translate("plugin::Library", kClockMessage);
         r.icon = ui::MsgIcon::Warning;
         r.buttons = unsigned(ui::MsgButton::Ok);
         ui::interaction().message(app_->applicationWindow(), r);

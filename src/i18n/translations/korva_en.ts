@@ -431,6 +431,13 @@
     </message>
 </context>
 <context>
+    <name>plugin::Library</name>
+    <message>
+        <source>Data/hora do servidor é muito diferente do computador local.</source>
+        <translation>The server's date/time is very different from this computer's.</translation>
+    </message>
+</context>
+<context>
     <name>reports::CheckFailure</name>
     <message>
         <source>Não há nada para Imprimir!!!</source>
