@@ -8,6 +8,7 @@
 #include "windows/preview.h"
 #include "report/model.h"
 #include "reports/shipping/form/linhas_dialog.h"
+#include "reports/shipping/layout_texts.h"
 #include "ui/application.h"
 #include "ui/cursor.h"
 #include "ui/focus.h"
@@ -218,7 +219,7 @@ void TF_RExpedicaoV2::mostraFiltros()
     rgTipoImpressaoNovo->setItemIndex(s.layout == Layout::Sintetico ? 1 : 0);
     rgTipoImpressaoNovo->setEnabled(s.layoutSelectorEnabled);
     rdgQuebra->setItemIndex(s.quebra == Quebra::Pedido ? 1 : 0);
-    setText(EdtNomeRelatorio, s.nomeRelatorio);
+    setText(EdtNomeRelatorio, layoutText(s.nomeRelatorio));
     mostraQuebra();
 }
 
