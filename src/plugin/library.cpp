@@ -24,6 +24,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QFile>
 #include <QScreen>
 #include <stdexcept>
 
@@ -223,8 +224,15 @@ void Library::applyLanguage(int language)
     if (!qtTranslations_)
         qtTranslations_ = std::make_unique<i18n::QtTranslations>();
     qtTranslations_->setLanguage(language);
-    if (!catalogues_)
-        catalogues_ = std::make_unique<i18n::Catalogues>(options_.catalogueFolder, options_.catalogues);
+    if (!catalogues_) {
+        // Looked up now: the library's resources are registered after its start-up object.
+        QStringList names;
+        for (const QString &name : options_.catalogues)
+            if (names.isEmpty()
+                || QFile::exists(options_.catalogueFolder + QLatin1Char('/') + name + QStringLiteral("_es.qm")))
+                names << name;
+        catalogues_ = std::make_unique<i18n::Catalogues>(options_.catalogueFolder, names);
+    }
     catalogues_->setLanguage(language);
 }
 

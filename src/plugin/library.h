@@ -45,7 +45,8 @@ struct LibraryOptions {
     std::function<double()> serverClock;
     std::function<double()> localClock;
     // The plug-in's own catalogues of translated texts: the folder of their .qm files and their
-    // names (none: every text stays in Portuguese).
+    // names (none: every text stays in Portuguese). Names after the first are taken only when the
+    // folder holds them (a report without texts of its own has no catalogue).
     QString catalogueFolder;
     QStringList catalogues;
 };

@@ -7,7 +7,6 @@
 #include "ui/interaction.h"
 
 #include <QDialog>
-#include <QFile>
 #include <exception>
 
 namespace plugin {
@@ -20,11 +19,8 @@ PluginInstance::PluginInstance(const ReportPlugin &row, std::function<QDialog *(
         o.ownLoginPath = data::OwnLoginSettings::pathFor(QString::fromUtf8(row.id));
         o.createReportForm = std::move(createForm);
         // Its resources: the shared layers' catalogue and, when the report has one, its own.
-        const QString id = QString::fromUtf8(row.id);
-        o.catalogueFolder = QStringLiteral(":/i18n/") + id;
-        o.catalogues << QStringLiteral("korva");
-        if (QFile::exists(o.catalogueFolder + QLatin1Char('/') + id + QStringLiteral("_es.qm")))
-            o.catalogues << id;
+        o.catalogueFolder = QStringLiteral(":/i18n/") + QString::fromUtf8(row.id);
+        o.catalogues << QStringLiteral("korva") << QString::fromUtf8(row.id);
         library_ = std::make_unique<Library>(std::move(o));
     } catch (const std::exception &e) {
         loadError_ = ui::PluginApplication::messageOf(e);

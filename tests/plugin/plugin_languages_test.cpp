@@ -9,16 +9,19 @@
 #include "hostdb/core/packages.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
-#include <QRegularExpression>
+#include <QRadioButton>
 #include <QSet>
+#include <QStyle>
 #include <QTimer>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -38,6 +41,9 @@ void closingModals(const std::function<void()> &call)
     timer.setInterval(5);
     QObject::connect(&timer, &QTimer::timeout, [] {
         if (QWidget *w = QApplication::activeModalWidget()) {
+            ADD_FAILURE() << "unexpected window " << w->objectName().toStdString() << ": "
+                          << (qobject_cast<QMessageBox *>(w) ? qobject_cast<QMessageBox *>(w)->text() : w->windowTitle())
+                                 .toStdString();
             if (auto *box = qobject_cast<QMessageBox *>(w))
                 box->done(QMessageBox::Ok);
             else
@@ -164,17 +170,33 @@ QMap<QString, QString> shippingFormTexts(int language, QWidget **formOut = nullp
     if (formOut)
         *formOut = form;
     QMap<QString, QString> texts = visibleTexts(form);
-    // Nothing translated is cut at the design size.
+    // Nothing translated is cut at the design size: each text fits its control beside the box of a
+    // check box or radio button.
     for (QWidget *w : form->findChildren<QWidget *>()) {
-        if (!w->isVisibleTo(form) || !(qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w)))
+        if (!w->isVisibleTo(form))
             continue;
-        if (auto *l = qobject_cast<QLabel *>(w); l && l->text().isEmpty())
+        QString text;
+        int extra = 0;
+        if (auto *l = qobject_cast<QLabel *>(w); l && !l->wordWrap())
+            text = l->text();
+        else if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+            text = b->text();
+            if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w))
+                extra = w->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w)
+                        + w->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w);
+        }
+        text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QLatin1Char('\x01'), QLatin1Char('&'));
+        if (text.isEmpty())
             continue;
-        EXPECT_LE(w->sizeHint().width(), w->width())
-            << "language " << language << ": " << w->objectName().toStdString() << " \""
-            << texts.value(w->objectName()).toStdString() << "\" is cut";
+        EXPECT_LE(w->fontMetrics().horizontalAdvance(text) + extra, w->width())
+            << "language " << language << ": " << w->objectName().toStdString() << " \"" << text.toStdString()
+            << "\" is cut";
     }
-    return texts;
+    // Copies: a name or text may be the plug-in's static data, gone when it is unloaded.
+    QMap<QString, QString> copies;
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+        copies.insert(QString(it.key().unicode(), it.key().size()), QString(it.value().unicode(), it.value().size()));
+    return copies;
 }
 
 } // namespace
@@ -232,8 +254,8 @@ TEST(PluginLanguages, NoTextOfTheShippingFormStaysPortugueseOrIsCut)
         EXPECT_EQ(translated.keys(), portuguese.keys());
         for (auto it = portuguese.cbegin(); it != portuguese.cend(); ++it) {
             const QString &text = it.value();
-            static const QRegularExpression noWords(QStringLiteral("^[^A-Za-zÀ-ÿ]*$"));
-            if (noWords.match(text).hasMatch() || same.contains(text))
+            const bool noWords = std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+            if (noWords || same.contains(text))
                 continue;
             EXPECT_NE(translated.value(it.key()), text) << it.key().toStdString() << " still \"" << text.toStdString() << "\"";
         }

@@ -97,7 +97,7 @@ TCF_RExpedicao::TCF_RExpedicao(QWidget *parent) : TF_Print_Form5(parent)
     setFixedSize(kClientWidth, kClientHeight);
     QWidget *area = clientArea();
 
-    Label5 = label(area, QStringLiteral("Label5"), tr("Empresa"), 8, 8, 50);
+    Label5 = label(area, QStringLiteral("Label5"), tr("Empresa"), 8, 8, 52);
     DBLookupComboBox1 = new QComboBox(area);
     DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
     DBLookupComboBox1->setGeometry(60, 8, 434, 22);

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
@@ -182,7 +183,7 @@ void TF_RExpedicaoV2::leFiltros()
 void TF_RExpedicaoV2::mostraFiltros()
 {
     const FilterState &s = job_->state();
-    cbRegiao->setText(s.regiaoCaption());
+    cbRegiao->setText(QCoreApplication::translate("shipping::TCF_RExpedicao", s.regiaoCaption().toUtf8().constData()));
     for (const FilterRowControls &r : filterRows()) {
         const bool ticked = isTicked(s, r.row);
         findChild<QCheckBox *>(r.check)->setChecked(ticked);

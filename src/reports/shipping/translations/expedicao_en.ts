@@ -357,6 +357,10 @@
         <source>Nome Relatório</source>
         <translation>Report name</translation>
     </message>
+    <message>
+        <source>Equipe</source>
+        <translation>Team</translation>
+    </message>
 </context>
 <context>
     <name>shipping::TCF_RExpedicaoLinhas</name>

@@ -357,6 +357,10 @@
         <source>Nome Relatório</source>
         <translation>Nombre del informe</translation>
     </message>
+    <message>
+        <source>Equipe</source>
+        <translation>Equipo</translation>
+    </message>
 </context>
 <context>
     <name>shipping::TCF_RExpedicaoLinhas</name>
