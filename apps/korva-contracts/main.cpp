@@ -18,6 +18,8 @@
 #include "services/registry/message_validator.h"
 #include "services/registry/wsdl_writer.h"
 
+#include "common/bounded_read.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
@@ -196,6 +198,9 @@ int writeWsdlFile(const QString &name, const QString &file)
     return 0;
 }
 
+// A SOAP request larger than this is refused before it is read.
+constexpr qint64 kMaxRequest = 64 * 1024 * 1024;
+
 int validateFile(const QString &name, const QString &file)
 {
     const auto found = InvRegistry().findByName(name);
@@ -203,13 +208,14 @@ int validateFile(const QString &name, const QString &file)
         err << "korva-contracts: interface \"" << name << "\" not found\n";
         return 1;
     }
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
-        err << "korva-contracts: cannot read \"" << file << "\": " << f.errorString() << '\n';
+    korva::ReadFailure failure;
+    const std::optional<QByteArray> request = korva::readBounded(file, kMaxRequest, failure);
+    if (!request) {
+        err << "korva-contracts: " << korva::readFailureText(file, failure, true, kMaxRequest) << '\n';
         return 1;
     }
     const MessageValidator validator(*found.front());
-    const QStringList errors = validator.validateRequest(f.readAll());
+    const QStringList errors = validator.validateRequest(*request);
     if (!errors.isEmpty()) {
         err << file << ": not valid for " << found.front()->type->qualifiedName() << ":\n  " << errors.join(QStringLiteral("\n  ")) << '\n';
         return 1;

@@ -1,5 +1,6 @@
 #include "host_session.h"
 
+#include "common/bounded_read.h"
 #include "common/error.h"
 #include "common/options.h"
 #include "db/error.h"
@@ -29,10 +30,11 @@ bool intOption(const QString &text, int low, int high, int &out)
 
 QString readPassword(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw db::DatabaseError(QStringLiteral("--password-file: não foi possível ler %1: %2").arg(path, f.errorString()));
-    return QString::fromUtf8(f.readLine()).trimmed();
+    korva::ReadFailure failure;
+    const std::optional<QString> password = korva::readSecretLine(path, failure);
+    if (!password)
+        throw db::DatabaseError(QStringLiteral("--password-file: ") + korva::readFailureText(path, failure, false));
+    return *password;
 }
 
 } // namespace
@@ -75,7 +77,8 @@ bool parseOptions(const QStringList &args, HostOptions &o, QString &error)
         option("screenshots", "PASTA"), option("language", "1|2|3"), option("company", "N"),
         option("clock-offset", "SEG"),
     };
-    const korva::ParsedOptions parsed = korva::parseOptions(options, args);
+    const korva::ParsedOptions parsed =
+        korva::parseOptions(options, args, false, {.lists = {}, .repeatable = {QStringLiteral("plugin")}});
     for (const korva::OptionUse &use : parsed.uses) {
         const QString &name = use.name, &v = use.value;
         if (name == QLatin1String("help")) {
@@ -129,6 +132,10 @@ bool parseOptions(const QStringList &args, HostOptions &o, QString &error)
     }
     if (!o.db.isEmpty() && !o.dsn.isEmpty()) {
         error = QStringLiteral("use --db ou --dsn, não os dois");
+        return false;
+    }
+    if (!o.passwordFile.isEmpty() && o.dsn.isEmpty()) {
+        error = QStringLiteral("--password-file vale só com --dsn (o banco embutido não pede senha)");
         return false;
     }
     if (!o.dsn.isEmpty() && o.clockOffset) {

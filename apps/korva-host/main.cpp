@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QTranslator>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -64,6 +65,34 @@ int screenshots(const QStringList &args)
     return rc;
 }
 
+// Ctrl+C, SIGTERM and SIGHUP wait while the hand-over rows exist (from before they are written
+// until the plug-ins have taken them or they are deleted): they then end the program as before,
+// and the next session on the database never finds this one's rows.
+class HeldSignals {
+public:
+    HeldSignals()
+    {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int sig : {SIGINT, SIGTERM, SIGHUP})
+            sigaddset(&set, sig);
+        held_ = ::sigprocmask(SIG_BLOCK, &set, &previous_) == 0;
+    }
+    ~HeldSignals() { release(); }
+    HeldSignals(const HeldSignals &) = delete;
+    HeldSignals &operator=(const HeldSignals &) = delete;
+    void release()
+    {
+        if (held_)
+            ::sigprocmask(SIG_SETMASK, &previous_, nullptr);
+        held_ = false;
+    }
+
+private:
+    sigset_t previous_;
+    bool held_ = false;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -100,17 +129,22 @@ int main(int argc, char **argv)
         QApplication::installTranslator(&hostTexts);
     }
 
+    HeldSignals held;
     const std::unique_ptr<host::HostSession> opened = host::openHostSession(options, error);
-    if (!opened)
+    if (!opened) {
+        held.release();
         return fail(error, !headless);
+    }
     host::HostSession &session = *opened;
     if (shots) {
         // The programs open sessions of their own.
         try {
             session.removeHandOverRows();
         } catch (const std::exception &e) {
+            held.release();
             return fail(ui::PluginApplication::messageOf(e), false);
         }
+        held.release();
         return screenshots(args);
     }
 
@@ -136,14 +170,17 @@ int main(int argc, char **argv)
     if (!host::loadReportPlugins(rows, options.plugins, QCoreApplication::applicationDirPath(), plugins,
                                  loadError)) {
         dropHandOver();
+        held.release();
         return fail(loadError, !options.check);
     }
     try {
         host::syncReportPlugins(plugins, session);
     } catch (const std::exception &e) {
         dropHandOver();
+        held.release();
         return fail(ui::PluginApplication::messageOf(e), !options.check);
     }
+    held.release();
     auto unloadAll = [&] {
         bool ok = true;
         for (auto &p : plugins)

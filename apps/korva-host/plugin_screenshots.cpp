@@ -33,12 +33,15 @@ QStringList lookupDialogs(const QString &dir)
     QStringList written, failed;
     for (const lookup::LookupPicture &p : lookup::screenshotDemo()) {
         const QString path = QDir(dir).filePath(p.name + QStringLiteral(".png"));
-        if (p.image.isNull())
+        if (p.image.isNull()) {
             failed << QStringLiteral("%1: %2").arg(p.name, p.error);
-        else if (!p.image.save(path, "PNG"))
-            failed << QStringLiteral("%1: the picture could not be written").arg(path);
-        else
-            written << path;
+            continue;
+        }
+        try {
+            host::savePicture(p.image, path, written);
+        } catch (const std::exception &e) {
+            failed << QString::fromUtf8(e.what());
+        }
     }
     if (!failed.isEmpty())
         throw std::runtime_error(failed.join(QStringLiteral("; ")).toStdString());

@@ -14,6 +14,7 @@
 #include "ui/application.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -23,8 +24,23 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 
 namespace host {
+
+void savePicture(const QImage &image, const QString &path, QStringList &written)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        throw std::runtime_error(QStringLiteral("a imagem %1 não pôde ser gravada").arg(path).toStdString());
+    // Written beside the name and renamed over it: a link planted in the folder is replaced.
+    const QFileInfo info(path);
+    const QString why = db::writeFileNoFollow(info.absolutePath(), info.fileName(), png);
+    if (!why.isEmpty())
+        throw std::runtime_error(QStringLiteral("a imagem %1 não pôde ser gravada: %2").arg(path, why).toStdString());
+    written << path;
+}
 
 QStringList drawScreenshots(const QString &dir, const std::vector<ScreenshotWindow> &windows,
                             const std::vector<ScreenshotSet> &sets, QStringList &errors)
@@ -55,11 +71,7 @@ QStringList drawScreenshots(const QString &dir, const std::vector<ScreenshotWind
             window->setAttribute(Qt::WA_DontShowOnScreen, false);
             window->show();
             QCoreApplication::processEvents();
-            const QPixmap pm = window->grab();
-            const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
-            if (pm.isNull() || !pm.save(path, "PNG"))
-                throw std::runtime_error("a imagem não pôde ser gravada");
-            written << path;
+            savePicture(window->grab().toImage(), QDir(dir).filePath(name + QStringLiteral(".png")), written);
         } catch (const std::exception &e) {
             errors << QStringLiteral("%1: %2").arg(name, ui::PluginApplication::messageOf(e));
         }

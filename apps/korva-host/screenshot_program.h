@@ -12,6 +12,8 @@
 
 class QWidget;
 
+class QImage;
+
 namespace host {
 
 struct ScreenshotWindow {
@@ -34,5 +36,9 @@ QStringList drawScreenshots(const QString &dir, const std::vector<ScreenshotWind
 // not opened, 2 on a bad option.
 int screenshotProgram(int argc, char **argv, const std::vector<ScreenshotSet> &sets,
                       const std::vector<ScreenshotWindow> &windows = {});
+
+// Writes `image` as PNG into `path`, never through a link planted under its name, and adds the path
+// to `written`; std::runtime_error naming the file when it cannot.
+void savePicture(const QImage &image, const QString &path, QStringList &written);
 
 } // namespace host

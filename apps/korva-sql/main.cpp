@@ -5,6 +5,7 @@
 //
 // Without "SQL", statements are read from standard input (see splitStatements).
 
+#include "common/bounded_read.h"
 #include "common/error.h"
 #include "common/options.h"
 #include "common/program.h"
@@ -84,14 +85,20 @@ QString needs(const QString &option)
     return option + QStringLiteral(" needs a number");
 }
 
+QString repeatedText(const QString &option)
+{
+    return QStringLiteral("option '%1' given more than once").arg(option);
+}
+
 QString rolePasswordSetting()
 {
     const QString file = qEnvironmentVariable("KORVA_ROLE_PASSWORD_FILE");
     if (!file.isEmpty()) {
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly))
-            throw db::DatabaseError(QStringLiteral("Cannot read %1").arg(file));
-        return QString::fromUtf8(f.readAll()).trimmed();
+        korva::ReadFailure failure;
+        const std::optional<QString> password = korva::readSecretLine(file, failure);
+        if (!password)
+            throw db::DatabaseError(QStringLiteral("KORVA_ROLE_PASSWORD_FILE: ") + korva::readFailureText(file, failure, true));
+        return *password;
     }
     return qEnvironmentVariable("KORVA_ROLE_PASSWORD");
 }
@@ -131,6 +138,8 @@ int createDemo(const QStringList &args)
         }
     }
     if (!parsed.ok()) {
+        if (parsed.failure == korva::ParsedOptions::Failure::Repeated)
+            return usage(repeatedText(parsed.argument));
         if (parsed.failure != korva::ParsedOptions::Failure::MissingValue)
             return usage(QStringLiteral("unexpected argument '%1'").arg(parsed.argument));
         return usage(needs(parsed.argument));
@@ -222,7 +231,7 @@ int run(const QStringList &args)
     const korva::ParsedOptions parsed = korva::parseOptions(
         {option("db", "FILE"), option("user", "NAME"), option("param", "NAME=VALUE[:TYPE]"), option("csv"),
          option("explain"), helpOption()},
-        marked, true);
+        marked, true, {.lists = {}, .repeatable = {QStringLiteral("param")}});
     if (parsed.positional.size() > 1)
         return usage(QStringLiteral("only one SQL text may be given"));
     const bool haveSql = !parsed.positional.isEmpty();
@@ -266,6 +275,8 @@ int run(const QStringList &args)
         return usage(needs(parsed.argument));
     case korva::ParsedOptions::Failure::UnexpectedValue:
         return usage(QStringLiteral("option '%1' takes no value").arg(parsed.argument));
+    case korva::ParsedOptions::Failure::Repeated:
+        return usage(repeatedText(parsed.argument));
     }
 
     QStringList statements;

@@ -1,7 +1,8 @@
 // bench_trace: the recall trace on the demo database of 1,000,000 boxes (company 1): a single
-// slaughter lot, that lot's slaughter day and a single production day traced to page 1 (execute()
-// and the first page produced), a whole week of production to PDF (every page), each beside the
-// bare main query
+// slaughter lot with its possible boxes, that lot's slaughter day through the three links, two
+// traceability codes as printed (a plant code of that day, a production-order item's code) and a
+// single production day traced to page 1 (execute() and the first page produced), a week of
+// slaughter days to PDF (every page), each beside the bare main query
 // (composition, the query and every row read) in the same run. Each case runs in a child process of
 // its own, after a warm-up run, so that the file is in the page cache and no case profits from
 // another's SQLite cache. Prints "NAME VALUE UNIT" lines.
@@ -9,7 +10,8 @@
 //   bench_trace [--scale 1000000] [--dir DIR] [--repeat N]
 //
 // DIR holds the demo database as demo-<boxes>.db (built there when missing) and the outputs.
-// Targets: the lot and the days to page 1 under 200 ms, the week under 2 s (the _within_ lines).
+// Targets: the lot, the slaughter day, the codes and the production day to page 1 under 200 ms, the
+// week under 2 s (the _within_ lines).
 #include "../support/bench_util.h"
 #include "db/database.h"
 #include "db/query.h"
@@ -21,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QDate>
 #include <QGuiApplication>
 #include <cmath>
 #include <cstdio>
@@ -39,27 +42,30 @@ void openDb(const QString &file)
     d->open();
 }
 
-// The filter of a case: "lot N", "slaughter D" (one slaughter day), "day D" (one production day),
-// "week D" (the 7 production days up to D).
-void setFilter(trace::TraceFilter &f, const QString &what, double value)
+// The filter of a case: "lot N", "slaughter D" (one slaughter day), "code C" and "opcode C" (a
+// traceability code as printed), "day D" (one production day), "week D" (the 7 slaughter days up to D).
+void setFilter(trace::TraceFilter &f, const QString &what, const QString &text)
 {
     f = {};
     f.empresa = 1;
+    const double value = text.toDouble();
     if (what == QLatin1String("lot"))
         f.lotes = {qint64(value)};
     else if (what == QLatin1String("slaughter"))
         f.abate = {true, value, value};
+    else if (what == QLatin1String("code") || what == QLatin1String("opcode"))
+        f.rastreabilidade = text;
     else if (what == QLatin1String("day"))
         f.producao = {true, value, value};
     else
-        f.producao = {true, value - 6, value};
+        f.abate = {true, value - 6, value};
 }
 
 // One case in this (child) process: prints "key value" lines for the parent.
 //   bare:  composition and the main query alone, every row read
 //   page1: execute() and page 1 produced
 //   pdf:   execute() and every page written to `out`
-int child(const QString &file, const QString &mode, const QString &what, double value, const QString &out)
+int child(const QString &file, const QString &mode, const QString &what, const QString &value, const QString &out)
 {
     openDb(file);
     trace::TraceJob job(kAlias);
@@ -77,8 +83,7 @@ int child(const QString &file, const QString &mode, const QString &what, double 
     const trace::TraceJob::Result &r = job.execute();
     const double executeMs = t.nsecsElapsed() / 1e6;
     if (r.outcome != trace::TraceJob::Outcome::Ready) {
-        std::fprintf(stderr, "bench_trace: %s %s: %s\n", qPrintable(what), qPrintable(QString::number(value, 'f', 0)),
-                     qPrintable(r.message));
+        std::fprintf(stderr, "bench_trace: %s %s: %s\n", qPrintable(what), qPrintable(value), qPrintable(r.message));
         return 1;
     }
     int pages = 0;
@@ -144,7 +149,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 7 && args[1] == QLatin1String("--child"))
-        return child(args[2], args[3], args[4], args[5].toDouble(), args[6]);
+        return child(args[2], args[3], args[4], args[5], args[6]);
 
     if (const auto rc = bench::checkOptions(
             args, {"--scale", "--dir", "--repeat"}, {},
@@ -200,22 +205,42 @@ int main(int argc, char **argv)
     bench::figure(QStringLiteral("trace_%1_lot_number").arg(tag), lot, "lot");
     bench::figure(QStringLiteral("trace_%1_slaughter_day").arg(tag), std::floor(slaughter), "days");
     bench::figure(QStringLiteral("trace_%1_day").arg(tag), day, "days");
+    // Codes as printed: the plant's code of the lot's slaughter day, and the production-order item
+    // code carried by the most boxes of company 1.
+    const QDate sd = QDate(1899, 12, 30).addDays(qint64(std::floor(slaughter)));
+    const QString plantCode = QStringLiteral("1234") + sd.toString(QStringLiteral("ddMMyy")) + QString(4, QChar(0x00D8));
+    QString opCode;
+    {
+        db::Query q(kAlias);
+        q.setSql(QStringLiteral(
+            "select it.rastreabilidade, count(*) n from korva_pcp.item_tabela_pcp it, korva_pcp.tabela_pcp tp,"
+            "       korva_pcp.lote_entrada le"
+            " where tp.id_tabela_pcp = it.id_tabela_pcp and tp.codigo_empresa = 1"
+            "   and le.id_item_tabela_pcp = it.id_item_tabela_pcp and it.rastreabilidade is not null"
+            " group by it.rastreabilidade order by n desc, 1"));
+        q.open();
+        opCode = q.eof() ? QString() : q.field(0).asString();
+    }
+    std::printf("trace_%s_codes %s %s\n", qPrintable(tag), qPrintable(plantCode), qPrintable(opCode));
 
     struct Case {
         const char *what;
-        double value;
+        QString value;
         const char *mode;       // page1 or pdf
         double targetMs;
     };
+    const QString slaughterDay = QString::number(std::floor(slaughter), 'f', 0);
     const Case cases[] = {
-        {"lot", lot, "page1", 200},
-        {"slaughter", std::floor(slaughter), "page1", 200},
-        {"day", day, "page1", 200},
-        {"week", day, "pdf", 2000},
+        {"lot", QString::number(lot, 'f', 0), "page1", 200},
+        {"slaughter", slaughterDay, "page1", 200},
+        {"code", plantCode, "page1", 200},
+        {"opcode", opCode, "page1", 200},
+        {"day", QString::number(day, 'f', 0), "page1", 200},
+        {"week", slaughterDay, "pdf", 2000},
     };
     for (const Case &c : cases) {
         const QString what = QString::fromLatin1(c.what), mode = QString::fromLatin1(c.mode);
-        const QString value = QString::number(c.value, 'f', 0);
+        const QString &value = c.value;
         const QString out = QDir(dir).filePath(QStringLiteral("trace-%1.pdf").arg(what));
         spawn(self, {file, QStringLiteral("bare"), what, value, QString()});   // warm-up: the file into the page cache
         std::vector<double> bare, full, execute;

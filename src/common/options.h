@@ -1,8 +1,11 @@
 #pragma once
 // Command lines read with QCommandLineParser the way every program of the project reads them:
 // before any application object exists (parse(), never process()), "--name VALUE" or
-// "--name=VALUE", a value taken as given even when it starts with '-' ("--nome -platform"), a
-// repeated option kept once per use, "--" ending the options. Long names take two dashes, a name
+// "--name=VALUE", a value taken as given even when it starts with '-' ("--nome -platform"), "--"
+// ending the options. An option with a value given twice is refused naming it, unless the program
+// declares it a list (its values joined by commas into one use: "--lotes 1 --lotes 2" reads as
+// "--lotes 1,2") or repeatable (one use per occurrence: "--plugin A --plugin B"). A switch given
+// twice is the switch. Long names take two dashes, a name
 // of one letter ("-h") one dash; "-name" and "--h" are unknown options, as "-abc" is (no compacted
 // short options). The program words its own messages from the failure.
 
@@ -22,8 +25,14 @@ struct OptionUse {
     QString value;     // empty for an option without a value
 };
 
+// Which options with a value may be given more than once (names without dashes).
+struct RepeatRules {
+    QStringList lists;        // values joined by commas into the first use
+    QStringList repeatable;   // one use per occurrence
+};
+
 struct ParsedOptions {
-    enum class Failure { None, Unknown, MissingValue, UnexpectedValue };
+    enum class Failure { None, Unknown, MissingValue, UnexpectedValue, Repeated };
     Failure failure = Failure::None;
     QString argument;   // the first argument that failed: as typed (Unknown), the option (the others)
     QList<OptionUse> uses;   // on a failure, those before it (their own mistakes come first)
@@ -33,7 +42,7 @@ struct ParsedOptions {
 
 // Without `positional`, an argument that is neither an option nor its value ("--" too) is unknown.
 inline ParsedOptions parseOptions(const QList<QCommandLineOption> &options, const QStringList &args,
-                                  bool positional = false)
+                                  bool positional = false, const RepeatRules &repeats = {})
 {
     ParsedOptions out;
     QHash<QString, qsizetype> byName;
@@ -94,6 +103,26 @@ inline ParsedOptions parseOptions(const QList<QCommandLineOption> &options, cons
         out.uses.append(use);
     }
     out.positional = parser.positionalArguments();
+
+    // Repeated options by the program's rules; the first refused repetition ends the uses.
+    QList<OptionUse> kept;
+    QHash<QString, qsizetype> firstUse;
+    for (const OptionUse &use : std::as_const(out.uses)) {
+        const bool takesValue = !options[byName.value(use.name)].valueName().isEmpty();
+        const auto seen = firstUse.constFind(use.name);
+        if (!takesValue || seen == firstUse.cend() || repeats.repeatable.contains(use.name)) {
+            if (seen == firstUse.cend())
+                firstUse.insert(use.name, kept.size());
+            kept.append(use);
+        } else if (repeats.lists.contains(use.name)) {
+            kept[*seen].value += QLatin1Char(',') + use.value;
+        } else {
+            out.failure = ParsedOptions::Failure::Repeated;
+            out.argument = use.spelled;
+            break;
+        }
+    }
+    out.uses = kept;
     return out;
 }
 
@@ -111,6 +140,8 @@ inline QString optionFailureText(const ParsedOptions &parsed, bool seeHelp = tru
         return QStringLiteral("%1: falta o valor").arg(parsed.argument);
     case ParsedOptions::Failure::UnexpectedValue:
         return QStringLiteral("%1: esta opção não leva valor").arg(parsed.argument);
+    case ParsedOptions::Failure::Repeated:
+        return QStringLiteral("%1: a opção foi dada mais de uma vez (dê um valor só)").arg(parsed.argument);
     }
     return {};
 }

@@ -10,7 +10,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <climits>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -163,7 +167,26 @@ QString AtomicFile::checkTarget(const QString &target)
     return QString();
 }
 
-AtomicFile::AtomicFile(QString target) : target_(std::move(target)) {}
+QString resolveLinks(const QString &path)
+{
+    QString p = path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
+    for (int hops = 0; hops < 40 && !p.isEmpty(); ++hops) {
+        const QByteArray native = QFile::encodeName(p);
+        struct stat st;
+        if (::lstat(native.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            break;
+        char buf[PATH_MAX];
+        const ssize_t n = ::readlink(native.constData(), buf, sizeof buf);
+        if (n <= 0 || size_t(n) >= sizeof buf)
+            break;
+        const QString link = QFile::decodeName(QByteArray(buf, qsizetype(n)));
+        p = QDir::cleanPath(link.startsWith(QLatin1Char('/')) ? link
+                                                              : QFileInfo(p).absolutePath() + QLatin1Char('/') + link);
+    }
+    return p;
+}
+
+AtomicFile::AtomicFile(QString target) : target_(std::move(target)), final_(resolveLinks(target_)) {}
 
 AtomicFile::~AtomicFile()
 {
@@ -178,24 +201,27 @@ bool AtomicFile::open()
     error_ = checkTarget(target_);
     if (!error_.isEmpty())
         return false;
-    const QFileInfo info(target_);
+    const QFileInfo info(final_);
     const QString dir = info.absolutePath();
-    // NewOnly creates the file with the process's default permissions and never opens a file that
-    // exists (another run's temporary file, a link planted under the name).
+    sweepStaleTempFiles();
+    // O_EXCL|O_NOFOLLOW never opens a file that exists (another run's temporary file, a link
+    // planted under the name); the lock tells a running writer's file from one a killed run left.
     for (int attempt = 0; attempt < 16; ++attempt) {
         const QString candidate = QDir(dir).filePath(
             QStringLiteral(".%1.%2.part").arg(info.fileName()).arg(QRandomGenerator::system()->generate64(), 0, 36));
-        QFile f(candidate);
-        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        const int fd = ::open(QFile::encodeName(candidate).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
             registerTempFile(candidate);
-            f.close();
+            ::flock(fd, LOCK_EX | LOCK_NB);
+            lockFd_ = fd;
             temp_ = candidate;
             return true;
         }
         const int e = errno;
-        if (!QFileInfo::exists(candidate)) {   // not a clash of names: the folder refuses
+        if (e != EEXIST) {   // not a clash of names: the folder refuses
             error_ = say("não foi possível gravar na pasta \"%1\": %2", "Cannot write in the folder \"%1\": %2")
-                         .arg(dir, writeFailureReason(e, &f, dir));
+                         .arg(dir, writeFailureReason(e, nullptr, dir));
             return false;
         }
     }
@@ -204,13 +230,44 @@ bool AtomicFile::open()
     return false;
 }
 
+void AtomicFile::sweepStaleTempFiles() const
+{
+    const QFileInfo info(final_);
+    const QByteArray prefix = QFile::encodeName(QLatin1Char('.') + info.fileName() + QLatin1Char('.'));
+    DIR *d = ::opendir(QFile::encodeName(info.absolutePath()).constData());
+    if (!d)
+        return;
+    const int dfd = ::dirfd(d);
+    const time_t now = ::time(nullptr);
+    while (const dirent *e = ::readdir(d)) {
+        const QByteArray name(e->d_name);
+        if (!name.startsWith(prefix) || !name.endsWith(".part"))
+            continue;
+        const QByteArray middle = name.mid(prefix.size(), name.size() - prefix.size() - 5);
+        bool ours = !middle.isEmpty();
+        for (char c : middle)
+            ours = ours && ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'));
+        struct stat st;
+        if (!ours || ::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
+            || st.st_uid != ::geteuid() || now - st.st_mtime < 60)
+            continue;
+        const int fd = ::openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)   // no run holds it: left by one that was killed
+            ::unlinkat(dfd, e->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(d);
+}
+
 bool AtomicFile::commit()
 {
     if (temp_.isEmpty()) {
         error_ = say("\"%1\" não foi gravado", "\"%1\" was not written").arg(target_);
         return false;
     }
-    const QString dir = QFileInfo(target_).absolutePath();
+    const QString dir = QFileInfo(final_).absolutePath();
     auto failed = [&](int e) {
         error_ = say("não foi possível gravar \"%1\": %2", "Cannot write \"%1\": %2")
                      .arg(target_, writeFailureReason(e, nullptr, dir));
@@ -239,12 +296,15 @@ bool AtomicFile::commit()
         return false;
     }
     struct stat st;
-    if (statOf(target_, st))
+    if (statOf(final_, st))
         ::chmod(QFile::encodeName(temp_).constData(), st.st_mode & 07777);
-    if (::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(target_).constData()) != 0)
+    if (::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(final_).constData()) != 0)
         return failed(errno);
     unregisterTempFile(temp_);
     temp_.clear();
+    if (lockFd_ >= 0)
+        ::close(lockFd_);
+    lockFd_ = -1;
     committed_ = true;
     return true;
 }
@@ -256,14 +316,61 @@ void AtomicFile::discard()
         unregisterTempFile(temp_);
     }
     temp_.clear();
+    if (lockFd_ >= 0)
+        ::close(lockFd_);
+    lockFd_ = -1;
+}
+
+QString writeFileNoFollow(const QString &dir, const QString &name, const QByteArray &bytes)
+{
+    const int dfd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0)
+        return writeFailureReason(errno, nullptr, dir);
+    QByteArray temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temp = QFile::encodeName(QStringLiteral(".%1.%2.part").arg(name).arg(QRandomGenerator::system()->generate64(), 0, 36));
+        fd = ::openat(dfd, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        const int e = errno;
+        ::close(dfd);
+        return writeFailureReason(e, nullptr, dir);
+    }
+    const QString path = QDir(dir).filePath(QFile::decodeName(temp));
+    registerTempFile(path);
+    qsizetype done = 0;
+    int e = 0;
+    while (done < bytes.size() && e == 0) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno != EINTR)
+            e = errno;
+        else if (n > 0)
+            done += n;
+    }
+    if (e == 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+        e = errno;
+    if (::close(fd) != 0 && e == 0)
+        e = errno;
+    // renameat replaces the directory entry itself: a link under the name is never followed.
+    if (e == 0 && ::renameat(dfd, temp.constData(), dfd, QFile::encodeName(name).constData()) != 0)
+        e = errno;
+    if (e != 0)
+        ::unlinkat(dfd, temp.constData(), 0);
+    unregisterTempFile(path);
+    ::close(dfd);
+    return e == 0 ? QString() : writeFailureReason(e, nullptr, dir);
 }
 
 namespace {
 
 // Two paths name the same file when they are the same inode (existing files) or, for files still
 // to be written, the same name in the same real folder.
-QString identity(const QString &path)
+QString identity(const QString &given)
 {
+    const QString path = resolveLinks(given);
     struct stat st;
     if (statOf(path, st))
         return QStringLiteral("inode:%1:%2").arg(qulonglong(st.st_dev)).arg(qulonglong(st.st_ino));
@@ -293,6 +400,19 @@ QString conflictingPaths(const QList<NamedPath> &outputs, const QList<NamedPath>
         seen.append({id, &out});
     }
     return QString();
+}
+
+QList<NamedPath> databaseFiles(const QString &option, const QString &database)
+{
+    QList<NamedPath> files;
+    if (database.isEmpty())
+        return files;
+    for (const QString &name : {database, resolveLinks(database)}) {
+        files.append({option, name});
+        for (const char *side : {"-wal", "-shm", "-journal"})
+            files.append({QStringLiteral("%1 (%2)").arg(option, QLatin1String(side)), name + QLatin1String(side)});
+    }
+    return files;
 }
 
 } // namespace db

@@ -12,7 +12,10 @@
 // and by the handler of installTempFileCleanup() when the process is interrupted.
 //
 // A target that exists and is not a regular file (a device, a pipe) is refused, never replaced; so
-// is a write-protected file, as cp refuses it.
+// is a write-protected file, as cp refuses it. A symbolic link is written through: the file it
+// points to is replaced (atomically, beside it), never the link. While it is written the temporary
+// file is locked; open() removes such files of the same target left by a killed run (unlocked,
+// ours, older than a minute).
 
 #include <QList>
 #include <QString>
@@ -32,6 +35,8 @@ public:
     // written (see above) or the folder is not writable.
     bool open();
     const QString &target() const { return target_; }
+    // The file that is replaced: the target with its symbolic links followed.
+    const QString &finalPath() const { return final_; }
     const QString &tempPath() const { return temp_; }
     // Flushes the written file to disk and renames it over the target (the previous file's
     // permissions are kept). False with errorString() when it cannot; the target is then untouched
@@ -45,11 +50,24 @@ public:
     static QString checkTarget(const QString &target);
 
 private:
+    void sweepStaleTempFiles() const;
+
     QString target_;
+    QString final_;
     QString temp_;
     QString error_;
+    int lockFd_ = -1;
     bool committed_ = false;
 };
+
+// `path` with its symbolic links followed (also a dangling last one: the file it would create).
+QString resolveLinks(const QString &path);
+
+// Writes `bytes` as `dir`/`name` without following a link planted under that name: the file is
+// written beside it and renamed over the name (a link there is replaced, the file it points to is
+// untouched). Returns the reason it could not be written, or empty.
+QString writeFileNoFollow(const QString &dir, const QString &name, const QByteArray &bytes);
+
 
 // Messages of the file layer: Portuguese unless a program asks for English (korva-sql,
 // korva-contracts, whose other messages are English).
@@ -76,5 +94,9 @@ struct NamedPath {
     QString path;
 };
 QString conflictingPaths(const QList<NamedPath> &outputs, const QList<NamedPath> &inputs);
+
+// The database file and the files SQLite keeps beside it (-wal, -shm, -journal), under the name
+// given and under the name its links lead to, each labelled for messages ("--db", "--db (-wal)").
+QList<NamedPath> databaseFiles(const QString &option, const QString &database);
 
 } // namespace db

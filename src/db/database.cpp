@@ -1,5 +1,6 @@
 #include "db/database.h"
 #include "db/drivers.h"
+#include "db/read_snapshot.h"
 #include "db/query.h"
 #include "db/session.h"
 
@@ -176,6 +177,22 @@ QString paramOf(const QStringList &params, const QString &name)
         if (lineHasName(line, name, &v))
             return v;
     return QString();
+}
+
+} // namespace db
+
+namespace db {
+
+void beginReadSnapshot(ConnectionHandle connection)
+{
+    if (!sqliteReadSnapshot(connection, true) && !odbcReadSnapshot(connection, true))
+        throw DatabaseError(QStringLiteral("No connection to read a snapshot from"));
+}
+
+void endReadSnapshot(ConnectionHandle connection)
+{
+    if (!sqliteReadSnapshot(connection, false) && !odbcReadSnapshot(connection, false))
+        throw DatabaseError(QStringLiteral("No connection to read a snapshot from"));
 }
 
 } // namespace db

@@ -307,6 +307,24 @@ void writeXlsxFromText(db::Query &q, const QString &path, int numeroTotalColunas
 }
 
 namespace {
+// A number keeps the display's decimals and sign but never a thousands separator: a spreadsheet
+// reads "1731,632" as a number, "1.731,632" as text or as another number.
+QString csvText(const db::Field &f)
+{
+    const db::FieldType t = f.dataType();
+    const bool number = t == db::FieldType::Integer || t == db::FieldType::Float || t == db::FieldType::BCD;
+    if (!number || f.isNull() || f.displayFormat().isEmpty())
+        return f.displayText();
+    QStringList sections = f.displayFormat().split(QLatin1Char(';'));
+    for (QString &section : sections) {   // ',' before the decimal point of a section is grouping
+        const qsizetype dot = section.indexOf(QLatin1Char('.'));
+        QString whole = dot < 0 ? section : section.left(dot);
+        whole.remove(QLatin1Char(','));
+        section = whole + (dot < 0 ? QString() : section.mid(dot));
+    }
+    return db::formatFloat(sections.join(QLatin1Char(';')), f.asFloat());
+}
+
 QString csvField(const QString &s)
 {
     if (!s.contains(QLatin1Char(';')) && !s.contains(QLatin1Char('"')) && !s.contains(QLatin1Char('\n'))
@@ -355,7 +373,7 @@ void writeCsv(db::Query &q, const QString &path, const RowProgress &progress)
     for (; !q.eof(); q.next()) {
         cells.clear();
         for (int c = 0; c < n; ++c)
-            cells << csvField(q.field(c).displayText());
+            cells << csvField(csvText(q.field(c)));
         buffer += cells.join(QLatin1Char(';')).toUtf8();
         buffer += "\r\n";
         write(false);

@@ -261,10 +261,13 @@ bool printReport(Report &report, bool showDialog, QPrinter *given)
     Generator gen(report);
     gen.begin();
     QPainter painter;
-    if (!painter.begin(printer))
+    if (!painter.begin(printer)) {
+        if (printer->printerName().isEmpty() && printer->outputFileName().isEmpty())
+            throw ReportError(QStringLiteral("No printer: none is installed or set as the default printer"));
         throw ReportError(QStringLiteral("Cannot print on \"%1\"").arg(printer->printerName().isEmpty()
                                                                           ? printer->outputFileName()
                                                                           : printer->printerName()));
+    }
     bool first = true;
     while (!gen.done()) {
         const Page page = gen.nextPage();

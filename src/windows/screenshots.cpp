@@ -1,5 +1,6 @@
 #include "windows/screenshots.h"
 
+#include "db/atomic_file.h"
 #include "db/error.h"
 
 #include "windows/export_dialog.h"
@@ -7,6 +8,8 @@
 #include "windows/preview.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QLineEdit>
 
@@ -60,8 +63,16 @@ void settleWindows()
 
 void saveScreenshot(const QImage &image, const QString &path, QStringList &written)
 {
-    if (image.isNull() || !image.save(path, "PNG"))
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
         throw db::DatabaseError(QStringLiteral("Não foi possível gravar a imagem %1").arg(path));
+    // Written beside the name and renamed over it: a link planted in the folder is replaced,
+    // never written through.
+    const QFileInfo info(path);
+    const QString why = db::writeFileNoFollow(info.absolutePath(), info.fileName(), png);
+    if (!why.isEmpty())
+        throw db::DatabaseError(QStringLiteral("Não foi possível gravar a imagem %1: %2").arg(path, why));
     written << path;
 }
 

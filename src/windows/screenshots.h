@@ -24,8 +24,8 @@ QImage grabExportDialog(const QString &examplePath = QStringLiteral("/home/exped
 // Lets a window just shown lay itself out and paint (a few rounds of events).
 void settleWindows();
 
-// Writes `image` as PNG into `path` and adds the path to `written`; db::DatabaseError naming the
-// file when it cannot.
+// Writes `image` as PNG into `path` (never through a link planted under its name) and adds the path
+// to `written`; db::DatabaseError naming the file when it cannot.
 void saveScreenshot(const QImage &image, const QString &path, QStringList &written);
 
 } // namespace output

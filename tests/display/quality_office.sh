@@ -9,7 +9,8 @@
 # filter and Tab through the filters in screen order; a lot with shipped boxes previewed, one of its
 # customers found in the preview, the list exported from the preview to a workbook read back; Esc
 # back to the field that had the focus; a lot with letters (the check message, the focus on the lot
-# field) and an unknown lot (the empty-run message); the shipping report opened beside the trace;
+# field) and an unknown lot (the empty-run message); "Ampliar para o abate de origem" from one of
+# the lot's boxes (the preview, the customer found) and from an unknown box (its message); the shipping report opened beside the trace;
 # F3 on the lot (a choice joins the list) and on the production order (Esc chooses nothing), the
 # focus back on the field each time; Esc on the form leaves it open; minimise and restore keep the
 # focus and the lots; quitting the host with the trace open non-modal. Exit code 0 when every check held and the host
@@ -30,21 +31,30 @@ PY=/usr/bin/python3
 # shellcheck source=lib.sh
 . "$(dirname "$0")/lib.sh"
 begin_day quality_office "Xvfb openbox xdotool xmodmap xprop xdpyinfo $PY" "korva-host korva-sql libkorva_expedicao.so libkorva_rastreio.so"
-# Company 1's slaughter lot with the most shipped boxes, its customers, and one customer it never reached.
-LOT=$(sql "select v.numero_lote from korva_ven.v_lote_abate_romaneio v where v.codigo_empresa = 1
-  group by v.numero_lote order by count(*) desc, v.numero_lote" | head -1)
-[[ "$LOT" =~ ^[0-9]+$ ]] || die "no slaughter lot with shipped boxes in the demo database"
-mapfile -t CUSTOMERS < <(sql "select distinct cli.razao_social from korva_ven.v_lote_abate_romaneio v, korva_fin.cliente cli
-  where v.codigo_cliente = cli.codigo_cliente and v.codigo_empresa = 1 and v.numero_lote = $LOT order by 1")
+# Company 1's slaughter lot with the most delivered boxes the demo user sees (on a manifest, moved
+# out; the demo user sees every region), its customers, one customer it never reached, and one of its boxes.
+DELIVERED="from korva_ven.item_pedido_lote ipl, korva_pcp.lote_entrada le, korva_pcp.quarteio q, korva_pec.registro_abate r,
+  korva_pec.lote_abate la, korva_ven.item_pedido itp, korva_ven.pedido ped, korva_fin.cliente cli
+  where le.id_item_pedido_lote = ipl.id_item_pedido_lote and q.id_lote_entrada = le.id_lote_entrada
+  and r.id_registro_abate = q.id_registro_abate and la.id_lote_abate = r.id_lote_abate
+  and itp.sequencial_item_pedido = ipl.sequencial_item_pedido and ped.sequencial_pedido = itp.sequencial_pedido
+  and cli.codigo_cliente = ped.codigo_cliente and ped.codigo_empresa = 1
+  and ped.sequencial_romaneio is not null and ipl.data_movimentacao is not null
+"
+LOT=$(sql "select la.numero_lote, count(distinct ipl.id_item_pedido_lote) n $DELIVERED
+  group by la.numero_lote order by 2 desc, 1" | head -1 | cut -d, -f1)
+[[ "$LOT" =~ ^[0-9]+$ ]] || die "no slaughter lot with delivered boxes in the demo database"
+mapfile -t CUSTOMERS < <(sql "select distinct cli.razao_social $DELIVERED and la.numero_lote = $LOT order by 1")
 [ ${#CUSTOMERS[@]} -gt 0 ] || die "lot $LOT reached no customer"
-BOXES=$(sql "select count(*) from korva_ven.v_lote_abate_romaneio v where v.codigo_empresa = 1 and v.numero_lote = $LOT")
+BOXES=$(sql "select count(distinct ipl.id_item_pedido_lote) $DELIVERED and la.numero_lote = $LOT")
+BOX=$(sql "select min(ipl.numero_caixa) $DELIVERED and la.numero_lote = $LOT")
 CUSTOMER=${CUSTOMERS[0]}
 OTHER=$(sql "select cli.razao_social from korva_fin.cliente cli where not exists (select 1 from korva_ven.v_lote_abate_romaneio v
   where v.codigo_cliente = cli.codigo_cliente and v.codigo_empresa = 1 and v.numero_lote = $LOT) order by 1" | head -1)
 [ -n "$OTHER" ] || die "every customer received lot $LOT"
 UNKNOWN=$(sql "select max(numero_lote) + 100000 from korva_ven.v_lote_abate_romaneio" | head -1)
 [[ "$UNKNOWN" =~ ^[0-9]+$ ]] || die "no lot numbers in the demo database"
-log "lot $LOT: $BOXES boxes, ${#CUSTOMERS[@]} customers (${CUSTOMERS[*]}); not reached: $OTHER; unknown lot $UNKNOWN"
+log "lot $LOT: $BOXES boxes, ${#CUSTOMERS[@]} customers (${CUSTOMERS[*]}); box $BOX; not reached: $OTHER; unknown lot $UNKNOWN"
 
 step "display"
 start_display
@@ -78,7 +88,7 @@ wait_active $T
 check "modal" p_modal_is $T
 wait_focus $T cbEmpresa
 # The dates are off until their box is ticked: Tab goes from filter to filter as the screen shows them.
-EXPECTED_TABS=(edLotes cbAbate edOrigem cbProducao edRastreabilidade edOrdemProducao edCaixa)
+EXPECTED_TABS=(edLotes cbAbate edOrigem cbProducao edRastreabilidade edOrdemProducao edCaixa edPedido edNota cbPorCaixa B_Ampliar)
 tabs=()
 for _ in "${EXPECTED_TABS[@]}"; do
   key_moves_focus Tab || break
@@ -158,18 +168,19 @@ key Escape
 wait_active $X
 check "the focus stayed in the dialog" until_true "$WAIT_SECONDS" p_focus_in $X
 check "the workbook is written" test -s "$XLSX"
-check "the workbook: lot $LOT's $BOXES boxes, typed, and its customers" "$PY" - "$XLSX" "$LOT" "$BOXES" "${CUSTOMERS[@]}" <<'EOF'
+check "the workbook: lot $LOT's $BOXES delivered boxes by the lot, typed, and its customers" "$PY" - "$XLSX" "$LOT" "$BOXES" "${CUSTOMERS[@]}" <<'EOF'
 import sys, openpyxl
 path, lot, boxes, customers = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4:]
 rows = list(openpyxl.load_workbook(path, read_only=True).worksheets[0].iter_rows(values_only=True))
-head, body = rows[0], [dict(zip(rows[0], r)) for r in rows[1:]]
-print(f"    {len(body)} rows; {head}")
+head, every = rows[0], [dict(zip(rows[0], r)) for r in rows[1:]]
+body = [r for r in every if r["EXPEDIDA"] == 1 and r["TIPO_LIGACAO"] == "Lote"]
+print(f"    {len(every)} rows, {len(body)} delivered by the lot; {head}")
 faults = []
 if not body:
     faults.append("no rows")
 if sorted({r["RAZAO_CLIENTE"] for r in body}) != sorted(customers):
     faults.append(f"customers {sorted({r['RAZAO_CLIENTE'] for r in body})}")
-if {str(r["NUMERO_LOTE"]) for r in body} != {lot}:
+if not all(lot in str(r["NUMERO_LOTE"]).split(", ") for r in body):
     faults.append(f"lots {({r['NUMERO_LOTE'] for r in body})}")
 if not all(isinstance(r[k], (int, float)) for r in body for k in ("CAIXAS", "PESO", "PESO_BRUTO")):
     faults.append("counts and weights are not numbers")
@@ -215,6 +226,40 @@ check "its message" equals "$(value "(QMessageBox)/qt_msgbox_label")" \
 key Return
 wait_active $T
 wait_focus $T edLotes
+check "no preview" equals "$(windows_named $P)" 0
+
+step "one step back: from a box to its slaughter"
+# The lots emptied; the box of the lot in its field; "A&mpliar para o abate de origem".
+key ctrl+a BackSpace
+wait_value $T/edLotes '^$'
+probe; click $T/edCaixa
+wait_focus $T edCaixa
+type_text "$BOX"
+wait_value $T/edCaixa "^$BOX\$"
+key alt+m
+wait_active $P
+wait_value $P/L_Status '^Página 1 de [0-9]+$'
+key ctrl+f
+wait_focus $P E_Localizar
+type_text "$CUSTOMER"
+key Return
+wait_value $P/L_Localizar '^Encontrado na página [0-9]+$'
+key Escape
+wait_focus $P NumEdit1
+key Escape
+wait_active $T
+check "the box stays in its field" p_value_is $T/edCaixa "$BOX"
+
+step "a box that does not exist"
+key ctrl+a
+type_text "NAOEXISTE"
+wait_value $T/edCaixa '^NAOEXISTE$'
+key alt+m
+until_true "$WAIT_SECONDS" p_modal_is "(QMessageBox)" || die "no message for an unknown box"
+check "its message" equals "$(value "(QMessageBox)/qt_msgbox_label")" \
+  "Nenhuma caixa encontrada para Caixa: NAOEXISTE; Ampliado para o abate de origem."
+key Return
+wait_active $T
 check "no preview" equals "$(windows_named $P)" 0
 key alt+s
 wait_active HostWindow

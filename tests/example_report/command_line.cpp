@@ -45,6 +45,15 @@ std::optional<CommandLine> parseCommandLine(const QStringList &arguments, QStrin
     CommandLine cl;
     for (const korva::OptionUse &use : parsed.uses) {
         const QString &name = use.name, &v = use.value;
+        const bool file = name == QLatin1String("db") || name == QLatin1String("pdf") || name == QLatin1String("csv");
+        if (file && v.isEmpty()) {   // never a silent fall-back to the default
+            error = QStringLiteral("%1: o nome do arquivo está vazio").arg(use.spelled);
+            return std::nullopt;
+        }
+        if (name == QLatin1String("user") && v.trimmed().isEmpty()) {
+            error = QStringLiteral("--user: informe o nome do usuário");
+            return std::nullopt;
+        }
         if (name == QLatin1String("help")) {
             cl.help = true;
         } else if (name == QLatin1String("codigo")) {

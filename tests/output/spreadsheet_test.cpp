@@ -143,17 +143,34 @@ TEST_F(Spreadsheet, CellsFromTextWithColumnWidening)
 
 TEST_F(Spreadsheet, CsvQuotesAndDisplayText)
 {
-    const QString path = dir.filePath(QStringLiteral("linhas.csv"));
-    query.open();
-    query.fieldByName(QStringLiteral("PESO")).setDisplayFormat(QStringLiteral("#,0.000;-#,0.000"));
-    output::writeCsv(query, path);
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
-    ASSERT_GE(lines.size(), 3);
-    EXPECT_EQ(lines[0], QStringLiteral("codigo;nome;digitos;peso;quando;vazio;data_texto"));
-    EXPECT_EQ(lines[1], QStringLiteral("1;Picanha Resfriada;0042;12,500;10/07/2026;;01/02/2026"));
-    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("2;\"Contrafilé; \"\"extra\"\"\";7;1.234,125;11/07/2026 12:00")));
+    // Numbers keep the display's decimals but never a thousands separator, in either locale: a
+    // spreadsheet would read "1.234,125" (or "1,234.125") as text or as another number.
+    struct Case {
+        db::FormatSettings settings;
+        const char *weight1, *weight2;
+    };
+    const Case cases[] = {
+        {db::FormatSettings::comma(), "12,500", "1234,125"},
+        {db::FormatSettings::point(), "12.500", "1234.125"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.weight2);
+        db::FormatSettings::Scope scope(c.settings);
+        const QString path = dir.filePath(QStringLiteral("linhas.csv"));
+        query.close();
+        query.open();
+        query.fieldByName(QStringLiteral("PESO")).setDisplayFormat(QStringLiteral("#,0.000;-#,0.000"));
+        output::writeCsv(query, path);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
+        ASSERT_GE(lines.size(), 3);
+        EXPECT_EQ(lines[0], QStringLiteral("codigo;nome;digitos;peso;quando;vazio;data_texto"));
+        EXPECT_EQ(lines[1], QStringLiteral("1;Picanha Resfriada;0042;%1;10/07/2026;;01/02/2026").arg(QLatin1String(c.weight1)));
+        EXPECT_TRUE(lines[2].startsWith(
+            QStringLiteral("2;\"Contrafilé; \"\"extra\"\"\";7;%1;11/07/2026 12:00").arg(QLatin1String(c.weight2))))
+            << lines[2].toStdString();
+    }
 }
 
 TEST_F(Spreadsheet, UnwritablePathIsAClearError)

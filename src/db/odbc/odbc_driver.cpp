@@ -393,9 +393,35 @@ public:
     QString userName() const override { return core_->user; }
     QString driverName() const override { return driverName_; }
 
+    // Serializable isolation: every query of the transaction sees the data as of its start (on
+    // Oracle statement-level read consistency is the default; serializable makes it the
+    // transaction's). Where a driver does not offer it, its default isolation stays.
+    void beginReadSnapshot()
+    {
+        if (snapshot_)
+            return;
+        SQLSetConnectAttr(core_->dbc, SQL_ATTR_TXN_ISOLATION, reinterpret_cast<SQLPOINTER>(SQL_TXN_SERIALIZABLE), 0);
+        if (!ok(SQLSetConnectAttr(core_->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)))
+            throw DatabaseError(diagnostics(SQL_HANDLE_DBC, core_->dbc, core_->secret));
+        snapshot_ = true;
+    }
+
+    void endReadSnapshot()
+    {
+        if (!snapshot_)
+            return;
+        snapshot_ = false;
+        const bool ended = ok(SQLEndTran(SQL_HANDLE_DBC, core_->dbc, SQL_COMMIT));
+        const bool restored =
+            ok(SQLSetConnectAttr(core_->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0));
+        if (!ended || !restored)
+            throw DatabaseError(diagnostics(SQL_HANDLE_DBC, core_->dbc, core_->secret));
+    }
+
 private:
     std::shared_ptr<Core> core_;
     QString driverName_;
+    bool snapshot_ = false;
 };
 
 } // namespace
@@ -452,6 +478,18 @@ std::unique_ptr<Connection> openOdbcConnection(const QStringList &params, const 
             core->user = fromWide(name, qMin<qsizetype>(len / static_cast<SQLSMALLINT>(sizeof(SQLWCHAR)), 255));
     }
     return std::make_unique<OdbcConnection>(std::move(core), driverName);
+}
+
+bool odbcReadSnapshot(Connection *connection, bool begin)
+{
+    auto *c = dynamic_cast<OdbcConnection *>(connection);
+    if (!c)
+        return false;
+    if (begin)
+        c->beginReadSnapshot();
+    else
+        c->endReadSnapshot();
+    return true;
 }
 
 } // namespace db

@@ -1,9 +1,11 @@
 // The embedded driver: a SQLite file, optionally with the installed extension that prepares
 // every connection and translates every SQL text.
+#include "db/atomic_file.h"
 #include "db/drivers.h"
 #include "db/format.h"
 #include "db/sql_params.h"
 #include "db/sqlite_extension.h"
+#include "db/sqlite_files.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -11,6 +13,9 @@
 #include <QHash>
 #include <unordered_map>
 #include <sqlite3.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -71,10 +76,83 @@ DatabaseError sqliteError(sqlite3 *db)
     return DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
+} // namespace
+
+QString sqliteFailureText(sqlite3 *handle, const QString &message)
+{
+    QString msg = message.isEmpty() ? QString::fromUtf8(handle ? sqlite3_errmsg(handle) : "out of memory") : message;
+    const int code = handle ? sqlite3_extended_errcode(handle) & 0xff : SQLITE_NOMEM;
+    const int e = handle ? sqlite3_system_errno(handle) : 0;
+    if ((code == SQLITE_IOERR || code == SQLITE_FULL || code == SQLITE_CANTOPEN) && e != 0)
+        msg += QStringLiteral(" (%1)").arg(writeFailureReason(e));
+    return msg;
+}
+
+void replaceDatabaseFile(const QString &built, const QString &target)
+{
+    const QString final = resolveLinks(target);
+    const QByteArray finalName = QFile::encodeName(final);
+    sqlite3 *old = nullptr;
+    auto release = [&] {
+        if (old) {
+            sqlite3_exec(old, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close_v2(old);
+        }
+        old = nullptr;
+    };
+    struct stat st;
+    if (::stat(finalName.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        if (sqlite3_open_v2(finalName.constData(), &old, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            const QString why = sqliteFailureText(old);
+            release();
+            throw DatabaseError(QStringLiteral("Cannot replace %1: %2").arg(target, why));
+        }
+        sqlite3_extended_result_codes(old, 1);
+        sqlite3_busy_timeout(old, 2000);
+        // Leaving write-ahead logging needs every other connection gone; the exclusive lock keeps
+        // readers and writers of a rollback-journal file out until the new file is in place.
+        int rc = sqlite3_exec(old, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(old, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        if ((rc & 0xff) == SQLITE_NOTADB) {
+            release();
+        } else if (rc != SQLITE_OK) {
+            const bool busy = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+            const QString why = busy ? QStringLiteral("the database is in use (another program has it open); close "
+                                                      "that program and try again")
+                                     : sqliteFailureText(old);
+            release();
+            throw DatabaseError(QStringLiteral("Cannot replace %1: %2").arg(target, why));
+        }
+    }
+    if (::rename(QFile::encodeName(built).constData(), finalName.constData()) != 0) {
+        const int e = errno;
+        release();
+        throw DatabaseError(QStringLiteral("Could not write %1: %2").arg(target, writeFailureReason(e)));
+    }
+    release();
+}
+
+namespace {
+
+// "database is locked" in words, with what to do (empty for another failure).
+QString lockedText(sqlite3 *db, const QString &msg)
+{
+    if ((sqlite3_extended_errcode(db) & 0xff) != SQLITE_BUSY)
+        return QString();
+    const char *file = sqlite3_db_filename(db, "main");
+    return QStringLiteral("%1: another program is writing to the database %2 (or holds it in an unfinished "
+                          "transaction) and did not let go within 5 seconds; try again once it has finished, or "
+                          "close it")
+        .arg(msg, QString::fromUtf8(file ? file : ""));
+}
+
 // SQLite's message for the last failure, as the extension reports it.
 DatabaseError coreError(const Core &core)
 {
-    QString msg = QString::fromUtf8(sqlite3_errmsg(core.db));
+    QString msg = sqliteFailureText(core.db);
+    if (const QString locked = lockedText(core.db, msg); !locked.isEmpty())
+        return DatabaseError(locked);
     if (!core.readOnlyFile.isEmpty() && (sqlite3_extended_errcode(core.db) & 0xff) == SQLITE_READONLY)
         return DatabaseError(QStringLiteral("%1: the database %2 is open read-only (the file, its folder or its file "
                                             "system cannot be written), so nothing can be changed in it")
@@ -159,6 +237,18 @@ void renumberInTextOrder(QString &sql, QStringList &names)
     names = ordered;
 }
 
+// Whether the file's header says write-ahead log (file format versions 2 at offsets 18 and 19).
+bool walHeader(const QByteArray &file)
+{
+    const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    unsigned char header[20] = {};
+    const bool read = ::pread(fd, header, sizeof header, 0) == ssize_t(sizeof header);
+    ::close(fd);
+    return read && std::memcmp(header, "SQLite format 3", 16) == 0 && header[18] == 2 && header[19] == 2;
+}
+
 OpenMode openModeOf(const QString &path)
 {
     OpenMode m;
@@ -171,7 +261,13 @@ OpenMode openModeOf(const QString &path)
         return m;
     struct stat st;
     const bool folderClosed = ::stat(dir.constData(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-    m.immutable = readOnlyFs || (folderClosed && !QFileInfo::exists(path + QStringLiteral("-wal")));
+    // A write-ahead-log database without its -shm file has no connection open. Read normally, it
+    // would get -shm and -wal files created by this reader (its owner could then no longer write
+    // the database), or none where the folder is not ours (and could not be read at all). Read as
+    // immutable instead: no side files, no locks; a writer that starts meanwhile writes to its log,
+    // and the database file changes only at a checkpoint.
+    const bool unopenedWal = walHeader(file) && !QFileInfo::exists(path + QStringLiteral("-shm"));
+    m.immutable = readOnlyFs || (folderClosed && !QFileInfo::exists(path + QStringLiteral("-wal"))) || unopenedWal;
     return m;
 }
 
@@ -472,6 +568,21 @@ public:
         return std::make_unique<SqliteStatement>(core_, sql, build(sql));
     }
 
+    void beginReadSnapshot()
+    {
+        // The snapshot is taken by the first read after BEGIN: read at once, not at the first query.
+        if (sqlite3_get_autocommit(core_->db)
+            && sqlite3_exec(core_->db, "BEGIN DEFERRED; SELECT count(*) FROM sqlite_schema;", nullptr, nullptr, nullptr)
+                   != SQLITE_OK)
+            throw coreError(*core_);
+    }
+
+    void endReadSnapshot()
+    {
+        if (!sqlite3_get_autocommit(core_->db) && sqlite3_exec(core_->db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw coreError(*core_);
+    }
+
     QString userName() const override
     {
         if (core_->ext)
@@ -585,6 +696,8 @@ std::unique_ptr<Connection> openSqliteConnection(const QStringList &params)
         prc = sqlite3_step(probe);
     sqlite3_finalize(probe);
     if (prc != SQLITE_ROW && prc != SQLITE_OK && prc != SQLITE_DONE) {
+        if (const QString locked = lockedText(core->db, QString::fromUtf8(sqlite3_errmsg(core->db))); !locked.isEmpty())
+            throw DatabaseError(locked);
         if (mode.readOnly && !mode.immutable)
             throw DatabaseError(QStringLiteral("%1: %2 (the file or its folder cannot be written, and a database with a "
                                                "write-ahead log is read there only while another program has it open)")
@@ -596,6 +709,18 @@ std::unique_ptr<Connection> openSqliteConnection(const QStringList &params)
     if (core->ext)
         core->ext->onOpen(core->db, params);   // may refuse the connection (core closes the file)
     return std::make_unique<SqliteConnection>(std::move(core));
+}
+
+bool sqliteReadSnapshot(Connection *connection, bool begin)
+{
+    auto *c = dynamic_cast<SqliteConnection *>(connection);
+    if (!c)
+        return false;
+    if (begin)
+        c->beginReadSnapshot();
+    else
+        c->endReadSnapshot();
+    return true;
 }
 
 } // namespace db

@@ -143,6 +143,7 @@ const Builtin kBuiltins[] = {
     {"LPAD", BuiltinKind::Scalar, 2, 3, true, firstAsText, "ora_lpad", FT::String},
     {"RPAD", BuiltinKind::Scalar, 2, 3, true, firstAsText, "ora_rpad", FT::String},
     {"REPLACE", BuiltinKind::Scalar, 2, 3, true, allAsText, "ora_replace", FT::String},
+    {"TRANSLATE", BuiltinKind::Scalar, 3, 3, true, allAsText, "ora_translate", FT::String},
     {"CONCAT", BuiltinKind::Scalar, 2, 2, true, allAsText, "ora_concat", FT::String},
     {"ABS", BuiltinKind::Scalar, 1, 1, true, plain, "abs", FT::Float},
     {"FLOOR", BuiltinKind::Scalar, 1, 1, true, plain, "ora_floor", FT::Float},

@@ -495,6 +495,27 @@ void replaceText(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     resultText(ctx, r.replace(*from, to));
 }
 
+// TRANSLATE(s, from, to): each character of `from` in s becomes the one at its place in `to`, or
+// is dropped when `to` is shorter; NULL when any argument is NULL (Oracle's '' is NULL).
+void translateText(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const auto s = textOf(argv[0]);
+    const auto from = textOf(argv[1]);
+    const auto to = textOf(argv[2]);
+    if (!s || !from || !to || s->isEmpty() || from->isEmpty() || to->isEmpty())
+        return sqlite3_result_null(ctx);
+    QString r;
+    r.reserve(s->size());
+    for (const QChar c : *s) {
+        const qsizetype at = from->indexOf(c);
+        if (at < 0)
+            r += c;
+        else if (at < to->size())
+            r += to->at(at);
+    }
+    resultText(ctx, r);
+}
+
 // ---- arithmetic -----------------------------------------------------------------------------
 
 void divide(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -583,6 +604,7 @@ const Def kFunctions[] = {
     {"ora_upper", 1, 1, caseText<true>},
     {"ora_lower", 1, 1, caseText<false>},
     {"ora_replace", 2, 3, replaceText},
+    {"ora_translate", 3, 3, translateText},
     {"ora_div", 2, 2, divide},
     {"ora_mod", 2, 2, mod},
     {"ora_floor", 1, 1, unaryNumber<0>},

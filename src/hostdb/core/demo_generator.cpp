@@ -2,6 +2,7 @@
 
 #include "db/atomic_file.h"
 #include "db/error.h"
+#include "db/sqlite_files.h"
 #include "db/calendar.h"
 #include "db/value.h"
 #include "hostdb/core/demo_reference.h"
@@ -17,6 +18,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <sys/resource.h>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -37,6 +39,13 @@ struct NullableId {
     qint64 value = 0;
     bool null = true;
     static NullableId of(qint64 v) { return {v, false}; }
+};
+
+// The same for a real number (a date that may be NULL).
+struct NullableReal {
+    double value = 0;
+    bool null = true;
+    static NullableReal of(double v) { return {v, false}; }
 };
 
 class Insert {
@@ -70,6 +79,7 @@ private:
     void bind(int i, std::optional<double> v) { v ? bind(i, *v) : bind(i, Null{}); }
     void bind(int i, std::optional<qint64> v) { v ? bind(i, *v) : bind(i, Null{}); }
     void bind(int i, NullableId v) { v.null ? bind(i, Null{}) : bind(i, v.value); }
+    void bind(int i, NullableReal v) { v.null ? bind(i, Null{}) : bind(i, v.value); }
 
     sqlite3 *db_;
     sqlite3_stmt *st_ = nullptr;
@@ -151,8 +161,20 @@ private:
     int customers_ = 0, agents_ = 0, drivers_ = 0;
     std::map<std::pair<int, qint64>, std::pair<qint64, bool>> slaughterLots_;   // (company, day) -> first record, traced
     std::map<std::pair<int, qint64>, qint64> productionTables_;                 // (company, day) -> first item
+    // A shipped box that came back, waiting for its next order.
+    struct Returned {
+        QByteArray caixa;
+        qint64 product;
+        double peso;
+        std::optional<double> pieces, tara;
+        double prodDay, etiqueta, validade;
+        std::optional<double> abate;
+        bool quartered;
+    };
+    std::optional<Returned> returned_;
     qint64 nextLoteAbate_ = 1, nextRegistro_ = 1, nextTabela_ = 1, nextItemTabela_ = 1;
     static constexpr int kRecordsPerLot = 24;
+    static constexpr qint64 kRegiaoVendasDiretas = 9;
     static constexpr int kItemsPerTable = 3;
 };
 
@@ -177,7 +199,7 @@ void Generator::reference()
         const int rc = sqlite3_step(st);
         sqlite3_finalize(st);
         if (rc != SQLITE_DONE)
-            throw db::DatabaseError(QString::fromUtf8(sqlite3_errmsg(db_)));
+            throw db::DatabaseError(db::sqliteFailureText(db_));
         if (c.filtro)
             prm(c.code, c.filtro, c.exibe);
     }
@@ -194,6 +216,8 @@ void Generator::reference()
     Insert reg(db_, "INSERT INTO korva_fin__regiao_venda VALUES (?1,?2)");
     for (size_t i = 0; i < demo::regions().size(); ++i)
         reg(qint64(i + 1), demo::regions()[i]);
+    // Direct sales: a region no user is granted (only those who see every region see its orders).
+    reg(kRegiaoVendasDiretas, "Vendas Diretas");
 
     static const char *teams[] = {"Varejo Goiás", "Varejo Distrito Federal", "Atacado Centro-Oeste", "Food Service",
                                   "Exportação", "Key Accounts", "Varejo Mato Grosso", "Atacado Nacional",
@@ -434,7 +458,10 @@ DemoStats Generator::run()
                                                     "no mesmo veículo. Contato no recebimento: Sr. ")
                       + QString::fromUtf8(rng_.pick(demo::firstNames())).toUtf8() + ".";
             const int team = c.teams[rng_.next() % c.teams.size()];
-            const int orderRegion = rng_.chance(0.85) ? region : rng_.range(1, 8);
+            // One order in 53 is a direct sale, outside every user's regions.
+            const int orderRegion = pedId % 53 == 11 ? int(kRegiaoVendasDiretas)
+                                    : rng_.chance(0.85)  ? region
+                                                         : rng_.range(1, 8);
             const qint64 agent = 301 + rng_.range(0, agents_ - 1);
             const qint64 customer = 10001 + rng_.range(0, customers_ - 1);
             ped(pedId, c.code, noManifest ? std::optional<qint64>() : romId, emissao,
@@ -453,6 +480,21 @@ DemoStats Generator::run()
                 const auto &p = prods[pi];
                 const qint64 itemId = ++item;
                 itp(itemId, pedId, qint64(pi + 1), double(n));
+                if (returned_ && !noManifest && made < boxes) {
+                    const Returned r = *returned_;
+                    returned_.reset();
+                    const qint64 again = ++made;
+                    ipl(again, itemId, r.product, r.caixa, r.peso, 1.0,
+                        NullableReal::of(std::floor((romDay + 0.9) * 86400.0 + 0.5) / 86400.0), NullableId());
+                    const qint64 leAgain = ++lote;
+                    le(leAgain, NullableId::of(again), r.product, std::optional<qint64>(), "E", r.prodDay, std::optional<double>(),
+                       r.etiqueta, r.validade, r.abate, std::optional<double>(), r.peso, std::optional<double>(), r.tara,
+                       r.pieces);
+                    if (r.quartered) {
+                        bool traced = false;
+                        qua(++quarteio, leAgain, slaughterRecord(c.code, *r.abate, traced), r.product);
+                    }
+                }
                 for (qint64 b = 0; b < n; ++b) {
                     const qint64 boxId = ++made;
                     // With the lot's product shown, some lots hold a product other than the ordered one.
@@ -470,10 +512,12 @@ DemoStats Generator::run()
                         std::snprintf(caixa, sizeof caixa, "%02d%02d%02d%07lld%s", pd.year() % 100, pd.month(),
                                       pd.day(), static_cast<long long>(boxId % 10000000), unit);
                     const double peso = lp.pesoPadrao > 0 ? lp.pesoPadrao : round3(rng_.between(lp.pesoMin, lp.pesoMax));
-                    const double mov = noManifest ? emissao + rng_.between(0.01, 0.3)
-                                                  : romDay + rng_.range(5 * 3600, 22 * 3600) / 86400.0;
+                    // Sold but not shipped: no manifest and no movement out.
+                    const double mov = romDay + rng_.range(5 * 3600, 22 * 3600) / 86400.0;
+                    const NullableReal moved =
+                        noManifest ? NullableReal() : NullableReal::of(std::floor(mov * 86400.0 + 0.5) / 86400.0);
                     const NullableId shelf = rng_.chance(0.4) ? NullableId::of(rng_.range(1, 1000)) : NullableId();
-                    ipl(boxId, itemId, qint64(pi + 1), caixa, peso, 1.0, std::floor(mov * 86400.0 + 0.5) / 86400.0, shelf);
+                    ipl(boxId, itemId, qint64(pi + 1), caixa, peso, 1.0, moved, shelf);
 
                     if (boxId % 150 == 77)
                         continue;   // a box without an entry lot
@@ -504,7 +548,29 @@ DemoStats Generator::run()
                         bool traced = false;
                         const qint64 rec = slaughterRecord(c.code, *abate, traced);
                         qua(++quarteio, leId, rec, qint64(lotPi + 1));
+                        // Pieces of two or three carcasses in one box: of the same lot, or of the
+                        // day before's lot too.
+                        const qint64 k = boxId % 41;
+                        if (k == 5 || k == 18)
+                            qua(++quarteio, leId, slaughterRecord(c.code, *abate, traced), qint64(lotPi + 1));
+                        if (k == 18 || k == 29)
+                            qua(++quarteio, leId, slaughterRecord(c.code, *abate - 1, traced), qint64(lotPi + 1));
                     }
+                    // Now and then a twin box of the same production stays in stock, not sold.
+                    if (boxId % 211 == 100) {
+                        const qint64 stockId = ++lote;
+                        le(stockId, NullableId(), qint64(lotPi + 1), tabItem, "P", prodDay, dataImpressa, etiqueta,
+                           prodDay + lp.validadeDias, abate, ownSif, peso,
+                           lp.pesoPadrao > 0 ? std::optional<double>(lp.pesoPadrao) : std::nullopt, tara, leQtd);
+                        if (quartered) {
+                            bool traced = false;
+                            qua(++quarteio, stockId, slaughterRecord(c.code, *abate, traced), qint64(lotPi + 1));
+                        }
+                    }
+                    // Now and then a shipped box comes back and leaves again on a later order.
+                    if (!noManifest && boxId % 997 == 500)
+                        returned_ = Returned{QByteArray(caixa), qint64(lotPi + 1), peso, leQtd, tara, prodDay, etiqueta,
+                                             prodDay + lp.validadeDias, abate, quartered};
                 }
             }
         }
@@ -543,11 +609,19 @@ QString prepareTarget(const QString &path, bool overwrite)
     const QString why = db::AtomicFile::checkTarget(path);
     if (!why.isEmpty())
         throw db::DatabaseError(QStringLiteral("Cannot write %1: %2").arg(path, why));
-    const QString tmp = path + QStringLiteral(".building");
+    const QString tmp = db::resolveLinks(path) + QStringLiteral(".building");
     QFile::remove(tmp);
     for (const char *suffix : {"", "-wal", "-shm", "-journal"})
         db::registerTempFile(tmp + QLatin1String(suffix));
     return tmp;
+}
+
+// Whether the build file has grown to the process's file-size limit (ulimit -f).
+bool reachedFileSizeLimit(const QString &tmp)
+{
+    struct rlimit lim;
+    return ::getrlimit(RLIMIT_FSIZE, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY
+           && QFileInfo(tmp).size() + 65536 >= qint64(lim.rlim_cur);
 }
 
 // The build file and whatever SQLite left beside it, gone after a failed build.
@@ -568,11 +642,13 @@ void useWriteAheadLog(sqlite3 *db)
 void finish(const QString &tmp, const QString &path)
 {
     const QString why = db::AtomicFile::checkTarget(path);
-    if (!why.isEmpty() || ::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0) {
-        const int e = errno;
+    try {
+        if (!why.isEmpty())
+            throw db::DatabaseError(QStringLiteral("Could not write %1: %2").arg(path, why));
+        db::replaceDatabaseFile(tmp, path);
+    } catch (...) {
         removeBuildFiles(tmp);
-        throw db::DatabaseError(QStringLiteral("Could not write %1: %2")
-                                    .arg(path, why.isEmpty() ? db::writeFailureReason(e) : why));
+        throw;
     }
     for (const char *suffix : {"", "-wal", "-shm", "-journal"})
         db::unregisterTempFile(tmp + QLatin1String(suffix));
@@ -583,7 +659,7 @@ void openForBuild(Handle &h, const QString &tmp)
     if (sqlite3_open_v2(tmp.toUtf8().constData(), &h.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
         != SQLITE_OK)
         throw db::DatabaseError(QStringLiteral("Could not create %1: %2")
-                                    .arg(tmp, QString::fromUtf8(h.db ? sqlite3_errmsg(h.db) : "out of memory")));
+                                    .arg(tmp, db::sqliteFailureText(h.db)));
     exec(h.db, "PRAGMA page_size=8192; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
                " PRAGMA locking_mode=EXCLUSIVE; PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY;");
 }
@@ -621,6 +697,13 @@ DemoStats createDatabase(const QString &path, const DemoOptions &options)
         // assumes a large table and looks them up by key.
         exec(h.db, "DELETE FROM sqlite_stat1 WHERE idx IS NULL");
         useWriteAheadLog(h.db);
+    } catch (const db::DatabaseError &e) {
+        // A write the file-size limit stopped reads "disk I/O error" wherever SQLite met it.
+        const bool atLimit = reachedFileSizeLimit(tmp);
+        removeBuildFiles(tmp);
+        if (atLimit && !e.message().contains(db::writeFailureReason(EFBIG)))
+            throw db::DatabaseError(QStringLiteral("%1 (%2)").arg(e.message(), db::writeFailureReason(EFBIG)));
+        throw;
     } catch (...) {
         removeBuildFiles(tmp);
         throw;

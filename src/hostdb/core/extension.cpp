@@ -2,6 +2,7 @@
 
 #include "db/driver_support.h"
 #include "db/error.h"
+#include "db/sqlite_files.h"
 #include "hostdb/bridge/oracle_translator.h"
 #include "hostdb/core/hostdb.h"
 #include "hostdb/core/schema.h"
@@ -24,9 +25,11 @@ bool userExists(sqlite3 *db, const QString &user)
     }
     const QByteArray u = user.toUtf8();
     sqlite3_bind_text(st, 1, u.constData(), u.size(), SQLITE_STATIC);
-    const bool found = sqlite3_step(st) == SQLITE_ROW;
+    const int rc = sqlite3_step(st);
     sqlite3_finalize(st);
-    return found;
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)   // a damaged file says so, not "logon denied"
+        throw db::DatabaseError(db::sqliteFailureText(db));
+    return rc == SQLITE_ROW;
 }
 
 // Readers must never block a writer (a report reading for minutes while a host writes its hand-over
@@ -49,15 +52,19 @@ void useWriteAheadLog(sqlite3 *db)
 std::optional<double> firstGrantedCompany(sqlite3 *db, const QString &user)
 {
     sqlite3_stmt *st = nullptr;
+    // A damaged file is an error in the database's words, never "no company".
     if (sqlite3_prepare_v2(db, "SELECT MIN(codigo_empresa) FROM korva__usuario_empresa WHERE username = ?1", -1,
                            &st, nullptr) != SQLITE_OK)
-        return std::nullopt;
+        throw db::DatabaseError(db::sqliteFailureText(db));
     const QByteArray u = user.toUtf8();
     sqlite3_bind_text(st, 1, u.constData(), u.size(), SQLITE_STATIC);
     std::optional<double> r;
-    if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL)
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL)
         r = sqlite3_column_double(st, 0);
     sqlite3_finalize(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw db::DatabaseError(db::sqliteFailureText(db));
     return r;
 }
 

@@ -2,6 +2,7 @@
 
 #include "db/driver_support.h"
 #include "db/error.h"
+#include "db/sqlite_files.h"
 
 #include <sqlite3.h>
 
@@ -177,7 +178,13 @@ const char *kIndexes =
     "CREATE INDEX ix_lote_abate_numero ON korva_pec__lote_abate(numero_lote);\n"
     "CREATE INDEX ix_lote_abate_data ON korva_pec__lote_abate(data_abate);\n"
     "CREATE INDEX ix_registro_abate_lote ON korva_pec__registro_abate(id_lote_abate);\n"
-    "CREATE INDEX ix_nota_saida_pedido ON korva_mat__nota_saida(sequencial_pedido);\n";
+    "CREATE INDEX ix_nota_saida_pedido ON korva_mat__nota_saida(sequencial_pedido);\n"
+    // The trace's day links (the entry lot's and the production-order item's slaughter day), a
+    // traceability code as printed (the production-order item's code) and an invoice number.
+    "CREATE INDEX ix_lote_entrada_abate ON korva_pcp__lote_entrada(data_abate);\n"
+    "CREATE INDEX ix_item_tabela_pcp_abate ON korva_pcp__item_tabela_pcp(data_abate);\n"
+    "CREATE INDEX ix_item_tabela_pcp_rastreabilidade ON korva_pcp__item_tabela_pcp(rastreabilidade);\n"
+    "CREATE INDEX ix_nota_saida_numero ON korva_mat__nota_saida(nota_saida);\n";
 
 } // namespace
 
@@ -230,7 +237,7 @@ void exec(sqlite3 *db, const char *sql)
 {
     char *err = nullptr;
     if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
+        const QString msg = db::sqliteFailureText(db, QString::fromUtf8(err ? err : ""));
         sqlite3_free(err);
         throw db::DatabaseError(msg);
     }

@@ -5,6 +5,7 @@
 #include "common/error.h"
 #include "common/program.h"
 #include "db/database.h"
+#include "db/read_snapshot.h"
 #include "hostdb/core/hostdb.h"
 
 #include <QApplication>
@@ -13,6 +14,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <memory>
 #include <cstdio>
 #include <unistd.h>
 
@@ -54,16 +58,35 @@ QString defaultDemoDatabase()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/korva/demo.db");
 }
 
-int checkOutputs(const QString &program, const QList<db::NamedPath> &outputs, const QString &database)
+namespace {
+
+bool toStandardOutput(const ProgramOutput &o)
 {
-    const QString clash = db::conflictingPaths(outputs, {{QStringLiteral("--db"), database}});
+    return o.path == QLatin1String("-") && o.format != output::ExportFormat::Printer;
+}
+
+} // namespace
+
+int checkOutputs(const QString &program, const QList<ProgramOutput> &outputs, const QString &database)
+{
+    QList<db::NamedPath> files;
+    for (const ProgramOutput &o : outputs) {
+        const QString option = QString::fromLatin1(o.option);
+        if (o.path.isEmpty() || o.format == output::ExportFormat::Printer)
+            continue;
+        if (!toStandardOutput(o)) {
+            files.append({option, o.path});
+        } else if (o.format != output::ExportFormat::Csv) {
+            printError(QStringLiteral("%1: %2: \"-\" (a saída padrão) vale só para o CSV").arg(program, option));
+            return 2;
+        }
+    }
+    const QString clash = db::conflictingPaths(files, db::databaseFiles(QStringLiteral("--db"), database));
     if (!clash.isEmpty()) {
         printError(program + QStringLiteral(": ") + clash);
         return 2;
     }
-    for (const db::NamedPath &o : outputs) {
-        if (o.path.isEmpty())
-            continue;
+    for (const db::NamedPath &o : files) {
         const QString why = db::AtomicFile::checkTarget(o.path);
         if (!why.isEmpty()) {
             printError(QStringLiteral("%1: %2: não foi possível gravar %3: %4").arg(program, o.option, o.path, why));
@@ -93,8 +116,32 @@ int openHostDatabase(db::Database &database, const QString &file, const QString 
     database.setDriverName(QStringLiteral("SQLITE"));
     database.setParams({QStringLiteral("SERVER NAME=") + path, QStringLiteral("USER NAME=") + user});
     database.open();
+    db::beginReadSnapshot(database.handle());
     return 0;
 }
+
+namespace {
+
+// A textual output for standard output is written whole to a private file first, then copied:
+// a run that fails midway prints nothing.
+void copyToStandardOutput(const QString &file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        throw korva::Error(QStringLiteral("não foi possível ler %1: %2").arg(file, in.errorString()));
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 16);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+            throw korva::Error(QStringLiteral("não foi possível ler %1: %2").arg(file, in.errorString()));
+        if (std::fwrite(chunk.constData(), 1, size_t(chunk.size()), stdout) != size_t(chunk.size()))
+            throw korva::Error(QStringLiteral("não foi possível escrever na saída padrão: %1")
+                                   .arg(db::writeFailureReason(errno)));
+    }
+    if (std::fflush(stdout) != 0)
+        throw korva::Error(QStringLiteral("não foi possível escrever na saída padrão: %1").arg(db::writeFailureReason(errno)));
+}
+
+} // namespace
 
 void writeOutputs(ReportJob &job, const QList<ProgramOutput> &outputs, TerminalProgress &progress)
 {
@@ -102,14 +149,24 @@ void writeOutputs(ReportJob &job, const QList<ProgramOutput> &outputs, TerminalP
         if (o.path.isEmpty())
             continue;
         output::ExportTarget target;
-        if (o.format != output::ExportFormat::Printer)
+        std::unique_ptr<QTemporaryDir> privateDir;
+        if (toStandardOutput(o)) {
+            privateDir = std::make_unique<QTemporaryDir>();   // 0700
+            if (!privateDir->isValid())
+                throw korva::Error(QStringLiteral("não foi possível criar uma pasta temporária: %1").arg(privateDir->errorString()));
+            target.path = privateDir->filePath(QStringLiteral("saida"));
+        } else if (o.format != output::ExportFormat::Printer) {
             target.path = o.path;
+        }
         const QString what = QString::fromUtf8(o.progressName);
         target.progress = [&](qint64 n) { progress.step(what, n); };
         job.exportTo(o.format, target);
         progress.done();
+        if (toStandardOutput(o))
+            copyToStandardOutput(target.path);
         const QString done = QString::fromUtf8(o.doneMessage);
-        printError(done.contains(QLatin1String("%1")) ? done.arg(o.path) : done);
+        printError(done.contains(QLatin1String("%1")) ? done.arg(toStandardOutput(o) ? QStringLiteral("saída padrão") : o.path)
+                                                      : done);
     }
 }
 

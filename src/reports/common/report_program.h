@@ -36,23 +36,30 @@ private:
 // The demo database without --db: $KORVA_DEMO_DB, else korva/demo.db in the user's data folder.
 QString defaultDemoDatabase();
 
-// The outputs are checked before anything runs: none is the database or another output (under any
-// name), none is a device or a write-protected file. Prints the message (prefixed with `program`)
-// and returns the exit code: 0 all fine, 2 a clash between options, 3 an output that cannot be written.
-int checkOutputs(const QString &program, const QList<db::NamedPath> &outputs, const QString &database);
-
-// Opens `database` on `file` as `user`; an empty `file` is the demo database, built when missing.
-// Returns 0, or 2 after printing the message when the file named by --db does not exist.
-int openHostDatabase(db::Database &database, const QString &file, const QString &user);
-
-// One output of a program: its format, its file (for the printer any text but empty), the progress
-// name ("relatório", "planilha", "CSV") and the message once written ("%1": the file).
+// One output of a program: its option, its format, its file (for the printer any text but empty;
+// "-" standard output, for the one textual output), the progress name ("relatório", "planilha",
+// "CSV") and the message once written ("%1": the file).
 struct ProgramOutput {
+    const char *option;
     output::ExportFormat format;
     QString path;
     const char *progressName;
     const char *doneMessage;
 };
+
+// The outputs are checked before anything runs: none is the database, one of its -wal, -shm or
+// -journal files or another output (under any name, links followed), none is a device, a pipe, a
+// terminal or a write-protected file; "-" is standard output, for a textual output only. Prints
+// the message (prefixed with `program`) and returns the exit code: 0 all fine, 2 a clash between
+// options, 3 an output that cannot be written.
+int checkOutputs(const QString &program, const QList<ProgramOutput> &outputs, const QString &database);
+
+// Opens `database` on `file` as `user`; an empty `file` is the demo database, built when missing.
+// Every query of the run then reads one snapshot of the database (a read transaction held until
+// the database closes), so that all outputs, totals and pages of a run show the same data while
+// other programs write. Returns 0, or 2 after printing the message when the file named by --db
+// does not exist.
+int openHostDatabase(db::Database &database, const QString &file, const QString &user);
 
 // Writes each output that has a path, in order, through the job; progress on the terminal, the
 // messages on standard error. Throws what the exporters throw.

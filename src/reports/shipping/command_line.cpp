@@ -70,7 +70,8 @@ QString commandLineUsage()
 
 std::optional<CommandLine> parseCommandLine(const QStringList &args, QString &error)
 {
-    const korva::ParsedOptions parsed = korva::parseOptions(commandLineOptions(), args);
+    const korva::ParsedOptions parsed =
+        korva::parseOptions(commandLineOptions(), args, false, {.lists = {QStringLiteral("linhas")}, .repeatable = {}});
     CommandLine cl;
     FilterState &s = cl.state;
     s.romaneio.ticked = false;   // the command line ticks only what it is given
@@ -117,6 +118,10 @@ std::optional<CommandLine> parseCommandLine(const QStringList &args, QString &er
         } else if (name == QLatin1String("nome")) {
             s.nomeRelatorio = v;
             cl.nomeGiven = true;
+            if (v.trimmed().isEmpty()) {
+                error = QStringLiteral("--nome: informe um valor");
+                ok = false;
+            }
         } else if (name == QLatin1String("user")) {
             cl.user = v;
             if (v.trimmed().isEmpty()) {

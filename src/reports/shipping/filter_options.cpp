@@ -107,6 +107,10 @@ bool applyFilterOption(const FilterOption &option, const QString &spelled, const
         return true;
     }
     case OptionValue::Text:
+        if (value.trimmed().isEmpty()) {   // an empty text would filter nothing, silently
+            error = QStringLiteral("%1: informe um valor").arg(spelled);
+            return false;
+        }
         s.*option.text = {true, value};
         return true;
     case OptionValue::DateRange:

@@ -18,20 +18,23 @@ using reports::writeOutputs;
 
 namespace {
 
-// The outputs are checked before anything runs (reports::checkOutputs).
-int checkOutputs(const CommandLine &cl, const QString &database)
+QList<reports::ProgramOutput> outputsOf(const CommandLine &cl)
 {
-    return reports::checkOutputs(QStringLiteral("expedicao-report"),
-                                 {{QStringLiteral("--pdf"), cl.pdf},
-                                  {QStringLiteral("--xlsx"), cl.xlsx},
-                                  {QStringLiteral("--xlsx-texto"), cl.xlsxTexto},
-                                  {QStringLiteral("--csv"), cl.csv}},
-                                 database);
+    return {
+        {"--pdf", output::ExportFormat::Pdf, cl.pdf, "relatório", "PDF gravado: %1"},
+        {"--print", output::ExportFormat::Printer, cl.print ? QStringLiteral("-") : QString(), "relatório",
+         "relatório enviado à impressora"},
+        {"--xlsx", output::ExportFormat::XlsxTyped, cl.xlsx, "planilha", "planilha gravada: %1"},
+        {"--xlsx-texto", output::ExportFormat::XlsxFromText, cl.xlsxTexto, "planilha", "planilha gravada: %1"},
+        {"--csv", output::ExportFormat::Csv, cl.csv, "CSV", "CSV gravado: %1"},
+    };
 }
 
 int run(const CommandLine &cl)
 {
-    if (const int rc = checkOutputs(cl, cl.db.isEmpty() ? reports::defaultDemoDatabase() : cl.db))
+    // The outputs are checked before anything runs.
+    if (const int rc = reports::checkOutputs(QStringLiteral("expedicao-report"), outputsOf(cl),
+                                             cl.db.isEmpty() ? reports::defaultDemoDatabase() : cl.db))
         return rc;
     db::Database database(data::hostAlias());
     if (const int rc = reports::openHostDatabase(database, cl.db, cl.user))
@@ -60,14 +63,7 @@ int run(const CommandLine &cl)
     }
 
     // Each output reads the main query from its start, every one showing the same rows alike.
-    writeOutputs(job, {
-        {output::ExportFormat::Pdf, cl.pdf, "relatório", "PDF gravado: %1"},
-        {output::ExportFormat::Printer, cl.print ? QStringLiteral("-") : QString(), "relatório",
-         "relatório enviado à impressora"},
-        {output::ExportFormat::XlsxTyped, cl.xlsx, "planilha", "planilha gravada: %1"},
-        {output::ExportFormat::XlsxFromText, cl.xlsxTexto, "planilha", "planilha gravada: %1"},
-        {output::ExportFormat::Csv, cl.csv, "CSV", "CSV gravado: %1"},
-    }, progress);
+    writeOutputs(job, outputsOf(cl), progress);
     return 0;
 }
 

@@ -40,7 +40,8 @@ QString commandLineUsage()
         "                       [--xlsx ARQ] [--csv ARQ]\n"
         "\n"
         "Rastreio de Lote: os clientes que receberam caixas dos lotes de abate, da origem, dos dias,\n"
-        "do código de rastreabilidade, da ordem de produção ou da caixa pedidos.\n"
+        "do código de rastreabilidade, da ordem de produção, da caixa, do pedido ou da nota pedidos,\n"
+        "por ligação (lote pelo quarteio; data de abate do lote de entrada; ordem de produção).\n"
         "\n"
         "Filtros (ao menos um além da empresa):\n");
     for (const trace::TraceFilterRow &row : trace::traceFilterRows())
@@ -58,14 +59,16 @@ std::optional<CommandLine> parseCommandLine(const QStringList &args, QString &er
 {
     QList<QCommandLineOption> options;
     for (const trace::TraceFilterRow &row : trace::traceFilterRows())
-        options << QCommandLineOption(QString::fromLatin1(row.option), QString::fromUtf8(row.help),
-                                      QString::fromUtf8(row.valueName));
+        options << (row.valueName ? QCommandLineOption(QString::fromLatin1(row.option), QString::fromUtf8(row.help),
+                                                       QString::fromUtf8(row.valueName))
+                                  : QCommandLineOption(QString::fromLatin1(row.option), QString::fromUtf8(row.help)));
     for (const PlainOption &o : kPlainOptions) {
         const QString name = QString::fromLatin1(o.name);
         options << (o.valueName ? QCommandLineOption(name, QString::fromUtf8(o.help), QString::fromUtf8(o.valueName))
                                 : QCommandLineOption(QStringList{QStringLiteral("h"), name}, QString::fromUtf8(o.help)));
     }
-    const korva::ParsedOptions parsed = korva::parseOptions(options, args);
+    const korva::ParsedOptions parsed =
+        korva::parseOptions(options, args, false, {.lists = {QStringLiteral("lotes")}, .repeatable = {}});
 
     CommandLine cl;
     // Every value through its row's parser or its own check, in command-line order; the mistakes in

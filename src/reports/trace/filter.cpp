@@ -10,6 +10,8 @@ namespace trace {
 
 namespace {
 
+using reports::parseCode;
+
 QString rangeText(const DateRange &r)
 {
     const QString a = dateText(r.ini), b = dateText(r.fim);
@@ -31,8 +33,22 @@ std::optional<CheckFailure> reversed(const DateRange &r, const char *filter, con
 
 bool anyFilter(const TraceFilter &f)
 {
-    return !f.lotes.isEmpty() || f.abate.ticked || !f.origem.trimmed().isEmpty() || f.producao.ticked
-        || !f.rastreabilidade.trimmed().isEmpty() || f.ordemProducao != 0 || !f.caixa.trimmed().isEmpty();
+    return filtersOnSlaughter(f) || filtersOnBox(f);
+}
+
+std::optional<QString> parseNumber(qint64 &field, const QString &v, const char *option, const char *what)
+{
+    const std::optional<qint64> n = parseCode(v);
+    if (!n || *n == 0)
+        return QStringLiteral("--%1: \"%2\" não é um número de %3").arg(QString::fromLatin1(option), v, QString::fromUtf8(what));
+    field = *n;
+    return std::nullopt;
+}
+
+std::optional<QString> setSwitch(bool &field)
+{
+    field = true;
+    return std::nullopt;
 }
 
 // "dd/mm/yyyy" or a period "dd/mm/yyyy..dd/mm/yyyy" (as expedicao-report writes it; also with a
@@ -55,8 +71,6 @@ std::optional<QString> parseRange(DateRange &r, const QString &value, const char
     return std::nullopt;
 }
 
-using reports::parseCode;
-
 std::optional<QString> requireText(QString &field, const QString &value, const char *option)
 {
     if (value.trimmed().isEmpty())
@@ -66,6 +80,26 @@ std::optional<QString> requireText(QString &field, const QString &value, const c
 }
 
 } // namespace
+
+bool filtersOnSlaughter(const TraceFilter &f)
+{
+    return !f.lotes.isEmpty() || f.abate.ticked || !f.origem.trimmed().isEmpty() || !f.diasAbate.isEmpty();
+}
+
+bool filtersOnBox(const TraceFilter &f)
+{
+    return f.producao.ticked || !f.rastreabilidade.trimmed().isEmpty() || f.ordemProducao != 0
+        || !f.caixa.trimmed().isEmpty() || f.pedido != 0 || f.nota != 0;
+}
+
+QString foldedText(const QString &text)
+{
+    QString out;
+    for (const QChar c : text.normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing)
+            out += c;
+    return out.toUpper();
+}
 
 QString dateText(double day)
 {
@@ -97,7 +131,7 @@ std::optional<CheckFailure> checkFilter(const TraceFilter &f)
         return CheckFailure{codeInvalid("Empresa"), QStringLiteral("cbEmpresa")};
     if (!anyFilter(f))
         return CheckFailure{QStringLiteral("Informe ao menos um filtro além da empresa: lote, data de abate, origem, "
-                                           "data de produção, rastreabilidade, ordem de produção ou caixa."),
+                                           "data de produção, rastreabilidade, ordem de produção, caixa, pedido ou nota fiscal."),
                             QStringLiteral("edLotes")};
     for (qint64 lote : f.lotes)
         if (lote <= 0 || lote > kMaxCode)
@@ -108,6 +142,18 @@ std::optional<CheckFailure> checkFilter(const TraceFilter &f)
         return r;
     if (f.ordemProducao < 0 || f.ordemProducao > kMaxCode)
         return CheckFailure{codeInvalid("Ordem de produção"), QStringLiteral("edOrdemProducao")};
+    if (f.pedido < 0 || f.pedido > kMaxCode)
+        return CheckFailure{codeInvalid("Pedido"), QStringLiteral("edPedido")};
+    if (f.nota < 0 || f.nota > kMaxCode)
+        return CheckFailure{codeInvalid("Nota fiscal"), QStringLiteral("edNota")};
+    // One or two letters match half the farms: the recall would list everything.
+    if (!f.origem.trimmed().isEmpty() && foldedText(f.origem.trimmed()).size() < kMinOrigem)
+        return CheckFailure{QStringLiteral("Origem: informe ao menos %1 letras do nome da fazenda!!!").arg(kMinOrigem),
+                            QStringLiteral("edOrigem")};
+    if (f.ampliar && !filtersOnBox(f))
+        return CheckFailure{QStringLiteral("Ampliar para o abate de origem: informe a caixa, o código de rastreabilidade, "
+                                           "o pedido, a nota fiscal, a ordem de produção ou a data de produção de onde partir!!!"),
+                            QStringLiteral("edCaixa")};
     return std::nullopt;
 }
 
@@ -134,6 +180,18 @@ QStringList describeFilter(const TraceFilter &f)
         out << QStringLiteral("Ordem de produção: %1").arg(f.ordemProducao);
     if (!f.caixa.trimmed().isEmpty())
         out << QStringLiteral("Caixa: ") + f.caixa.trimmed();
+    if (f.pedido != 0)
+        out << QStringLiteral("Pedido: %1").arg(f.pedido);
+    if (f.nota != 0)
+        out << QStringLiteral("Nota fiscal: %1").arg(f.nota);
+    if (!f.diasAbate.isEmpty()) {
+        QStringList d;
+        for (double day : f.diasAbate)
+            d << dateText(day);
+        out << QStringLiteral("Dias de abate: ") + d.join(QStringLiteral(", "));
+    }
+    if (f.ampliar)
+        out << QStringLiteral("Ampliado para o abate de origem");
     return out;
 }
 
@@ -174,6 +232,15 @@ const std::vector<TraceFilterRow> &traceFilterRows()
          }},
         {"edCaixa", "caixa", "número", "número da caixa",
          [](TraceFilter &f, const QString &v) { return requireText(f.caixa, v, "caixa"); }},
+        {"edPedido", "pedido", "número", "pedido de venda",
+         [](TraceFilter &f, const QString &v) { return parseNumber(f.pedido, v, "pedido", "pedido"); }},
+        {"edNota", "nota", "número", "nota fiscal de saída",
+         [](TraceFilter &f, const QString &v) { return parseNumber(f.nota, v, "nota", "nota fiscal"); }},
+        {"B_Ampliar", "ampliar", nullptr,
+         "parte da caixa, do código, do pedido ou da nota: acha os lotes e dias de abate e rastreia todos os clientes",
+         [](TraceFilter &f, const QString &) { return setSwitch(f.ampliar); }},
+        {"cbPorCaixa", "por-caixa", nullptr, "uma linha por caixa (número, código, produto, peso, cliente, pedido...)",
+         [](TraceFilter &f, const QString &) { return setSwitch(f.porCaixa); }},
     };
     return rows;
 }

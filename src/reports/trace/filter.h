@@ -30,7 +30,23 @@ struct TraceFilter {
     QString rastreabilidade;       // traceability code as printed
     qint64 ordemProducao = 0;      // production order (0: none)
     QString caixa;                 // box number
+    qint64 pedido = 0;             // sales order (0: none)
+    qint64 nota = 0;               // invoice number (0: none)
+    // One step back: the lots and slaughter days of the boxes the filters find, traced forward.
+    bool ampliar = false;
+    // One row per box instead of one per customer, order, product, code and lot.
+    bool porCaixa = false;
+    // Slaughter days (days since 1899-12-30) traced besides the lots' own, set by the widening.
+    QList<double> diasAbate;
 };
+
+// Whether the filter names the slaughter side (lots, slaughter days, origin): boxes are then found
+// through the three links; otherwise the box-side filters name the boxes themselves.
+bool filtersOnSlaughter(const TraceFilter &f);
+// Whether a box-side filter (production day, code, production order, box, order, invoice) is set.
+bool filtersOnBox(const TraceFilter &f);
+// The origin as compared: capitals without accents ("Santa Fé" -> "SANTA FE").
+QString foldedText(const QString &text);
 
 // A refused run: the message and the object name of the control the form focuses.
 using reports::CheckFailure;
@@ -42,7 +58,7 @@ std::optional<CheckFailure> checkFilter(const TraceFilter &f);
 QStringList describeFilter(const TraceFilter &f);
 
 // One row per filter: the form's control object name, the command-line option name, its value
-// name and help line, and how a command-line value is parsed into the filter (a message naming
+// name (nullptr: a switch, parsed with an empty value) and help line, and how a command-line value is parsed into the filter (a message naming
 // the option on a bad value). The command line's options and --help are generated from it.
 struct TraceFilterRow {
     const char *controlName;
@@ -55,6 +71,8 @@ const std::vector<TraceFilterRow> &traceFilterRows();
 
 // Codes (lots, production order) are whole numbers of up to twelve digits (the skeleton's range).
 using reports::kMaxCode;
+// The shortest origin text searched.
+inline constexpr int kMinOrigem = 3;
 
 // Lot numbers as the form's edLotes holds them ("12, 15 20", commas or blanks between them): nullopt
 // on anything else (letters, signs, a number of more than fifteen digits; checkFilter refuses those

@@ -7,6 +7,10 @@
 #include "report/layout.h"
 #include "report/model.h"
 
+#include <algorithm>
+#include <cmath>
+#include <set>
+
 namespace trace {
 
 namespace {
@@ -21,6 +25,13 @@ QString kilos(double v)
 QString count(double v)
 {
     return db::formatFloat(QStringLiteral("#,0"), v);
+}
+
+QString figuresText(const TraceJob::Figures &f)
+{
+    return QStringLiteral("%1, %2, %3")
+        .arg(TraceJob::counted(f.customers, QStringLiteral("cliente"), QStringLiteral("clientes")),
+             TraceJob::counted(f.boxes, QStringLiteral("caixa"), QStringLiteral("caixas")), kilos(f.net));
 }
 
 } // namespace
@@ -44,11 +55,80 @@ qint64 TraceJob::runCompany() const
     return data::EmpresaAtual().toInt();
 }
 
+QString TraceJob::counted(qint64 n, const QString &one, const QString &many)
+{
+    return count(double(n)) + QLatin1Char(' ') + (n == 1 ? one : many);
+}
+
+QStringList TraceJob::summaryLines(const Totals &t)
+{
+    QStringList out;
+    QStringList links;
+    for (int k = 0; k < 4; ++k)
+        if (t.byLink[k].boxes > 0)
+            links << QStringLiteral("%1: %2").arg(linkName(Link(k + 1)), figuresText(t.byLink[k]));
+    if (!links.isEmpty())
+        out << QStringLiteral("Por ligação (Lote: certa; Data de abate e Ordem de produção: mesmo dia de abate, possível): ")
+                   + links.join(QStringLiteral("; "));
+    if (t.naoExpedidas.boxes > 0)
+        out << QStringLiteral("Ainda não expedido: %1 (listadas à parte, ao fim, com o pedido): bloqueie-as")
+                   .arg(figuresText(t.naoExpedidas));
+    if (t.ocultas.boxes > 0)
+        out << QStringLiteral("Fora do seu acesso: %1 (sem nomes); a lista está incompleta: peça o rastreio a quem vê "
+                              "todas as regiões e equipes de venda")
+                   .arg(figuresText(t.ocultas));
+    return out;
+}
+
 void TraceJob::compose(qint64 empresa)
 {
     const AccessMode mode = accessModeOf(reports::filtroDigitacaoPedido(empresa, alias_));
-    composed_ = composeTrace(filter_, empresa, mode);
-    totalsComposed_ = composeTotals(filter_, empresa, mode);
+    QList<SlaughterDay> lotDays;
+    if (!traced_.lotes.isEmpty() || !traced_.origem.trimmed().isEmpty()) {
+        db::Query q(alias_);
+        reports::bindComposed(q, composeLotDays(traced_, empresa));
+        for (q.open(); !q.eof(); q.next()) {
+            const db::Field &sif = q.fieldByName(QStringLiteral("SIF"));
+            lotDays << SlaughterDay{q.fieldByName(QStringLiteral("DIA")).asDateTime(),
+                                    sif.isNull() ? std::nullopt : std::optional<double>(sif.asFloat()),
+                                    q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asInteger()};
+        }
+    }
+    composed_ = composeTrace(traced_, empresa, mode, lotDays);
+    totalsComposed_ = composeTotals(traced_, empresa, mode, lotDays);
+}
+
+std::optional<QString> TraceJob::widen(qint64 empresa)
+{
+    traced_ = filter_;
+    if (!filter_.ampliar)
+        return std::nullopt;
+    db::Query q(alias_);
+    reports::bindComposed(q, composeOrigins(filter_, empresa));
+    bool anyBox = false;
+    TraceFilter w;
+    w.empresa = filter_.empresa;
+    w.porCaixa = filter_.porCaixa;
+    w.ampliar = true;
+    for (q.open(); !q.eof(); q.next()) {
+        anyBox = true;
+        const db::Field &lote = q.fieldByName(QStringLiteral("NUMERO_LOTE"));
+        if (!lote.isNull() && !w.lotes.contains(lote.asInteger()))
+            w.lotes << lote.asInteger();
+        const db::Field &dia = q.fieldByName(QStringLiteral("DATA_ABATE"));
+        if (!dia.isNull() && !w.diasAbate.contains(dia.asDateTime()))
+            w.diasAbate << dia.asDateTime();
+    }
+    const QString from = describeFilter(filter_).join(QStringLiteral("; "));
+    if (!anyBox)
+        return QStringLiteral("Nenhuma caixa encontrada para %1.").arg(from);
+    if (w.lotes.isEmpty() && w.diasAbate.isEmpty())
+        return QStringLiteral("Sem ligação com nenhum abate (sem quarteio, sem data de abate no lote de entrada nem na "
+                              "ordem de produção): nada a ampliar para %1.").arg(from);
+    std::sort(w.lotes.begin(), w.lotes.end());
+    std::sort(w.diasAbate.begin(), w.diasAbate.end());
+    traced_ = w;
+    return std::nullopt;
 }
 
 const TraceJob::Result &TraceJob::execute()
@@ -74,12 +154,22 @@ const TraceJob::Result &TraceJob::execute()
         return refuse({QStringLiteral("Empresa: a empresa %1 não está liberada para o usuário!!!").arg(empresa),
                        QStringLiteral("cbEmpresa")});
 
+    if (const std::optional<QString> nothing = widen(empresa)) {
+        result_.outcome = Outcome::Empty;
+        result_.message = *nothing;
+        return result_;
+    }
     compose(empresa);
     searched_ = describeFilter(filter_);
+    if (filter_.ampliar)
+        searched_ << QStringLiteral("Ampliado para: ") + describeFilter(traced_).mid(0, 2).join(QStringLiteral("; "));
     result_.totals = readTotals();
-    if (result_.totals.boxes == 0) {
+    const Totals &t = result_.totals;
+    if (t.boxes == 0 && t.naoExpedidas.boxes == 0) {
         result_.outcome = Outcome::Empty;
         result_.message = kNenhumaCaixa.arg(searched_.join(QStringLiteral("; ")));
+        if (t.ocultas.boxes > 0)
+            result_.message += QLatin1Char(' ') + summaryLines(t).join(QLatin1Char(' ')) + QLatin1Char('.');
         return result_;
     }
     openQuery();
@@ -97,15 +187,31 @@ TraceJob::Totals TraceJob::readTotals()
 {
     db::Query q(alias_);
     reports::bindComposed(q, totalsComposed_);
-    q.open();
     Totals t;
-    if (q.eof())
-        return t;
-    t.customers = q.fieldByName(QStringLiteral("CLIENTES")).asInteger();
-    t.boxes = q.fieldByName(QStringLiteral("CAIXAS")).asInteger();
-    t.pieces = q.fieldByName(QStringLiteral("PECAS")).asFloat();
-    t.net = q.fieldByName(QStringLiteral("PESO")).asFloat();
-    t.gross = q.fieldByName(QStringLiteral("PESO_BRUTO")).asFloat();
+    // Rows per shown, shipped, link and customer; customers counted once per figure.
+    std::set<qint64> customers[7];
+    auto add = [](Figures &f, std::set<qint64> &seen, qint64 customer, db::Query &r) {
+        seen.insert(customer);
+        f.customers = qint64(seen.size());
+        f.boxes += r.fieldByName(QStringLiteral("CAIXAS")).asInteger();
+        f.pieces += r.fieldByName(QStringLiteral("PECAS")).asFloat();
+        f.net += r.fieldByName(QStringLiteral("PESO")).asFloat();
+        f.gross += r.fieldByName(QStringLiteral("PESO_BRUTO")).asFloat();
+    };
+    for (q.open(); !q.eof(); q.next()) {
+        const qint64 customer = q.fieldByName(QStringLiteral("CODIGO_CLIENTE")).asInteger();
+        const bool shown = q.fieldByName(QStringLiteral("VISIVEL")).asInteger() == 1;
+        const bool shipped = q.fieldByName(QStringLiteral("EXPEDIDA")).asInteger() == 1;
+        const int link = std::clamp(int(q.fieldByName(QStringLiteral("LIGACAO")).asInteger()), 1, 4);
+        if (!shown) {
+            add(t.ocultas, customers[6], customer, q);
+        } else if (!shipped) {
+            add(t.naoExpedidas, customers[5], customer, q);
+        } else {
+            add(t, customers[0], customer, q);
+            add(t.byLink[link - 1], customers[link], customer, q);
+        }
+    }
     return t;
 }
 
@@ -120,6 +226,7 @@ void TraceJob::openQuery()
 
 db::Query &TraceJob::openMainQueryOnly()
 {
+    widen(runCompany());
     compose(runCompany());
     openQuery();
     return Q_Rastreio;
@@ -155,11 +262,15 @@ report::Report &TraceJob::layoutForRun()
     r.element(QStringLiteral("ppLabelEmpresa")).caption = companyName_;
     r.element(QStringLiteral("ppMemoPesquisa")).caption = searched_.join(QLatin1Char('\n'));
     r.element(QStringLiteral("ppLabelEncontrado")).caption =
-        QStringLiteral("Encontrado: %1 %2, %3 %4, %5 líquidos (%6 brutos), %7 peças")
-            .arg(count(double(t.customers)), t.customers == 1 ? QStringLiteral("cliente") : QStringLiteral("clientes"),
-                 count(double(t.boxes)), t.boxes == 1 ? QStringLiteral("caixa") : QStringLiteral("caixas"),
-                 kilos(t.net), kilos(t.gross), count(t.pieces));
+        QStringLiteral("Expedido: %1, %2, %3 líquidos (%4 brutos), %5")
+            .arg(counted(t.customers, QStringLiteral("cliente"), QStringLiteral("clientes")),
+                 counted(t.boxes, QStringLiteral("caixa"), QStringLiteral("caixas")), kilos(t.net), kilos(t.gross),
+                 counted(qint64(std::llround(t.pieces)), QStringLiteral("peça"), QStringLiteral("peças")));
+    r.element(QStringLiteral("ppMemoResumo")).caption = summaryLines(t).join(QLatin1Char('\n'));
     r.element(QStringLiteral("ppLabelUsuario")).caption = QStringLiteral("Usuário: ") + author_;
+    // The box number is a column of the box-by-box listing only.
+    r.element(QStringLiteral("ppLabelHCaixa")).visible = traced_.porCaixa;
+    r.element(QStringLiteral("ppDBTextCaixa")).visible = traced_.porCaixa;
     r.documentTitle = QStringLiteral("Rastreio de Lote");
     r.author = author_;
     return r;

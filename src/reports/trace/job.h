@@ -39,9 +39,18 @@ public:
     std::vector<Company> companies() const;
 
     using Outcome = reports::Outcome;
-    struct Totals {
+    // Customers, boxes, pieces and weights of a set of boxes.
+    struct Figures {
         qint64 customers = 0, boxes = 0;
         double pieces = 0, net = 0, gross = 0;
+    };
+    // The delivered boxes the user sees (the figures themselves), and beside them: the same per
+    // link kind (index Link - 1), the boxes sold but not shipped, and the boxes the user's grants
+    // do not show (shipped or not; counted, never named).
+    struct Totals : Figures {
+        Figures byLink[4];
+        Figures naoExpedidas;
+        Figures ocultas;
     };
     struct Result : reports::RunResult {
         QString message;   // the check's, or kNenhumaCaixa's (Empty)
@@ -52,8 +61,16 @@ public:
     const Result &execute();
     const Result &result() const { return result_; }
 
-    // Composition and the main query alone, nothing checked (benchmarks).
+    // Composition and the main query alone, nothing checked (benchmarks); the widening's and the
+    // lots' days queries run first when the filter needs them.
     db::Query &openMainQueryOnly();
+    // The filter the last run traced: the widened one after --ampliar, else the filter itself.
+    const TraceFilter &tracedFilter() const { return traced_; }
+
+    // The first page's summary lines: per link kind, not shipped, outside the user's access.
+    static QStringList summaryLines(const Totals &t);
+    // "1 caixa", "2 caixas": a count with its noun in the right number.
+    static QString counted(qint64 n, const QString &one, const QString &many);
     // The run's rows in a query of their own, on its first row (the preview's export).
     std::unique_ptr<db::Query> openRowsApart();
 
@@ -68,11 +85,15 @@ private:
     // The run's company (the filter's or the session's; 0: none) and its access mode.
     qint64 runCompany() const;
     void compose(qint64 empresa);
+    // The widening (lots and days of the named boxes) into traced_; a message when there is
+    // nothing to widen.
+    std::optional<QString> widen(qint64 empresa);
     void openQuery();
     Totals readTotals();
 
     QString alias_;
     TraceFilter filter_;
+    TraceFilter traced_;
     db::Query Q_Rastreio;
     reports::ComposedQuery composed_;
     reports::ComposedQuery totalsComposed_;

@@ -5,6 +5,7 @@
 #include "common/program.h"
 #include "data/alias.h"
 #include "db/database.h"
+#include "db/format.h"
 #include "output/exporter.h"
 #include "reports/common/report_program.h"
 #include "reports/trace/job.h"
@@ -18,12 +19,18 @@ namespace {
 
 const QString kProgram = QStringLiteral("rastreio-report");
 
+QList<reports::ProgramOutput> outputsOf(const rastreio::CommandLine &cl)
+{
+    return {
+        {"--pdf", output::ExportFormat::Pdf, cl.pdf, "relatório", "PDF gravado: %1"},
+        {"--xlsx", output::ExportFormat::XlsxTyped, cl.xlsx, "planilha", "planilha gravada: %1"},
+        {"--csv", output::ExportFormat::Csv, cl.csv, "CSV", "CSV gravado: %1"},
+    };
+}
+
 int run(const rastreio::CommandLine &cl)
 {
-    if (const int rc = reports::checkOutputs(kProgram,
-                                             {{QStringLiteral("--pdf"), cl.pdf},
-                                              {QStringLiteral("--xlsx"), cl.xlsx},
-                                              {QStringLiteral("--csv"), cl.csv}},
+    if (const int rc = reports::checkOutputs(kProgram, outputsOf(cl),
                                              cl.db.isEmpty() ? reports::defaultDemoDatabase() : cl.db))
         return rc;
     db::Database database(data::hostAlias());
@@ -45,17 +52,17 @@ int run(const rastreio::CommandLine &cl)
         printError(r.message);
         return 1;
     }
-    printError(QStringLiteral("%1 cliente(s), %2 caixa(s), %3 kg líquidos")
-                   .arg(r.totals.customers)
-                   .arg(r.totals.boxes)
-                   .arg(r.totals.net, 0, 'f', 3));
+    // Counts in the right number, weights in the user's format, as the PDF prints them.
+    const trace::TraceJob::Totals &t = r.totals;
+    printError(QStringLiteral("expedido: %1, %2, %3 kg líquidos")
+                   .arg(trace::TraceJob::counted(t.customers, QStringLiteral("cliente"), QStringLiteral("clientes")),
+                        trace::TraceJob::counted(t.boxes, QStringLiteral("caixa"), QStringLiteral("caixas")),
+                        db::formatFloat(QStringLiteral("#,0.000"), t.net)));
+    for (const QString &line : trace::TraceJob::summaryLines(t))
+        printError(line);
 
     // Each output reads the main query from its start, every one showing the same rows alike.
-    writeOutputs(job, {
-        {output::ExportFormat::Pdf, cl.pdf, "relatório", "PDF gravado: %1"},
-        {output::ExportFormat::XlsxTyped, cl.xlsx, "planilha", "planilha gravada: %1"},
-        {output::ExportFormat::Csv, cl.csv, "CSV", "CSV gravado: %1"},
-    }, progress);
+    writeOutputs(job, outputsOf(cl), progress);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QLocale>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -81,7 +82,8 @@ struct Result {
     QString out, err;
 };
 
-// The boxes of one slaughter lot shipped by company 1, counted straight from the tables (company 1
+// The boxes of one slaughter lot delivered by company 1 through their quartering records, each box
+// once, counted straight from the tables: delivered means on a manifest and moved out (company 1
 // takes orders by region: a box weighs what its shipping row says, as in the shipping report).
 struct LotFacts {
     QString lot;
@@ -112,11 +114,13 @@ protected:
             "  JOIN korva_ven__item_pedido itp ON itp.sequencial_item_pedido = ipl.sequencial_item_pedido"
             "  JOIN korva_ven__pedido ped ON ped.sequencial_pedido = itp.sequencial_pedido"
             "  JOIN korva_fin__cliente cli ON cli.codigo_cliente = ped.codigo_cliente"
-            " WHERE ped.codigo_empresa = 1");
-        const QStringList best = db.rows(QStringLiteral(
-            "SELECT la.numero_lote, count(*), count(DISTINCT ped.codigo_cliente), round(sum(ipl.peso), 3)") + chain
-            + QStringLiteral(" GROUP BY la.numero_lote HAVING count(DISTINCT ped.codigo_cliente) > 1"
-                             " ORDER BY count(*) DESC, la.numero_lote LIMIT 1"));
+            " WHERE ped.codigo_empresa = 1 AND ped.sequencial_romaneio IS NOT NULL AND ipl.data_movimentacao IS NOT NULL");
+        const QStringList best = db.rows(
+            QStringLiteral("SELECT numero_lote, count(*), count(DISTINCT codigo_cliente), round(sum(peso), 3) FROM"
+                           " (SELECT DISTINCT la.numero_lote, ipl.id_item_pedido_lote, ped.codigo_cliente, ipl.peso")
+            + chain
+            + QStringLiteral(") GROUP BY numero_lote HAVING count(DISTINCT codigo_cliente) > 1"
+                             " ORDER BY count(*) DESC, numero_lote LIMIT 1"));
         ASSERT_EQ(best.size(), 1);
         const QStringList f = best.first().split(QLatin1Char('|'));
         lot.lot = QString::number(qint64(f[0].toDouble()));
@@ -131,12 +135,16 @@ protected:
     static QString database() { return dir->filePath(QStringLiteral("demo.db")); }
     static QString file(const char *name) { return dir->filePath(QString::fromLatin1(name)); }
 
-    static Result run(QStringList args, bool withDb = true)
+    static Result run(QStringList args, bool withDb = true, const QString &locale = {})
     {
         if (withDb)
             args << QStringLiteral("--db") << database();
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!locale.isEmpty()) {
+            env.insert(QStringLiteral("LC_ALL"), locale);
+            env.insert(QStringLiteral("LANG"), locale);
+        }
         env.insert(QStringLiteral("KORVA_DEMO_DB"), file("default/demo.db"));
         env.remove(QStringLiteral("XDG_RUNTIME_DIR"));   // as under cron or CI
         p.setProcessEnvironment(env);
@@ -220,13 +228,25 @@ TEST(RastreioReportOptions, OptionsFillTheFilterThroughTheRows)
 TEST_F(RastreioReport, ALotTracedToPdfCsvAndXlsx)
 {
     const Result r = run({optionOf("edLotes"), lot.lot, "--empresa", "1", "--pdf", file("lote.pdf"), "--csv",
-                          file("lote.csv"), "--xlsx", file("lote.xlsx")});
+                          file("lote.csv"), "--xlsx", file("lote.xlsx")},
+                         true, QStringLiteral("C"));
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("%1 cliente(s), %2 caixa(s), %3 kg líquidos")
-                                   .arg(lot.customers)
-                                   .arg(lot.boxes)
-                                   .arg(lot.net, 0, 'f', 3)))
-        << r.err.toStdString();
+    // The boxes the lot's quartering records reach, per the link; words in the right number.
+    const QString byLot = QStringLiteral("Lote: %1 clientes, %2 caixas, %3 kg")
+                              .arg(lot.customers)
+                              .arg(lot.boxes)
+                              .arg(QLocale(QLocale::English, QLocale::UnitedStates).toString(lot.net, 'f', 3));
+    EXPECT_TRUE(r.err.contains(byLot)) << byLot.toStdString() << "\n" << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("expedido: "))) << r.err.toStdString();
+    // The summary's weights in the user's format, as the PDF prints them.
+    const Result br = run({optionOf("edLotes"), lot.lot, "--empresa", "1", "--csv", file("lote-br.csv")}, true,
+                          QStringLiteral("pt_BR.UTF-8"));
+    ASSERT_EQ(br.code, 0) << br.err.toStdString();
+    const QString byLotBr = QStringLiteral("Lote: %1 clientes, %2 caixas, %3 kg")
+                                .arg(lot.customers)
+                                .arg(lot.boxes)
+                                .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(lot.net, 'f', 3));
+    EXPECT_TRUE(br.err.contains(byLotBr)) << byLotBr.toStdString() << "\n" << br.err.toStdString();
     for (const char *done : {"PDF gravado: ", "planilha gravada: ", "CSV gravado: "})
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(done))) << done;
 

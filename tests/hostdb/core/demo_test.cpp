@@ -69,7 +69,8 @@ TEST_F(DemoTest, SameSeedSameDatabaseOtherSeedOtherData)
 // The data of a seed does not depend on the compiler that built the generator (the order in which
 // arguments are evaluated differs between gcc and clang). This is the digest of seed 7 as the
 // generator has always made it; it changes only when the generator is changed on purpose (last: the
-// error messages in three languages).
+// error messages in three languages; then plant-shaped data: boxes of several carcasses and lots,
+// sold and not shipped, in stock, returned and shipped again, a region no user is granted).
 TEST_F(DemoTest, SeedGivesTheSameDataWhateverTheCompiler)
 {
     const QString file = dir->filePath(QStringLiteral("fixed.db"));
@@ -78,7 +79,7 @@ TEST_F(DemoTest, SeedGivesTheSameDataWhateverTheCompiler)
     o.customers = 500;   // the long customer list has its own random stream
     o.seed = 7;
     hostdb::createDatabase(file, o);
-    EXPECT_EQ(contentDigest(file).toHex().toStdString(), "d00bc8c648249d40874fefea6ffa8b44d219710b790fa46eec826458a21fe7a8");
+    EXPECT_EQ(contentDigest(file).toHex().toStdString(), "f907ee64dd16fc5bec18ab0db1be5943ed907c6e46d7a3803935ce2036b9aba4");
 }
 
 TEST_F(DemoTest, ExistingFileIsKeptUnlessOverwriteIsAsked)
@@ -190,8 +191,14 @@ TEST_F(DemoTest, CoversEveryEdgeCase)
             declared = declared * 256 + static_cast<unsigned char>(le[i]);
         EXPECT_EQ(p[0].toLongLong(), declared);
     }
-    // Dates are stored as day numbers.
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM korva_ven__item_pedido_lote WHERE typeof(data_movimentacao) NOT IN ('real','integer')")),
+    // Dates are stored as day numbers; a box has no movement only when its order left on no manifest.
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM korva_ven__item_pedido_lote WHERE typeof(data_movimentacao) NOT IN ('real','integer','null')")),
+              QStringLiteral("0"));
+    EXPECT_EQ(db.scalar(QStringLiteral(
+                  "SELECT count(*) FROM korva_ven__item_pedido_lote i JOIN korva_ven__item_pedido t"
+                  " ON t.sequencial_item_pedido = i.sequencial_item_pedido JOIN korva_ven__pedido p"
+                  " ON p.sequencial_pedido = t.sequencial_pedido"
+                  " WHERE (i.data_movimentacao IS NULL) <> (p.sequencial_romaneio IS NULL)")),
               QStringLiteral("0"));
 }
 

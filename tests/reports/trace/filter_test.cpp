@@ -97,7 +97,9 @@ const TraceFilterRow &row(const char *option)
 TEST(TraceFilterRows, OneRowPerControlOfTheForm)
 {
     const std::set<std::string> controls = {"cbEmpresa", "edLotes", "cbAbate", "edOrigem", "cbProducao",
-                                            "edRastreabilidade", "edOrdemProducao", "edCaixa"};
+                                            "edRastreabilidade", "edOrdemProducao", "edCaixa", "edPedido",
+                                            "edNota", "B_Ampliar", "cbPorCaixa"};
+    const std::set<std::string> switches = {"ampliar", "por-caixa"};
     std::set<std::string> seenControls, seenOptions;
     for (const TraceFilterRow &r : traceFilterRows()) {
         EXPECT_TRUE(controls.count(r.controlName)) << r.controlName;
@@ -105,7 +107,8 @@ TEST(TraceFilterRows, OneRowPerControlOfTheForm)
         EXPECT_TRUE(seenOptions.insert(r.option).second) << r.option;
         EXPECT_TRUE(r.parse) << r.option;
         EXPECT_GT(qstrlen(r.help), 0u) << r.option;
-        EXPECT_GT(qstrlen(r.valueName), 0u) << r.option;
+        // A switch has no value.
+        EXPECT_EQ(r.valueName == nullptr, switches.count(r.option) > 0) << r.option;
     }
     EXPECT_EQ(seenControls, controls);
 }

@@ -1,15 +1,15 @@
-// The recall trace on a small demo database: per-customer totals against an independent query over
-// the boxes and against the shipping report's rows for the same boxes, for several lots and days;
-// the outputs (PDF, CSV, XLSX) read back; bad input on the database.
+// The recall trace on the plant-shaped demo database: its figures per link kind against a reference
+// written from the rule over the base tables, for lots, days, origins, codes, users and the
+// widening; the outputs (PDF, CSV, XLSX) read back; bad input on the database.
 #include "trace_fixture.h"
 
 #include "../../support/raw_sql.h"
 #include "db/calendar.h"
 #include "report/model.h"
-#include "reports/shipping/job.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <set>
 
 using namespace tracetest;
 using trace::TraceJob;
@@ -27,102 +27,107 @@ QStringList raw(const QString &sql)
     return db.rows(sql);
 }
 
-// The boxes of a company's orders as the user DEMO sees them, by plain joins on the SQLite tables:
-// every shipped box with its entry lot and, where it has one, its slaughter lot. Weights as the
-// shipping report counts them in the company's mode (team mode: a box from stock weighs its entry
-// lot's weight).
-QString boxesSql(qint64 company, const QString &condition, const QString &columns)
+// The reference, written from the rule over the base tables, one row per box of the company's
+// orders: its link to the slaughter named by `lotCondition` (on la, the slaughter lot) and `days`
+// (a select of dia, sif, empresa: the days, the plant's number and the company that slaughtered),
+// the strongest first: 1 a quartering record of such a lot; 2 its entry lot made that day at that
+// plant (its own number, else its company's); 3 its production-order item slaughtered that day,
+// of that company's tables. Shipped: on a manifest and moved out. Shown: the user's grants.
+QString boxesSql(qint64 company, const QString &user, const QString &lotCondition, const QString &days)
 {
     const bool team = company == 2;
     const QString net = team ? QStringLiteral("CASE WHEN le.origem = 'E' THEN le.peso ELSE ipl.peso END")
                              : QStringLiteral("ipl.peso");
-    QString cols = columns;
-    cols.replace(QStringLiteral("{net}"), net);
-    cols.replace(QStringLiteral("{gross}"), QStringLiteral("IFNULL(le.tara_total, 0) + IFNULL(le.peso_padrao_real, %1)").arg(net));
+    const QString shown =
+        team ? QStringLiteral("p.id_equipe_venda IN (SELECT id_equipe_venda FROM korva_ven__equipe_venda_usuario"
+                              " WHERE username = '%1')").arg(user)
+             : QStringLiteral("((SELECT MAX(visualizar_regioes) FROM korva_rh__funcionario WHERE username = '%1') = 1"
+                              " OR ((SELECT MAX(visualizar_regioes) FROM korva_rh__funcionario WHERE username = '%1') = 0"
+                              " AND p.sequencial_regiao_venda IN (SELECT sequencial_regiao_venda"
+                              " FROM korva_fin__regiao_usuario WHERE usuario = '%1')))").arg(user);
     return QStringLiteral(
-               "SELECT %1\n"
+               "SELECT * FROM (SELECT p.codigo_cliente,\n"
+               "  CASE WHEN EXISTS (SELECT 1 FROM korva_pcp__quarteio q, korva_pec__registro_abate r, korva_pec__lote_abate la\n"
+               "                     WHERE q.id_lote_entrada = le.id_lote_entrada AND r.id_registro_abate = q.id_registro_abate\n"
+               "                       AND la.id_lote_abate = r.id_lote_abate AND (%3)) THEN 1\n"
+               "       WHEN EXISTS (SELECT 1 FROM (%4) d WHERE le.data_abate >= d.dia AND le.data_abate < d.dia + 1\n"
+               "                       AND IFNULL(le.codigo_sif, (SELECT sif FROM korva_fis__empresa WHERE codigo_empresa = %2)) = d.sif) THEN 2\n"
+               "       WHEN EXISTS (SELECT 1 FROM korva_pcp__item_tabela_pcp it, korva_pcp__tabela_pcp tp, (%4) d\n"
+               "                     WHERE it.id_item_tabela_pcp = le.id_item_tabela_pcp AND tp.id_tabela_pcp = it.id_tabela_pcp\n"
+               "                       AND it.data_abate >= d.dia AND it.data_abate < d.dia + 1 AND tp.codigo_empresa = d.empresa) THEN 3\n"
+               "  END kind,\n"
+               "  (p.sequencial_romaneio IS NOT NULL AND ipl.data_movimentacao IS NOT NULL) shipped,\n"
+               "  (%5) shown, %1 net, ipl.numero_caixa\n"
                "  FROM korva_ven__item_pedido_lote ipl\n"
                "  JOIN korva_pcp__lote_entrada le ON le.id_item_pedido_lote = ipl.id_item_pedido_lote\n"
                "  JOIN korva_ven__item_pedido itp ON itp.sequencial_item_pedido = ipl.sequencial_item_pedido\n"
                "  JOIN korva_ven__pedido p ON p.sequencial_pedido = itp.sequencial_pedido\n"
-               "  JOIN korva_ven__parametros prm ON prm.codigo_empresa = p.codigo_empresa\n"
-               "  LEFT JOIN korva_pcp__quarteio q ON q.id_lote_entrada = le.id_lote_entrada\n"
-               "  LEFT JOIN korva_pec__registro_abate r ON r.id_registro_abate = q.id_registro_abate\n"
-               "  LEFT JOIN korva_pec__lote_abate la ON la.id_lote_abate = r.id_lote_abate\n"
-               "  LEFT JOIN korva_pcp__item_tabela_pcp it ON it.id_item_tabela_pcp = le.id_item_tabela_pcp\n"
-               " WHERE p.codigo_empresa = %2 AND (%3)%4")
-        .arg(cols)
+               " WHERE p.codigo_empresa = %2) WHERE kind IS NOT NULL")
+        .arg(net)
         .arg(company)
-        .arg(condition,
-             team ? QStringLiteral(" AND p.id_equipe_venda IN (SELECT id_equipe_venda FROM "
-                                   "korva_ven__equipe_venda_usuario WHERE username = 'DEMO')")
-                  : QString());
+        .arg(lotCondition, days, shown);
 }
 
-std::map<qint64, Sums> independent(qint64 company, const QString &condition)
+// The slaughter days of the lots `lotCondition` names, with their plant and company.
+QString lotDaysSql(const QString &lotCondition)
 {
-    std::map<qint64, Sums> out;
-    const QString sql = boxesSql(company, condition,
-                                 QStringLiteral("p.codigo_cliente, COUNT(*), SUM(IFNULL(le.quantidade, 0)), "
-                                                "SUM({net}), SUM({gross})"))
-        + QStringLiteral(" GROUP BY p.codigo_cliente");
+    return QStringLiteral("SELECT DISTINCT CAST(la.data_abate AS INTEGER) dia, e.sif, la.codigo_empresa empresa"
+                          " FROM korva_pec__lote_abate la JOIN korva_fis__empresa e ON e.codigo_empresa = la.codigo_empresa"
+                          " WHERE %1").arg(lotCondition);
+}
+
+// The figures the first page must give, from the reference rows.
+struct Reference {
+    TraceJob::Totals totals;
+    std::map<qint64, Sums> delivered;   // per customer
+    std::multiset<QString> boxes;        // delivered box numbers
+};
+
+Reference reference(const QString &sql)
+{
+    Reference out;
+    std::set<qint64> seen[6];
+    auto add = [](TraceJob::Figures &f, std::set<qint64> &s, qint64 customer, double net) {
+        s.insert(customer);
+        f.customers = qint64(s.size());
+        f.boxes += 1;
+        f.net += net;
+    };
     for (const QString &row : raw(sql)) {
         const QStringList c = row.split(QLatin1Char('|'));
-        out[c[0].toLongLong()] = {c[1].toLongLong(), c[2].toDouble(), c[3].toDouble(), c[4].toDouble()};
-    }
-    return out;
-}
-
-// (order, first 15 characters of the box number): the shipping report's row of a box (its region
-// texts rewrite the last characters of some box numbers).
-using BoxKey = std::pair<qint64, QString>;
-
-std::set<BoxKey> independentBoxes(qint64 company, const QString &condition)
-{
-    std::set<BoxKey> out;
-    for (const QString &row : raw(boxesSql(company, condition, QStringLiteral("p.sequencial_pedido, ipl.numero_caixa")))) {
-        const QStringList c = row.split(QLatin1Char('|'));
-        out.insert({c[0].toLongLong(), c[1].left(15)});
-    }
-    return out;
-}
-
-// The shipping report's rows of a company (every movement date), summed per customer over the
-// boxes given; `op` > 0: the report's production-order filter instead, every row summed.
-std::map<qint64, Sums> shippingTotals(qint64 company, const std::set<BoxKey> *boxes, qint64 op = 0)
-{
-    shipping::ShippingJob job;
-    EXPECT_TRUE(job.selectCompany(company));
-    shipping::FilterState &s = job.state();
-    s.romaneio.ticked = false;
-    if (op > 0)
-        s.op = {true, op, {}};
-    else
-        s.movimento = {true, db::daysFromCivil(QDate(2000, 1, 1)), db::daysFromCivil(QDate(2100, 1, 1))};
-    const auto &r = job.execute();
-    EXPECT_EQ(r.outcome, shipping::ShippingJob::Outcome::Ready);
-    std::map<qint64, Sums> out;
-    if (r.outcome != shipping::ShippingJob::Outcome::Ready)
-        return out;
-    size_t matched = 0;
-    for (db::Query &q = job.rows(); !q.eof(); q.next()) {
-        if (boxes) {
-            const BoxKey k{q.fieldByName(QStringLiteral("NUMERO_PEDIDO")).asInteger(),
-                           q.fieldByName(QStringLiteral("CAIXA")).asString().left(15)};
-            if (!boxes->count(k))
-                continue;
-            ++matched;
+        const qint64 customer = c[0].toLongLong();
+        const int kind = c[1].toInt();
+        const double net = c[4].toDouble();
+        if (c[3] != QLatin1String("1")) {
+            add(out.totals.ocultas, seen[5], customer, net);
+        } else if (c[2] != QLatin1String("1")) {
+            add(out.totals.naoExpedidas, seen[4], customer, net);
+        } else {
+            add(out.totals, seen[0], customer, net);
+            add(out.totals.byLink[kind - 1], seen[kind], customer, net);
+            Sums &s = out.delivered[customer];
+            s.boxes += 1;
+            s.net += net;
+            out.boxes.insert(c[5]);
         }
-        Sums &t = out[q.fieldByName(QStringLiteral("CODIGO_CLIENTE")).asInteger()];
-        t.boxes += 1;
-        t.pieces += q.fieldByName(QStringLiteral("QUANTIDADE")).asFloat();
-        t.net += q.fieldByName(QStringLiteral("PESO")).asFloat();
-        t.gross += q.fieldByName(QStringLiteral("PESO_BRUTO")).asFloat();
-    }
-    if (boxes) {
-        EXPECT_EQ(matched, boxes->size()) << "every box of the selection is a row of the shipping report";
     }
     return out;
+}
+
+void expectFigures(const TraceJob::Figures &got, const TraceJob::Figures &want, const std::string &what)
+{
+    EXPECT_EQ(got.customers, want.customers) << what;
+    EXPECT_EQ(got.boxes, want.boxes) << what;
+    EXPECT_NEAR(got.net, want.net, 1e-6) << what;
+}
+
+void expectTotals(const TraceJob::Totals &got, const TraceJob::Totals &want, const std::string &what)
+{
+    expectFigures(got, want, what + ": delivered");
+    for (int k = 0; k < 4; ++k)
+        expectFigures(got.byLink[k], want.byLink[k], what + ": link " + std::to_string(k + 1));
+    expectFigures(got.naoExpedidas, want.naoExpedidas, what + ": not shipped");
+    expectFigures(got.ocultas, want.ocultas, what + ": hidden");
 }
 
 double day(const QString &daysText) { return std::floor(daysText.toDouble()); }
@@ -147,152 +152,251 @@ protected:
 
     db::FormatSettings::Scope locale{db::FormatSettings::point()};
 
-    // The company's values of a column over its shipped boxes, most boxes first.
-    static QStringList busiest(qint64 company, const QString &column, int n)
+    // The company's slaughter lots with the most quartered boxes.
+    static QStringList busiestLots(qint64 company, int n)
     {
         QStringList out;
-        const QString sql = boxesSql(company, QStringLiteral("%1 IS NOT NULL").arg(column),
-                                     QStringLiteral("%1, COUNT(*) n").arg(column))
-            + QStringLiteral(" GROUP BY %1 ORDER BY n DESC, %1 LIMIT %2").arg(column).arg(n);
-        for (const QString &row : raw(sql))
+        for (const QString &row : raw(QStringLiteral(
+                 "SELECT la.numero_lote, COUNT(DISTINCT ipl.id_item_pedido_lote) n FROM korva_pec__lote_abate la"
+                 " JOIN korva_pec__registro_abate r ON r.id_lote_abate = la.id_lote_abate"
+                 " JOIN korva_pcp__quarteio q ON q.id_registro_abate = r.id_registro_abate"
+                 " JOIN korva_pcp__lote_entrada le ON le.id_lote_entrada = q.id_lote_entrada"
+                 " JOIN korva_ven__item_pedido_lote ipl ON ipl.id_item_pedido_lote = le.id_item_pedido_lote"
+                 " WHERE la.codigo_empresa = %1 GROUP BY la.numero_lote ORDER BY n DESC, 1 LIMIT %2").arg(company).arg(n)))
             out << row.section(QLatin1Char('|'), 0, 0);
         return out;
     }
 
-    static std::map<qint64, Sums> traced(TraceJob &job, const std::string &what)
+    // Runs the job and checks its first page's figures against the reference; the rows add up.
+    static void expectTrace(TraceJob &job, const Reference &want, const std::string &what)
     {
+        ASSERT_GT(want.totals.boxes + want.totals.naoExpedidas.boxes + want.totals.ocultas.boxes, 0)
+            << what << ": the demo should hold boxes for this case";
         const TraceJob::Result &r = job.execute();
-        EXPECT_EQ(r.outcome, TraceJob::Outcome::Ready) << what << ": " << r.message.toStdString();
-        if (r.outcome != TraceJob::Outcome::Ready)
-            return {};
-        std::map<qint64, Sums> rows = perCustomer(job);
-        // The first page's counts are the rows'.
-        Sums all;
-        for (const auto &[c, s] : rows) {
-            all.boxes += s.boxes;
-            all.pieces += s.pieces;
-            all.net += s.net;
-            all.gross += s.gross;
+        if (want.totals.boxes + want.totals.naoExpedidas.boxes == 0) {
+            // Nothing the user may see: said, with what lies outside the user's access.
+            EXPECT_EQ(r.outcome, TraceJob::Outcome::Empty) << what;
+            EXPECT_TRUE(r.message.contains(TraceJob::counted(want.totals.ocultas.boxes, QStringLiteral("caixa"),
+                                                             QStringLiteral("caixas"))))
+                << what << ": " << r.message.toStdString();
+            expectFigures(r.totals.ocultas, want.totals.ocultas, what + ": hidden");
+            return;
         }
-        EXPECT_EQ(r.totals.customers, qint64(rows.size())) << what;
-        EXPECT_EQ(r.totals.boxes, all.boxes) << what;
-        EXPECT_NEAR(r.totals.pieces, all.pieces, 1e-6) << what;
-        EXPECT_NEAR(r.totals.net, all.net, 1e-6) << what;
-        EXPECT_NEAR(r.totals.gross, all.gross, 1e-6) << what;
-        return rows;
+        ASSERT_EQ(r.outcome, TraceJob::Outcome::Ready) << what << ": " << r.message.toStdString();
+        expectTotals(r.totals, want.totals, what);
+        std::map<qint64, Sums> rows = perCustomer(job);
+        ASSERT_EQ(rows.size(), want.delivered.size()) << what;
+        for (const auto &[customer, s] : want.delivered) {
+            EXPECT_EQ(rows[customer].boxes, s.boxes) << what << " customer " << customer;
+            EXPECT_NEAR(rows[customer].net, s.net, 1e-6) << what << " customer " << customer;
+        }
     }
 };
 
-// Lots, slaughter days, production days and production orders of a region-mode and a team-mode
-// company: the trace's customers and weights are those of the boxes, counted independently.
-TEST_F(TraceE2E, CustomerTotalsMatchAnIndependentQuery)
+// On the plant-shaped demo: lots, several lots at once, a slaughter day and week, origins with and
+// without accents, codes as printed; a region-mode and a team-mode company; the demo user and one
+// restricted to some regions and teams. Each box once, per link kind, shipped apart, hidden counted.
+TEST_F(TraceE2E, PerLinkFiguresMatchTheRule)
 {
-    for (qint64 company : {1, 2}) {
-        SCOPED_TRACE(company);
-        const QStringList lots = busiest(company, QStringLiteral("la.numero_lote"), 3);
-        ASSERT_EQ(lots.size(), 3);
-        for (const QString &lot : lots) {
-            TraceJob job;
-            job.filter().empresa = company;
-            job.filter().lotes = {lot.toLongLong()};
-            expectSame(traced(job, "lot " + lot.toStdString()),
-                       independent(company, QStringLiteral("la.numero_lote = %1").arg(lot)), "lot " + lot.toStdString());
+    const double abate = day(raw(QStringLiteral(
+        "SELECT CAST(la.data_abate AS INTEGER) FROM korva_pec__lote_abate la WHERE la.codigo_empresa = 1"
+        " AND la.numero_lote = %1").arg(busiestLots(1, 1).value(0))).value(0));
+    // One session at a time under the alias: the suite's DEMO one gives way to each user's.
+    delete gDb;
+    gDb = nullptr;
+    for (const char *userName : {"DEMO", "REGIONAL"}) {
+        const QString user = QString::fromLatin1(userName);
+        HostDb session(demoPath(), user);
+        for (qint64 company : {1, 2}) {
+            const std::string at = user.toStdString() + " company " + std::to_string(company);
+            const QStringList lots = busiestLots(company, 3);
+            ASSERT_EQ(lots.size(), 3);
+            for (const QString &lot : lots) {
+                const QString cond = QStringLiteral("la.numero_lote = %1").arg(lot);
+                TraceJob job;
+                job.filter().empresa = company;
+                job.filter().lotes = {lot.toLongLong()};
+                expectTrace(job, reference(boxesSql(company, user, cond, lotDaysSql(cond))), at + " lot " + lot.toStdString());
+            }
+            const QString two = QStringLiteral("la.numero_lote IN (%1, %2)").arg(lots[0], lots[1]);
+            TraceJob both;
+            both.filter().empresa = company;
+            both.filter().lotes = {lots[0].toLongLong(), lots[1].toLongLong()};
+            expectTrace(both, reference(boxesSql(company, user, two, lotDaysSql(two))), at + " two lots");
+            if (company != 1)
+                continue;
+            // A slaughter day and a week: the days at the company's own plant.
+            for (int width : {0, 6}) {
+                const QString cond = QStringLiteral("la.data_abate >= %1 AND la.data_abate < %2")
+                                         .arg(abate - width, 0, 'f', 0).arg(abate + 1, 0, 'f', 0);
+                QStringList days;
+                for (int k = -width; k <= 0; ++k)
+                    days << QStringLiteral("SELECT %1 dia, 1234 sif, 1 empresa").arg(abate + k, 0, 'f', 0);
+                TraceJob job;
+                job.filter().empresa = 1;
+                job.filter().abate = {true, abate - width, abate};
+                expectTrace(job, reference(boxesSql(1, user, cond, days.join(QStringLiteral(" UNION ")))),
+                            at + " slaughter days " + std::to_string(width + 1));
+            }
+            // Origins as people type them.
+            const struct {
+                const char *typed;
+                const char *farm;
+            } origins[] = {{"santa fe", "Fazenda Santa Fé - Naviraí/MS"},
+                           {"NAVIRAÍ", "Fazenda Santa Fé - Naviraí/MS"},
+                           {"tres irmaos", "Fazenda Três Irmãos - Aquidauana/MS"}};
+            for (const auto &o : origins) {
+                const QString cond = QStringLiteral("la.origem = '%1'").arg(QString::fromUtf8(o.farm));
+                TraceJob job;
+                job.filter().empresa = 1;
+                job.filter().origem = QString::fromUtf8(o.typed);
+                expectTrace(job, reference(boxesSql(1, user, cond, lotDaysSql(cond))), at + " origin " + o.typed);
+            }
         }
-        // Two lots at once.
-        TraceJob both;
-        both.filter().empresa = company;
-        both.filter().lotes = {lots[0].toLongLong(), lots[1].toLongLong()};
-        expectSame(traced(both, "two lots"),
-                   independent(company, QStringLiteral("la.numero_lote IN (%1, %2)").arg(lots[0], lots[1])), "two lots");
+    }
+    gDb = new HostDb(demoPath(), QStringLiteral("DEMO"));
+}
 
-        for (const QString &d : busiest(company, QStringLiteral("CAST(le.data_producao AS INTEGER)"), 2)) {
-            TraceJob job;
-            job.filter().empresa = company;
-            job.filter().producao = {true, day(d), day(d)};
-            expectSame(traced(job, "production day " + d.toStdString()),
-                       independent(company, QStringLiteral("le.data_producao >= %1 AND le.data_producao < %1 + 1").arg(d)),
-                       "production day " + d.toStdString());
-        }
-        const QString slaughter = busiest(company, QStringLiteral("CAST(la.data_abate AS INTEGER)"), 1).value(0);
-        ASSERT_FALSE(slaughter.isEmpty());
-        TraceJob week;
-        week.filter().empresa = company;
-        week.filter().abate = {true, day(slaughter) - 3, day(slaughter) + 3};
-        expectSame(traced(week, "slaughter week"),
-                   independent(company, QStringLiteral("la.data_abate >= %1 - 3 AND la.data_abate < %1 + 4").arg(slaughter)),
-                   "slaughter week");
-
-        const QString op = busiest(company, QStringLiteral("it.id_tabela_pcp"), 1).value(0);
-        ASSERT_FALSE(op.isEmpty());
-        TraceJob byOp;
-        byOp.filter().empresa = company;
-        byOp.filter().ordemProducao = op.toLongLong();
-        expectSame(traced(byOp, "production order"), independent(company, QStringLiteral("it.id_tabela_pcp = %1").arg(op)),
-                   "production order");
+// A code as printed: the boxes whose code, built as the shipping report prints it, is that text;
+// each with its own strongest link.
+TEST_F(TraceE2E, CodesAsPrintedFindEveryBoxThatCarriesThem)
+{
+    // The printed code of every box of company 1 (the plant's function returns the raw code here).
+    const QString printed = QStringLiteral(
+        "SELECT p.codigo_cliente,"
+        " CASE WHEN EXISTS (SELECT 1 FROM korva_pcp__quarteio q WHERE q.id_lote_entrada = le.id_lote_entrada"
+        "                      AND EXISTS (SELECT 1 FROM korva_pec__registro_abate r WHERE r.id_registro_abate = q.id_registro_abate)) THEN 1"
+        "      WHEN le.data_abate IS NOT NULL THEN 2"
+        "      WHEN (SELECT it.data_abate FROM korva_pcp__item_tabela_pcp it WHERE it.id_item_tabela_pcp = le.id_item_tabela_pcp) IS NOT NULL THEN 3"
+        "      ELSE 4 END,"
+        " (p.sequencial_romaneio IS NOT NULL AND ipl.data_movimentacao IS NOT NULL),"
+        " ((SELECT MAX(visualizar_regioes) FROM korva_rh__funcionario WHERE username = 'DEMO') = 1"
+        "  OR p.sequencial_regiao_venda IN (SELECT sequencial_regiao_venda FROM korva_fin__regiao_usuario WHERE usuario = 'DEMO')),"
+        " ipl.peso, ipl.numero_caixa,"
+        " COALESCE((SELECT it.rastreabilidade FROM korva_pcp__item_tabela_pcp it WHERE it.id_item_tabela_pcp = le.id_item_tabela_pcp),"
+        "   CASE WHEN le.data_abate IS NOT NULL THEN printf('%04d', IFNULL(le.codigo_sif, 1234))"
+        "        || strftime('%d%m', 2415018.5 + le.data_abate) || substr(strftime('%Y', 2415018.5 + le.data_abate), 3) || 'ØØØØ' END,"
+        "   (SELECT MAX(CASE WHEN la.rastreado = 1 THEN '1234' || strftime('%d%m', 2415018.5 + r.data_abate)"
+        "                     || substr(strftime('%Y', 2415018.5 + r.data_abate), 3) || 'ØØØØ' ELSE '-' END)"
+        "      FROM korva_pcp__quarteio q, korva_pec__registro_abate r, korva_pec__lote_abate la, korva_ven__produto pr"
+        "     WHERE q.id_lote_entrada = le.id_lote_entrada AND r.id_registro_abate = q.id_registro_abate"
+        "       AND la.id_lote_abate = r.id_lote_abate AND pr.sequencial_produto = q.sequencial_produto"
+        "       AND pr.tipo_classificacao = 'CCO')) code"
+        "  FROM korva_ven__item_pedido_lote ipl"
+        "  JOIN korva_pcp__lote_entrada le ON le.id_item_pedido_lote = ipl.id_item_pedido_lote"
+        "  JOIN korva_ven__item_pedido itp ON itp.sequencial_item_pedido = ipl.sequencial_item_pedido"
+        "  JOIN korva_ven__pedido p ON p.sequencial_pedido = itp.sequencial_pedido"
+        " WHERE p.codigo_empresa = 1");
+    // The commonest plant code and the commonest production-order code.
+    QStringList codes;
+    for (const char *shape : {"code LIKE '%ØØØØ'", "code LIKE 'BR%'"})
+        codes << raw(QStringLiteral("SELECT code, COUNT(*) n FROM (%1) WHERE %2 GROUP BY code ORDER BY n DESC, code LIMIT 1")
+                         .arg(printed, QString::fromUtf8(shape)))
+                     .value(0)
+                     .section(QLatin1Char('|'), 0, 0);
+    for (const QString &code : codes) {
+        ASSERT_FALSE(code.isEmpty());
+        TraceJob job;
+        job.filter().empresa = 1;
+        job.filter().rastreabilidade = code;
+        expectTrace(job,
+                    reference(QStringLiteral("SELECT * FROM (%1) WHERE code = '%2'").arg(printed, code)),
+                    "code " + code.toStdString());
+        for (db::Query &q = job.rows(); !q.eof(); q.next())
+            EXPECT_EQ(q.fieldByName(QStringLiteral("RASTREABILIDADE")).asString(), code);
     }
 }
 
-// The same boxes in the shipping report: its rows of the lot's boxes, and its production-order
-// filter, give each customer the trace's boxes, pieces and weights.
-TEST_F(TraceE2E, CustomerTotalsMatchTheShippingReport)
+// One step back: --caixa B --ampliar lists the boxes --lotes <the lots of B> lists, box by box.
+TEST_F(TraceE2E, WideningFromABoxEqualsTracingItsLots)
 {
-    for (qint64 company : {1, 2}) {
-        SCOPED_TRACE(company);
-        for (const QString &lot : busiest(company, QStringLiteral("la.numero_lote"), 2)) {
-            TraceJob job;
-            job.filter().empresa = company;
-            job.filter().lotes = {lot.toLongLong()};
-            const QString cond = QStringLiteral("la.numero_lote = %1").arg(lot);
-            const std::set<BoxKey> boxes = independentBoxes(company, cond);
-            expectSame(traced(job, "lot"), shippingTotals(company, &boxes), "lot " + lot.toStdString());
-        }
-        const QString d = busiest(company, QStringLiteral("CAST(le.data_producao AS INTEGER)"), 1).value(0);
-        TraceJob day1;
-        day1.filter().empresa = company;
-        day1.filter().producao = {true, day(d), day(d)};
-        const std::set<BoxKey> boxes =
-            independentBoxes(company, QStringLiteral("le.data_producao >= %1 AND le.data_producao < %1 + 1").arg(d));
-        expectSame(traced(day1, "production day"), shippingTotals(company, &boxes), "production day");
-
-        const QString op = busiest(company, QStringLiteral("it.id_tabela_pcp"), 1).value(0);
-        TraceJob byOp;
-        byOp.filter().empresa = company;
-        byOp.filter().ordemProducao = op.toLongLong();
-        expectSame(traced(byOp, "production order"), shippingTotals(company, nullptr, op.toLongLong()),
-                   "production order");
+    for (const QString &lot : busiestLots(1, 2)) {
+        // A box of the lot with pieces of two lots, when the demo has one, else any box of it.
+        const QString box = raw(QStringLiteral(
+            "SELECT ipl.numero_caixa, COUNT(DISTINCT r.id_lote_abate) n FROM korva_ven__item_pedido_lote ipl"
+            " JOIN korva_pcp__lote_entrada le ON le.id_item_pedido_lote = ipl.id_item_pedido_lote"
+            " JOIN korva_pcp__quarteio q ON q.id_lote_entrada = le.id_lote_entrada"
+            " JOIN korva_pec__registro_abate r ON r.id_registro_abate = q.id_registro_abate"
+            " WHERE le.id_lote_entrada IN (SELECT q2.id_lote_entrada FROM korva_pcp__quarteio q2"
+            "   JOIN korva_pec__registro_abate r2 ON r2.id_registro_abate = q2.id_registro_abate"
+            "   JOIN korva_pec__lote_abate la2 ON la2.id_lote_abate = r2.id_lote_abate WHERE la2.numero_lote = %1)"
+            " GROUP BY ipl.numero_caixa ORDER BY n DESC, 1 LIMIT 1").arg(lot)).value(0).section(QLatin1Char('|'), 0, 0);
+        QList<qint64> lotsOfBox;
+        for (const QString &l : raw(QStringLiteral(
+                 "SELECT DISTINCT la.numero_lote FROM korva_ven__item_pedido_lote ipl"
+                 " JOIN korva_pcp__lote_entrada le ON le.id_item_pedido_lote = ipl.id_item_pedido_lote"
+                 " JOIN korva_pcp__quarteio q ON q.id_lote_entrada = le.id_lote_entrada"
+                 " JOIN korva_pec__registro_abate r ON r.id_registro_abate = q.id_registro_abate"
+                 " JOIN korva_pec__lote_abate la ON la.id_lote_abate = r.id_lote_abate"
+                 " WHERE ipl.numero_caixa = '%1' ORDER BY 1").arg(box)))
+            lotsOfBox << l.toLongLong();
+        SCOPED_TRACE(box.toStdString());
+        TraceJob widened, byLots;
+        widened.filter().empresa = byLots.filter().empresa = 1;
+        widened.filter().porCaixa = byLots.filter().porCaixa = true;
+        widened.filter().caixa = box;
+        widened.filter().ampliar = true;
+        byLots.filter().lotes = lotsOfBox;
+        ASSERT_EQ(widened.execute().outcome, TraceJob::Outcome::Ready) << widened.result().message.toStdString();
+        ASSERT_EQ(byLots.execute().outcome, TraceJob::Outcome::Ready);
+        EXPECT_EQ(widened.tracedFilter().lotes, lotsOfBox);
+        std::multiset<QString> a, b;
+        for (db::Query &q = widened.rows(); !q.eof(); q.next())
+            a.insert(q.fieldByName(QStringLiteral("CAIXA")).asString());
+        for (db::Query &q = byLots.rows(); !q.eof(); q.next())
+            b.insert(q.fieldByName(QStringLiteral("CAIXA")).asString());
+        EXPECT_EQ(a, b);
+        EXPECT_TRUE(a.count(box) > 0);
+        const QString cond = QStringLiteral("la.numero_lote IN (%1)").arg(
+            [&] { QStringList l; for (qint64 n : lotsOfBox) l << QString::number(n); return l.join(QLatin1Char(',')); }());
+        expectTotals(widened.result().totals, reference(boxesSql(1, QStringLiteral("DEMO"), cond, lotDaysSql(cond))).totals,
+                     "widened");
     }
 }
 
-// The printed code and the slaughter lot of each row are those of its boxes; a code as printed
-// finds its boxes again.
-TEST_F(TraceE2E, RowsCarryTheCodeAndLotOfTheirBoxes)
+// The demo is shaped like a plant: boxes of two or three carcasses and of two lots, boxes sold and
+// not shipped (no manifest, no movement), boxes in stock, a returned box shipped again, orders the
+// demo user cannot see; every movement after its production.
+TEST_F(TraceE2E, DemoDataIsPlantShaped)
 {
-    const QString lot = busiest(1, QStringLiteral("la.numero_lote"), 1).value(0);
-    TraceJob job;
-    job.filter().empresa = 1;
-    job.filter().lotes = {lot.toLongLong()};
-    ASSERT_EQ(job.execute().outcome, TraceJob::Outcome::Ready);
-    QString code;
-    for (db::Query &q = job.rows(); !q.eof(); q.next()) {
-        EXPECT_EQ(q.fieldByName(QStringLiteral("NUMERO_LOTE")).asString(), lot);
-        EXPECT_FALSE(q.fieldByName(QStringLiteral("RASTREABILIDADE")).asString().isEmpty());
-        EXPECT_FALSE(q.fieldByName(QStringLiteral("RAZAO_CLIENTE")).asString().isEmpty());
-        if (code.isEmpty())
-            code = q.fieldByName(QStringLiteral("RASTREABILIDADE")).asString();
-    }
-    TraceJob byCode;
-    byCode.filter().empresa = 1;
-    byCode.filter().rastreabilidade = code;
-    ASSERT_EQ(byCode.execute().outcome, TraceJob::Outcome::Ready);
-    for (db::Query &q = byCode.rows(); !q.eof(); q.next())
-        EXPECT_EQ(q.fieldByName(QStringLiteral("RASTREABILIDADE")).asString(), code);
+    auto count = [](const char *sql) { return raw(QString::fromUtf8(sql)).value(0).toLongLong(); };
+    EXPECT_GT(count("SELECT COUNT(*) FROM (SELECT id_lote_entrada FROM korva_pcp__quarteio GROUP BY id_lote_entrada"
+                    " HAVING COUNT(*) >= 2)"), 0);
+    EXPECT_GT(count("SELECT COUNT(*) FROM (SELECT q.id_lote_entrada FROM korva_pcp__quarteio q"
+                    " JOIN korva_pec__registro_abate r ON r.id_registro_abate = q.id_registro_abate"
+                    " GROUP BY q.id_lote_entrada HAVING COUNT(DISTINCT r.id_lote_abate) >= 2)"), 0);
+    EXPECT_GT(count("SELECT COUNT(*) FROM korva_ven__item_pedido_lote ipl JOIN korva_ven__item_pedido itp"
+                    " ON itp.sequencial_item_pedido = ipl.sequencial_item_pedido JOIN korva_ven__pedido p"
+                    " ON p.sequencial_pedido = itp.sequencial_pedido"
+                    " WHERE p.sequencial_romaneio IS NULL AND ipl.data_movimentacao IS NULL"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM korva_ven__item_pedido_lote ipl JOIN korva_ven__item_pedido itp"
+                    " ON itp.sequencial_item_pedido = ipl.sequencial_item_pedido JOIN korva_ven__pedido p"
+                    " ON p.sequencial_pedido = itp.sequencial_pedido"
+                    " WHERE p.sequencial_romaneio IS NULL AND ipl.data_movimentacao IS NOT NULL"), 0);
+    EXPECT_GT(count("SELECT COUNT(*) FROM korva_pcp__lote_entrada WHERE id_item_pedido_lote IS NULL"), 0);
+    EXPECT_GT(count("SELECT COUNT(*) FROM (SELECT numero_caixa FROM korva_ven__item_pedido_lote GROUP BY numero_caixa"
+                    " HAVING COUNT(*) >= 2)"), 0);
+    EXPECT_GT(count("SELECT COUNT(*) FROM korva_ven__pedido p WHERE p.codigo_empresa = 1 AND p.sequencial_regiao_venda"
+                    " NOT IN (SELECT sequencial_regiao_venda FROM korva_fin__regiao_usuario WHERE usuario = 'DEMO')"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM korva_ven__item_pedido_lote ipl JOIN korva_pcp__lote_entrada le"
+                    " ON le.id_item_pedido_lote = ipl.id_item_pedido_lote WHERE ipl.data_movimentacao < le.data_producao"), 0);
+    // The same seed gives the same data.
+    const QString again = gDir->filePath(QStringLiteral("again.db"));
+    hostdb::DemoOptions o;
+    o.boxes = 3000;
+    o.seed = 7;
+    hostdb::createDatabase(again, o);
+    hostdb::test::RawDb a(demoPath()), b(again);
+    for (const char *sum : {"SELECT COUNT(*), SUM(peso), SUM(IFNULL(data_movimentacao, 0)) FROM korva_ven__item_pedido_lote",
+                            "SELECT COUNT(*), SUM(id_registro_abate) FROM korva_pcp__quarteio"})
+        EXPECT_EQ(a.rows(QString::fromLatin1(sum)), b.rows(QString::fromLatin1(sum)));
 }
 
 // The PDF: the first page says what was searched and what was found, as the rows add up; each
 // customer's footer and the overall total carry the rows' weights.
 TEST_F(TraceE2E, PdfFirstPageAndCustomerTotals)
 {
-    const QStringList lots = busiest(1, QStringLiteral("la.numero_lote"), 2);
+    const QStringList lots = busiestLots(1, 2);
     TraceJob job;
     job.filter().empresa = 1;
     job.filter().lotes = {lots[0].toLongLong(), lots[1].toLongLong()};
@@ -303,16 +407,19 @@ TEST_F(TraceE2E, PdfFirstPageAndCustomerTotals)
     target.path = gDir->filePath(QStringLiteral("rastreio.pdf"));
     const output::ExportResult w = job.exportTo(output::ExportFormat::Pdf, target);
     ASSERT_TRUE(w.written);
-    const QString text = pdfText(target.path);
-    const QString first = text.section(QLatin1Char('\f'), 0, 0);
+    const QString all = pdfText(target.path);
+    const QString first = all.section(QLatin1Char('\f'), 0, 0);
     EXPECT_TRUE(first.contains(QStringLiteral("Rastreio de Lote")));
     EXPECT_TRUE(first.contains(QStringLiteral("Lotes de abate: %1, %2").arg(lots[0], lots[1]))) << first.toStdString();
-    const QString found = QStringLiteral("Encontrado: %1 clientes, %2 caixas, %3 kg líquidos (%4 kg brutos)")
+    const QString found = QStringLiteral("Expedido: %1 clientes, %2 caixas, %3 kg líquidos (%4 kg brutos)")
                               .arg(rows.size())
                               .arg(db::formatFloat(QStringLiteral("#,0"), double(t.boxes)),
                                    db::formatFloat(QStringLiteral("#,0.000"), t.net),
                                    db::formatFloat(QStringLiteral("#,0.000"), t.gross));
     EXPECT_TRUE(first.contains(found)) << found.toStdString() << "\n" << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("Por ligação"))) << first.toStdString();
+    // The delivered part of the listing: the not shipped boxes follow apart.
+    const QString text = all.section(QStringLiteral("Ainda não expedido ("), 0, 0);
 
     // Customer footers in the order the customers print; the sums of their rows.
     static const QRegularExpression footer(
@@ -335,18 +442,18 @@ TEST_F(TraceE2E, PdfFirstPageAndCustomerTotals)
     EXPECT_EQ(own.captured(1).remove(QLatin1Char(',')).toLongLong(), sums.boxes);
     EXPECT_EQ(own.captured(3), db::formatFloat(QStringLiteral("#,0.000"), sums.net));
     EXPECT_EQ(own.captured(4), db::formatFloat(QStringLiteral("#,0.000"), sums.gross));
-    const QRegularExpressionMatch all = QRegularExpression(QStringLiteral(
-        "Total geral\\s+([\\d,]+)\\s+([\\d,]+)\\s+([\\d,]+\\.\\d{3})\\s+([\\d,]+\\.\\d{3})")).match(text);
-    ASSERT_TRUE(all.hasMatch());
-    EXPECT_EQ(all.captured(1).remove(QLatin1Char(',')).toLongLong(), t.boxes);
-    EXPECT_EQ(all.captured(3), db::formatFloat(QStringLiteral("#,0.000"), t.net));
+    const QRegularExpressionMatch total = QRegularExpression(QStringLiteral(
+        "Total\\s+([\\d,]+)\\s+([\\d,]+)\\s+([\\d,]+\\.\\d{3})\\s+([\\d,]+\\.\\d{3})")).match(text);
+    ASSERT_TRUE(total.hasMatch());
+    EXPECT_EQ(total.captured(1).remove(QLatin1Char(',')).toLongLong(), t.boxes);
+    EXPECT_EQ(total.captured(3), db::formatFloat(QStringLiteral("#,0.000"), t.net));
 }
 
 // CSV and XLSX through the exporters: one row per box group after the heading; the workbook's
 // numbers are numbers and its dates dates.
 TEST_F(TraceE2E, SpreadsheetsHoldOneTypedRowPerBoxGroup)
 {
-    const QString lot = busiest(2, QStringLiteral("la.numero_lote"), 1).value(0);
+    const QString lot = busiestLots(2, 1).value(0);
     TraceJob job;
     job.filter().empresa = 2;
     job.filter().lotes = {lot.toLongLong()};
@@ -377,7 +484,9 @@ TEST_F(TraceE2E, SpreadsheetsHoldOneTypedRowPerBoxGroup)
         heading << c.toArray()[1].toString();
     const int caixas = int(heading.indexOf(QStringLiteral("CAIXAS"))), peso = int(heading.indexOf(QStringLiteral("PESO"))),
               cliente = int(heading.indexOf(QStringLiteral("RAZAO_CLIENTE"))),
-              data = int(heading.indexOf(QStringLiteral("DATA_EXPEDICAO")));
+              data = int(heading.indexOf(QStringLiteral("DATA_EXPEDICAO"))),
+              expedida = int(heading.indexOf(QStringLiteral("EXPEDIDA")));
+    ASSERT_GE(expedida, 0);
     ASSERT_GE(caixas, 0);
     ASSERT_GE(peso, 0);
     ASSERT_GE(cliente, 0);
@@ -389,7 +498,10 @@ TEST_F(TraceE2E, SpreadsheetsHoldOneTypedRowPerBoxGroup)
         EXPECT_TRUE(boxType == QLatin1String("int") || boxType == QLatin1String("float")) << boxType.toStdString();
         EXPECT_TRUE(netType == QLatin1String("int") || netType == QLatin1String("float")) << netType.toStdString();
         EXPECT_EQ(r[cliente].toArray()[0].toString(), QStringLiteral("str"));
-        EXPECT_EQ(r[data].toArray()[0].toString(), QStringLiteral("datetime"));
+        // Boxes not shipped have no shipping day.
+        EXPECT_EQ(r[data].toArray()[0].toString(),
+                  r[expedida].toArray()[1].toString() == QLatin1String("1") ? QStringLiteral("datetime")
+                                                                            : QStringLiteral("NoneType"));
         sheetNet += r[peso].toArray()[1].toString().toDouble();
     }
     EXPECT_NEAR(sheetNet, net, 1e-6);
@@ -409,7 +521,7 @@ TEST_F(TraceE2E, SpreadsheetsHoldOneTypedRowPerBoxGroup)
 TEST_F(TraceE2E, BadInputGivesTheReportsMessage)
 {
     const qint64 pedidos = raw(QStringLiteral("SELECT COUNT(*) FROM korva_ven__pedido")).value(0).toLongLong();
-    const QString otherCompanysLot = busiest(2, QStringLiteral("la.numero_lote"), 1).value(0);
+    const QString otherCompanysLot = busiestLots(2, 1).value(0);
     struct Case {
         const char *what;
         std::function<void(trace::TraceFilter &)> edit;
@@ -464,7 +576,7 @@ TEST_F(TraceE2E, BadInputGivesTheReportsMessage)
 // Without a company in the filter the run is for the session's current company.
 TEST_F(TraceE2E, NoCompanyMeansTheSessionsCompany)
 {
-    const QString lot = busiest(2, QStringLiteral("la.numero_lote"), 1).value(0);
+    const QString lot = busiestLots(2, 1).value(0);
     {
         db::Query set(QStringLiteral("Data_Base"));
         set.setSql(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"));

@@ -41,12 +41,14 @@ inline void expectSame(const std::map<qint64, Sums> &got, const std::map<qint64,
     }
 }
 
-// The trace's rows summed per customer (read from the first row through rows()).
+// The trace's delivered rows summed per customer (read from the first row through rows()).
 inline std::map<qint64, Sums> perCustomer(trace::TraceJob &job)
 {
     std::map<qint64, Sums> out;
     db::Query &q = job.rows();
     for (; !q.eof(); q.next()) {
+        if (q.fieldByName(QStringLiteral("EXPEDIDA")).asInteger() != 1)
+            continue;
         Sums &s = out[q.fieldByName(QStringLiteral("CODIGO_CLIENTE")).asInteger()];
         s.boxes += q.fieldByName(QStringLiteral("CAIXAS")).asInteger();
         s.pieces += q.fieldByName(QStringLiteral("PECAS")).asFloat();

@@ -33,11 +33,12 @@ using trace_fixture::TraceWindowTest;
 
 namespace {
 
-// Company 1's slaughter lots with shipped boxes, the busiest first.
+// Company 1's slaughter lots with delivered boxes (on a manifest, moved out), the busiest first.
 QList<qint64> shippedLots()
 {
     auto q = trace_fixture::query(QStringLiteral(
         "select v.numero_lote from korva_ven.v_lote_abate_romaneio v where v.codigo_empresa = 1 "
+        "and v.sequencial_romaneio is not null and v.data_movimentacao is not null "
         "and v.numero_lote is not null group by v.numero_lote order by count(*) desc, v.numero_lote"));
     q->open();
     QList<qint64> lots;
@@ -46,13 +47,14 @@ QList<qint64> shippedLots()
     return lots;
 }
 
-// The customers that received boxes of the lot from company 1 (DEMO sees every region of company
-// 1): code -> name.
+// The customers that received boxes of the lot from company 1 through its quartering records (DEMO
+// sees every region of company 1): code -> name.
 QMap<qint64, QString> customersOfLot(qint64 lot)
 {
     auto q = trace_fixture::query(QStringLiteral(
         "select distinct cli.codigo_cliente, cli.razao_social from korva_ven.v_lote_abate_romaneio v, "
         "korva_fin.cliente cli where v.codigo_cliente = cli.codigo_cliente and v.codigo_empresa = 1 "
+        "and v.sequencial_romaneio is not null and v.data_movimentacao is not null "
         "and v.numero_lote = :P1"),
         {double(lot)});
     q->open();
@@ -128,7 +130,8 @@ TEST_F(TraceWindowTest, ALotTypedPreviewsEveryCustomerThatReceivedIt)
             EXPECT_TRUE(all.contains(name)) << name.toStdString();
         for (const QString &lot : numbers)
             EXPECT_TRUE(all.contains(lot)) << lot.toStdString();
-        EXPECT_EQ(form->job().result().totals.customers, expected.size());
+        // The lot's own link reaches exactly those customers.
+        EXPECT_EQ(form->job().result().totals.byLink[0].customers, expected.size());
         EXPECT_EQ(form->job().filter().lotes, typed);
         EXPECT_FALSE(form->BotaoClicado);
     }
@@ -141,11 +144,17 @@ TEST_F(TraceWindowTest, FindInThePreviewGoesToTheLastCustomer)
     withPreview(form->B_Visualiza, [&](output::TF_Preview &p) {
         const QList<QStringList> pages = pageTexts(p);
         ASSERT_FALSE(pages.isEmpty());
-        // A customer's name as the last page prints it.
+        // The name of a customer on the last page that prints one (the last customers may be
+        // reached by the slaughter day only, or have boxes not shipped yet).
         QString wanted;
-        for (const QString &name : customersOfLot(lot))
-            if (pages.constLast().contains(name))
-                wanted = name;
+        QStringList all;
+        auto names = trace_fixture::query(QStringLiteral("select razao_social from korva_fin.cliente"));
+        for (names->open(); !names->eof(); names->next())
+            all << names->field(0).asString();
+        for (qsizetype n = pages.size() - 1; n >= 0 && wanted.isEmpty(); --n)
+            for (const QString &name : all)
+                if (pages[n].contains(name))
+                    wanted = name;
         ASSERT_FALSE(wanted.isEmpty());
         p.gotoPage(1);
         QTest::keyClick(p.NumEdit1, Qt::Key_F, Qt::ControlModifier);
@@ -163,7 +172,7 @@ TEST_F(TraceWindowTest, FindInThePreviewGoesToTheLastCustomer)
 }
 
 // "E&xportar" in the preview: the export dialog on the run's rows; the workbook holds one typed
-// row per box group, its net weights add up to the run's total; the preview keeps its page.
+// row per box group, its delivered net weights add up to the run's total; the preview keeps its page.
 TEST_F(TraceWindowTest, ExportFromThePreviewWritesTheRowsToAWorkbook)
 {
     typeInto(form->edLotes, QString::number(shippedLots().constFirst()));
@@ -198,11 +207,15 @@ TEST_F(TraceWindowTest, ExportFromThePreviewWritesTheRowsToAWorkbook)
     const QStringList &header = rows[0];
     const qsizetype net = header.indexOf(QStringLiteral("PESO"));
     const qsizetype boxes = header.indexOf(QStringLiteral("CAIXAS"));
+    const qsizetype shipped = header.indexOf(QStringLiteral("EXPEDIDA"));
+    ASSERT_GE(shipped, 0) << header.join(u',').toStdString();
     ASSERT_GE(net, 0) << header.join(u',').toStdString();
     ASSERT_GE(boxes, 0) << header.join(u',').toStdString();
     double netSum = 0;
     qint64 boxSum = 0;
     for (qsizetype r = 1; r < rows.size(); ++r) {
+        if (rows[r][shipped].toDouble() != 1)
+            continue;   // sold, not shipped: listed apart
         bool ok = false;
         netSum += rows[r][net].toDouble(&ok);
         EXPECT_TRUE(ok) << "a typed number: " << rows[r][net].toStdString();

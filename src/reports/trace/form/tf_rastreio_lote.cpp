@@ -22,7 +22,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
+#include <tuple>
 
 #include <algorithm>
 #include <cmath>
@@ -136,11 +138,25 @@ TF_RastreioLote::TF_RastreioLote(QWidget *parent) : TF_Print_Form5(parent), job_
 
     edCaixa = named(new QLineEdit(area), "edCaixa", kInputLeft, y, 150);
     label(area, tr("No. &caixa"), edCaixa, y);
+    y += kStep;
+
+    edPedido = named(new QLineEdit(area), "edPedido", kInputLeft, y, 90);
+    label(area, tr("Pedido de ve&nda"), edPedido, y);
+    edNota = named(new QLineEdit(area), "edNota", kInputLeft + 190, y, 90);
+    label(area, tr("Nota &fiscal"), edNota, y, 80)->move(kInputLeft + 104, y);
+    y += kStep;
+
+    cbPorCaixa = named(new QCheckBox(tr("Uma linha por cai&xa"), area), "cbPorCaixa", 8, y, kInputLeft - 16);
+    B_Ampliar = named(new QPushButton(tr("A&mpliar para o abate de origem"), area), "B_Ampliar", kInputLeft, y,
+                      kRight - kInputLeft);
+    B_Ampliar->setToolTip(tr("Da caixa, do código, do pedido ou da nota informados: acha os lotes e dias de "
+                             "abate e rastreia todos os clientes"));
 
     // Tab order: the screen's, top to bottom (the lookup buttons take no focus).
     const QList<QWidget *> order{cbEmpresa,     edLotes,           cbAbate,         dtAbateIni,
                                  dtAbateFim,    edOrigem,          cbProducao,      dtProducaoIni,
-                                 dtProducaoFim, edRastreabilidade, edOrdemProducao, edCaixa};
+                                 dtProducaoFim, edRastreabilidade, edOrdemProducao, edCaixa,
+                                 edPedido,      edNota,            cbPorCaixa,      B_Ampliar};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -151,6 +167,7 @@ TF_RastreioLote::TF_RastreioLote(QWidget *parent) : TF_Print_Form5(parent), job_
     onClick(B_OrdemProducao, &TF_RastreioLote::B_OrdemProducaoClick);
     onClick(cbAbate, &TF_RastreioLote::cbAbateClick);
     onClick(cbProducao, &TF_RastreioLote::cbProducaoClick);
+    onClick(B_Ampliar, &TF_RastreioLote::B_AmpliarClick);
     edOrdemProducao->OnExit = [this](forms::TNumEdit *sender) { edOrdemProducaoExit(sender); };
     edLotes->installEventFilter(this);   // F3
     edOrdemProducao->installEventFilter(this);
@@ -225,6 +242,16 @@ void TF_RastreioLote::leFiltros()
     f.rastreabilidade = edRastreabilidade->text();
     f.ordemProducao = qint64(std::llround(std::clamp(edOrdemProducao->Value(), 0.0, kMaxOrdem)));
     f.caixa = edCaixa->text();
+    for (auto [edit, field, what] : {std::tuple{edPedido, &f.pedido, QT_TR_NOOP("Pedido")},
+                                      std::tuple{edNota, &f.nota, QT_TR_NOOP("Nota fiscal")}}) {
+        const QString t = edit->text().trimmed();
+        bool ok = true;
+        *field = t.isEmpty() ? 0 : t.toLongLong(&ok);
+        if (!ok || *field < 0 || *field > kMaxCode)
+            ui::failValidation(edit, tr("%1: Código inválido!!!").arg(tr(what)));
+    }
+    f.porCaixa = cbPorCaixa->isChecked();
+    f.ampliar = ampliando_;
 }
 
 // ---- lookups ----
@@ -273,6 +300,17 @@ bool TF_RastreioLote::eventFilter(QObject *watched, QEvent *event)
 void TF_RastreioLote::B_VisualizaClick(QObject *sender)
 {
     executa(sender);
+}
+
+void TF_RastreioLote::B_AmpliarClick(QObject *)
+{
+    // Previews the widened trace; the filters on the screen stay as typed.
+    ampliando_ = true;
+    struct Reset {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{ampliando_};
+    executa(B_Visualiza);
 }
 
 void TF_RastreioLote::B_ImprimeClick(QObject *sender)

@@ -14,6 +14,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QToolButton;
 
 namespace forms { class TNumEdit; }
@@ -39,11 +40,15 @@ public:
     QToolButton *B_OrdemProducao = nullptr;
     QLabel *lblOrdemProducao = nullptr;   // the production order's description
     QLineEdit *edCaixa = nullptr;
+    QLineEdit *edPedido = nullptr;
+    QLineEdit *edNota = nullptr;
+    QCheckBox *cbPorCaixa = nullptr;
+    QPushButton *B_Ampliar = nullptr;   // "Ampliar para o abate de origem": previews the widened trace
 
     TraceJob &job() { return *job_; }
 
     static constexpr int kClientWidth = 520;
-    static constexpr int kClientHeight = 300;
+    static constexpr int kClientHeight = 354;
 
     // Handlers, by their design names.
     void FormShow(QObject *sender) override;
@@ -54,6 +59,7 @@ public:
     void edOrdemProducaoExit(QObject *sender);
     void cbAbateClick(QObject *sender);
     void cbProducaoClick(QObject *sender);
+    void B_AmpliarClick(QObject *sender);
 
     // The company the box stands on (0 when the list is empty: the session's company).
     qint64 empresa() const;
@@ -72,6 +78,7 @@ private:
 
     std::unique_ptr<TraceJob> job_;
     bool opened_ = false;
+    bool ampliando_ = false;   // the run B_Ampliar started
 };
 
 } // namespace trace

@@ -1,4 +1,6 @@
- GROUP BY T.CODIGO_CLIENTE
+ GROUP BY T.SITUACAO
+         ,T.EXPEDIDA
+         ,T.CODIGO_CLIENTE
          ,T.RAZAO_CLIENTE
          ,T.CIDADE_CLIENTE
          ,T.NUMERO_PEDIDO
@@ -8,4 +10,6 @@
          ,T.COD_PRODUTO
          ,T.DESC_PRODUTO
          ,T.RASTREABILIDADE
+         ,T.TIPO_LIGACAO
          ,T.NUMERO_LOTE
+         ,T.DATA_ABATE

@@ -1,0 +1,16 @@
+#pragma once
+// One run, one snapshot: from beginReadSnapshot() on, every statement of the connection reads the
+// database as it was when the snapshot began (a read transaction), until endReadSnapshot() or the
+// connection closes, so that a run's outputs, totals and pages agree while other programs write.
+// For runs that only read. The embedded database takes the snapshot at once (WAL: readers never
+// block writers); through ODBC the transaction asks for serializable isolation: on Oracle every
+// query of it then sees the data as of its start (the default read consistency is per statement).
+
+#include "db/driver.h"
+
+namespace db {
+
+void beginReadSnapshot(ConnectionHandle connection);
+void endReadSnapshot(ConnectionHandle connection);
+
+} // namespace db

@@ -1,0 +1,2 @@
+       ) T
+ WHERE T.VISIVEL = 1

@@ -1,0 +1,7 @@
+  FROM (SELECT L.ID_ITEM_PEDIDO_LOTE
+              , MIN(L.LIGACAO) LIGACAO
+              , COUNT(DISTINCT L.NUMERO_LOTE) LOTES
+              , MIN(L.NUMERO_LOTE) LOTE_MIN
+              , MAX(L.NUMERO_LOTE) LOTE_MAX
+              , MIN(L.DATA_ABATE) DATA_ABATE
+           FROM (
