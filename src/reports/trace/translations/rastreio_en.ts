@@ -59,5 +59,37 @@
         <source>No. &amp;caixa</source>
         <translation>&amp;Box no.</translation>
     </message>
+    <message>
+        <source>Pedido de ve&amp;nda</source>
+        <translation>Sales or&amp;der</translation>
+    </message>
+    <message>
+        <source>Nota &amp;fiscal</source>
+        <translation>In&amp;voice</translation>
+    </message>
+    <message>
+        <source>Uma linha por cai&amp;xa</source>
+        <translation>One line per bo&amp;x</translation>
+    </message>
+    <message>
+        <source>A&amp;mpliar para o abate de origem</source>
+        <translation>&amp;Widen to the slaughter of origin</translation>
+    </message>
+    <message>
+        <source>Da caixa, do código, do pedido ou da nota informados: acha os lotes e dias de abate e rastreia todos os clientes</source>
+        <translation>From the box, code, sales order or invoice entered: finds the slaughter lots and days and traces every customer</translation>
+    </message>
+    <message>
+        <source>Pedido</source>
+        <translation>Sales order</translation>
+    </message>
+    <message>
+        <source>Nota fiscal</source>
+        <translation>Invoice</translation>
+    </message>
+    <message>
+        <source>%1: Código inválido!!!</source>
+        <translation>%1: Invalid code!!!</translation>
+    </message>
 </context>
 </TS>

@@ -59,5 +59,37 @@
         <source>No. &amp;caixa</source>
         <translation>N.º de &amp;caja</translation>
     </message>
+    <message>
+        <source>Pedido de ve&amp;nda</source>
+        <translation>Pedido de ve&amp;nta</translation>
+    </message>
+    <message>
+        <source>Nota &amp;fiscal</source>
+        <translation>&amp;Factura</translation>
+    </message>
+    <message>
+        <source>Uma linha por cai&amp;xa</source>
+        <translation>Una línea por ca&amp;ja</translation>
+    </message>
+    <message>
+        <source>A&amp;mpliar para o abate de origem</source>
+        <translation>A&amp;mpliar a la faena de origen</translation>
+    </message>
+    <message>
+        <source>Da caixa, do código, do pedido ou da nota informados: acha os lotes e dias de abate e rastreia todos os clientes</source>
+        <translation>De la caja, el código, el pedido o la factura informados: halla los lotes y días de faena y rastrea todos los clientes</translation>
+    </message>
+    <message>
+        <source>Pedido</source>
+        <translation>Pedido</translation>
+    </message>
+    <message>
+        <source>Nota fiscal</source>
+        <translation>Factura</translation>
+    </message>
+    <message>
+        <source>%1: Código inválido!!!</source>
+        <translation>%1: ¡¡¡Código inválido!!!</translation>
+    </message>
 </context>
 </TS>
