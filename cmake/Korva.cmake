@@ -73,4 +73,5 @@ function(korva_library_root name)
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/Translations.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/Report.cmake)

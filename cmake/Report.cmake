@@ -15,6 +15,10 @@
 #     [PROGRAM <name> PROGRAM_SOURCES ... [PROGRAM_LIBS ...]]   the report's command-line program
 #     [EXAMPLE])                   the guide's example: built and checked, never installed
 #
+# A report folder with translations/<id>_es.ts and _en.ts has the catalogue <id> (its folder's texts);
+# its plug-in and screenshot program carry it with the catalogue of the shared layers ("korva") as
+# resources under :/i18n/<id>/.
+#
 # It builds the logic and window libraries (ranked by role, cmake/Layers.cmake), generates the
 # plug-in's row (<ns>/report_plugin_row.h), its exports, its C header and its version script from
 # these arguments, builds the plug-in, the screenshot program and the command-line program, and
@@ -204,6 +208,11 @@ int main(int argc, char **argv)
     target_link_libraries(${R_PROGRAM} PRIVATE ${_logic} korva_hostdb ${R_PROGRAM_LIBS} Qt6::Widgets)
   endif()
 
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/translations/${R_ID}_es.ts)
+    file(RELATIVE_PATH _folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    korva_catalogue(${R_ID} DIRS ${_folder})
+  endif()
+
   # The registration: korva_register_reports() reads it.
   set_property(GLOBAL APPEND PROPERTY KORVA_REPORTS ${name})
   foreach(_f ID PLUGIN OPEN_EXPORT CAPTION MENU NON_MODAL_MENU SHORTCUT PROGRAM EXAMPLE)
@@ -235,6 +244,13 @@ function(korva_register_reports)
       list(APPEND _installed ${_PLUGIN} ${_ID}-screenshots ${_PROGRAM})
     endif()
     list(APPEND _built ${_PLUGIN} ${_ID}-screenshots)
+    get_property(_own GLOBAL PROPERTY KORVA_CATALOGUE_${_ID} SET)
+    set(_catalogues korva)
+    if(_own)
+      list(APPEND _catalogues ${_ID})
+    endif()
+    korva_embed_catalogues(${_PLUGIN} ${_ID} ${_catalogues})
+    korva_embed_catalogues(${_ID}-screenshots ${_ID} ${_catalogues})
     string(APPEND _rows "        {{${_c_ID}, ${_c_LIBRARY}, ${_c_OPEN_EXPORT}, ${_c_CAPTION}, ${_c_MENU}, ${_c_NON_MODAL_MENU},\n"
                         "          ${_c_SHORTCUT}},\n         ${_c_SHOTS}, ${_example}},\n")
   endforeach()

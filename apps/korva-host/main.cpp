@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QTranslator>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -118,6 +119,15 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("korva-host"));
     if (!headless)
         host::installProbe(&application);
+    // The host's own texts in the language it hands the plug-ins (they install their own).
+    QTranslator hostTexts;
+    const char *const suffixes[] = {nullptr, nullptr, "es", "en"};
+    if (const char *suffix = suffixes[options.language]) {
+        if (!hostTexts.load(QStringLiteral("host_") + QLatin1String(suffix), QStringLiteral(":/i18n/host")))
+            return fail(QStringLiteral("Catálogo de traduções do korva-host ausente (%1).").arg(QLatin1String(suffix)),
+                        !headless);
+        QApplication::installTranslator(&hostTexts);
+    }
 
     HeldSignals held;
     const std::unique_ptr<host::HostSession> opened = host::openHostSession(options, error);

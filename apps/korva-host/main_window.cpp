@@ -17,14 +17,14 @@ HostWindow::HostWindow(const LoadedPlugins &plugins, const QString &connectionTe
     setWindowTitle(QStringLiteral("Korva ERP"));
     resize(640, 360);
 
-    QMenu *arquivo = menuBar()->addMenu(QStringLiteral("&Arquivo"));
-    actionExit = arquivo->addAction(QStringLiteral("&Sair"));
+    QMenu *arquivo = menuBar()->addMenu(tr("&Arquivo"));
+    actionExit = arquivo->addAction(tr("&Sair"));
     actionExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(actionExit, &QAction::triggered, this, &QWidget::close);
 
     // Two items per plug-in: modal (its shortcut) and non-modal (Shift added); the loaders outlive
     // the window.
-    QMenu *relatorios = menuBar()->addMenu(QStringLiteral("&Relatórios"));
+    QMenu *relatorios = menuBar()->addMenu(tr("&Relatórios"));
     QStringList names, files;
     for (const auto &loader : plugins) {
         PluginLoader *p = loader.get();
@@ -39,7 +39,7 @@ HostWindow::HostWindow(const LoadedPlugins &plugins, const QString &connectionTe
             nonModal->setShortcut(QKeySequence(key[0].toCombined() | Qt::SHIFT));
         connect(modal, &QAction::triggered, this, [p] { p->openReport(true); });
         connect(nonModal, &QAction::triggered, this, [p] { p->openReport(false); });
-        names << QStringLiteral("Relatórios &gt; ") + QString::fromUtf8(row.caption).toHtmlEscaped();
+        names << tr("Relatórios &gt; ") + QString::fromUtf8(row.caption).toHtmlEscaped();
         files << p->path();
     }
 

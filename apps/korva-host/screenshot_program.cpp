@@ -5,6 +5,8 @@
 #include "common/program.h"
 #include "data/data_module.h"
 #include "hostdb/core/hostdb.h"
+#include "i18n/catalogues.h"
+#include "i18n/form_language.h"
 #include "plugin/session_handover.h"
 #include "ui/interaction.h"
 
@@ -127,6 +129,23 @@ int screenshotProgram(int argc, char **argv, const std::vector<ScreenshotSet> &s
     auto *dm = app.own(new data::TDataModule_Library(o));
     data::DataModule_Library = dm;
     plugin::TakeOverHostSession(*dm, session->handle());
+    // The catalogues compiled into this program, in the language handed over, as DBSync installs them.
+    const int language = dm->siLangDispatcher_Main.activeLanguage();
+    QString folder;
+    QStringList names;
+    for (const QString &d : QDir(QStringLiteral(":/i18n")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        folder = QStringLiteral(":/i18n/") + d;
+        for (const QString &f : QDir(folder).entryList({QStringLiteral("*_es.qm")}))
+            names << f.chopped(6);
+    }
+    i18n::Catalogues catalogues(folder, names);
+    try {
+        catalogues.setLanguage(language);
+    } catch (const std::exception &e) {
+        err(program + ui::PluginApplication::messageOf(e));
+        return 1;
+    }
+    i18n::setFormLanguage(language);
     QStringList errors;
     const QStringList written = drawScreenshots(options.screenshots, windows, sets, errors);
     for (const QString &f : written)

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMenu>
@@ -41,7 +42,8 @@ QPixmap background(QSize size)
     f.setPointSize(10);
     f.setBold(true);
     p.setFont(f);
-    p.drawText(QRect(16, 0, size.width() - 32, 34), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Mensagem"));
+    p.drawText(QRect(16, 0, size.width() - 32, 34), Qt::AlignVCenter | Qt::AlignLeft,
+               QCoreApplication::translate("errors::TF_Erro", "Mensagem"));
     p.setPen(QPen(QColor(0, 0, 128), 2));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRectF(1, 1, size.width() - 2, size.height() - 2));
@@ -73,7 +75,7 @@ QPixmap warningIcon(QSize size)
 TF_Erro::TF_Erro(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Erro"));
-    setWindowTitle(QStringLiteral("Mensagem"));
+    setWindowTitle(tr("Mensagem"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(479, 208);
     setAutoFillBackground(true);
@@ -108,7 +110,7 @@ TF_Erro::TF_Erro(QWidget *parent) : QDialog(parent)
 
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("&OK"));
+    SpeedButton1->setText(tr("&OK"));
     SpeedButton1->setAutoRaise(true);
     SpeedButton1->setCursor(Qt::PointingHandCursor);
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
@@ -126,9 +128,9 @@ TF_Erro::TF_Erro(QWidget *parent) : QDialog(parent)
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    CopiarInformacoesTecnicas1 = PopupMenu1->addAction(QStringLiteral("Copiar informações técnicas"));
+    CopiarInformacoesTecnicas1 = PopupMenu1->addAction(tr("Copiar informações técnicas"));
     CopiarInformacoesTecnicas1->setObjectName(QStringLiteral("CopiarInformacoesTecnicas1"));
-    Fechar1 = PopupMenu1->addAction(QStringLiteral("Fechar"));
+    Fechar1 = PopupMenu1->addAction(tr("Fechar"));
     Fechar1->setObjectName(QStringLiteral("Fechar1"));
     Fechar1->setShortcut(QKeySequence(Qt::Key_Return));
     connect(CopiarInformacoesTecnicas1, &QAction::triggered, this, [this] {

@@ -121,14 +121,14 @@ TF_Single_Form5::TF_Single_Form5(QWidget *parent) : TF_Global_Form5(parent)
     resize(398, 210);
     setTextColour(this, Qt::black);
 
-    B_Sair = makeSpeedButton(ToolBar1, QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
-                             QStringLiteral("Fechar a tela"));
+    B_Sair = makeSpeedButton(ToolBar1, QStringLiteral("B_Sair"), tr("&Sair"),
+                             tr("Fechar a tela"));
     addToolBarWidget(B_Sair);
     connect(B_Sair, &QToolButton::clicked, this, [this] { ui::guard(B_Sair, [&] { B_SairClick(B_Sair); }); });
 
     PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
-    Sair1 = PopupMenu3->addAction(QStringLiteral("&Sair"));
+    Sair1 = PopupMenu3->addAction(tr("&Sair"));
     Sair1->setObjectName(QStringLiteral("Sair1"));
     Sair1->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(Sair1, &QAction::triggered, this, [this] { ui::guard(Sair1, [&] { Sair1Click(Sair1); }); });
@@ -228,27 +228,27 @@ TF_Consult_Form5::TF_Consult_Form5(QWidget *parent) : TF_Single_Form5(parent)
 {
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     setWindowTitle(QStringLiteral("F_Consult_Form5"));
-    B_Sair->setToolTip(QStringLiteral("Fechar a janela"));
+    B_Sair->setToolTip(tr("Fechar a janela"));
 
     ToolButton1 = new QWidget(ToolBar1);
     ToolButton1->setObjectName(QStringLiteral("ToolButton1"));
     ToolButton1->setFixedWidth(8);
     addToolBarWidget(ToolButton1);
 
-    B_Localiza = makeSpeedButton(ToolBar1, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
-                                 QStringLiteral("Localiza um registro"));
+    B_Localiza = makeSpeedButton(ToolBar1, QStringLiteral("B_Localiza"), tr("&Localizar"),
+                                 tr("Localiza um registro"));
     addToolBarWidget(B_Localiza);
     connect(B_Localiza, &QToolButton::clicked, this,
             [this] { ui::guard(B_Localiza, [&] { B_LocalizaClick(B_Localiza); }); });
 
-    b_detalhe = makeSpeedButton(ToolBar1, QStringLiteral("b_detalhe"), QStringLiteral("&Detalhes"),
-                                QStringLiteral("Exibir detalhes do item selecionado"));
+    b_detalhe = makeSpeedButton(ToolBar1, QStringLiteral("b_detalhe"), tr("&Detalhes"),
+                                tr("Exibir detalhes do item selecionado"));
     addToolBarWidget(b_detalhe);
-    b_imprime = makeSpeedButton(ToolBar1, QStringLiteral("b_imprime"), QStringLiteral("&Imprime"),
-                                QStringLiteral("Imprimir os dados da consulta"));
+    b_imprime = makeSpeedButton(ToolBar1, QStringLiteral("b_imprime"), tr("&Imprime"),
+                                tr("Imprimir os dados da consulta"));
     addToolBarWidget(b_imprime);
-    b_grafico = makeSpeedButton(ToolBar1, QStringLiteral("b_grafico"), QStringLiteral("&Gráfico"),
-                                QStringLiteral("Exibir o gráfico da consulta"));
+    b_grafico = makeSpeedButton(ToolBar1, QStringLiteral("b_grafico"), tr("&Gráfico"),
+                                tr("Exibir o gráfico da consulta"));
     // A widget in a tool bar is hidden through its action.
     ToolBar1->insertWidget(ToolBar1->actions().constLast(), b_grafico)->setVisible(false);
 }

@@ -25,7 +25,7 @@ QFont dialogFont()
 
 LookupDialog::LookupDialog(QWidget *parent, bool withLocaliza) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Pesquisa "));
+    setWindowTitle(tr("Pesquisa "));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(dialogFont());
 
@@ -42,21 +42,21 @@ LookupDialog::LookupDialog(QWidget *parent, bool withLocaliza) : QDialog(parent)
 
     auto button = [&](const char *name, const char *caption, const char *hint) {
         QToolButton *b = forms::TF_Global_Form5::makeSpeedButton(Panel_ToolBar, QString::fromUtf8(name),
-                                                                 QString::fromUtf8(caption), QString::fromUtf8(hint));
+                                                                 tr(caption), *hint ? tr(hint) : QString());
         bar->addWidget(b);
         return b;
     };
-    B_OK = button("B_OK", "&OK", "");
-    B_Cancela = button("B_Cancela", "&Cancela", "");
+    B_OK = button("B_OK", QT_TR_NOOP("&OK"), "");
+    B_Cancela = button("B_Cancela", QT_TR_NOOP("&Cancela"), "");
     auto *divider = new QWidget(Panel_ToolBar);
     divider->setObjectName(QStringLiteral("ToolButton1"));
     divider->setFixedWidth(8);
     bar->addWidget(divider);
     if (withLocaliza) {
-        B_Localiza = button("B_Localiza", "&Localizar", "Localiza um registro");
+        B_Localiza = button("B_Localiza", QT_TR_NOOP("&Localizar"), QT_TR_NOOP("Localiza um registro"));
         B_Localiza->setEnabled(false);
     }
-    B_Tabela = button("B_Tabela", "&Tabela", "");
+    B_Tabela = button("B_Tabela", QT_TR_NOOP("&Tabela"), "");
     B_Tabela->setVisible(false);
     bar->addStretch(1);
 

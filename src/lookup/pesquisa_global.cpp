@@ -29,25 +29,25 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent) : LookupDialog(parent, fal
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameShape(QFrame::StyledPanel);
     Panel1->setFixedHeight(62);
-    Label1 = new QLabel(QStringLiteral("Modo de Pesquisa:"), Panel1);
+    Label1 = new QLabel(tr("Modo de Pesquisa:"), Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
-    RadioButton1 = new QRadioButton(QStringLiteral("Conteúdo"), Panel1);
+    RadioButton1 = new QRadioButton(tr("Conteúdo"), Panel1);
     RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton1->setToolTip(QStringLiteral("Considera o conteúdo do campo para executar a pesquisa"));
+    RadioButton1->setToolTip(tr("Considera o conteúdo do campo para executar a pesquisa"));
     RadioButton1->setChecked(true);
-    RadioButton2 = new QRadioButton(QStringLiteral("Iniciado por"), Panel1);
+    RadioButton2 = new QRadioButton(tr("Iniciado por"), Panel1);
     RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    RadioButton2->setToolTip(QStringLiteral("Considera o início do campo para executar a pesquisa"));
-    RadioButton3 = new QRadioButton(QStringLiteral("Finalizado por"), Panel1);
+    RadioButton2->setToolTip(tr("Considera o início do campo para executar a pesquisa"));
+    RadioButton3 = new QRadioButton(tr("Finalizado por"), Panel1);
     RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
-    RadioButton3->setToolTip(QStringLiteral("Considera o final do campo para executar a pesquisa"));
+    RadioButton3->setToolTip(tr("Considera o final do campo para executar a pesquisa"));
     QFont italic = RadioButton3->font();
     italic.setItalic(true);
     RadioButton3->setFont(italic);
     Word_Search = new QLineEdit(QStringLiteral("%"), Panel1);
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
     B_Pesquisa = forms::TF_Global_Form5::makeSpeedButton(Panel1, QStringLiteral("B_Pesquisa"),
-                                                         QStringLiteral("&Pesquisar"), QString());
+                                                         tr("&Pesquisar"), QString());
     auto *grid = new QGridLayout(Panel1);
     grid->setContentsMargins(6, 2, 6, 2);
     grid->setVerticalSpacing(2);
@@ -70,15 +70,15 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent) : LookupDialog(parent, fal
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     OK1 = addPopupItem(PopupMenu1, QStringLiteral("OK1"), QStringLiteral("OK"), QKeySequence(Qt::Key_Return),
                        [this] { B_OK->click(); });
-    Cancela1 = addPopupItem(PopupMenu1, QStringLiteral("Cancela1"), QStringLiteral("Cancela"),
+    Cancela1 = addPopupItem(PopupMenu1, QStringLiteral("Cancela1"), tr("Cancela"),
                             QKeySequence(Qt::Key_Escape), [this] { B_Cancela->click(); });
-    Pesquisar1 = addPopupItem(PopupMenu1, QStringLiteral("Pesquisar1"), QStringLiteral("&Pesquisar"),
+    Pesquisar1 = addPopupItem(PopupMenu1, QStringLiteral("Pesquisar1"), tr("&Pesquisar"),
                               QKeySequence(Qt::Key_F3), [this] { Pesquisar(); });
     ui::setPopupMenu(DBGrid1, PopupMenu1);
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    Localizar1 = addPopupItem(PopupMenu2, QStringLiteral("Localizar1"), QStringLiteral("&Localizar"),
+    Localizar1 = addPopupItem(PopupMenu2, QStringLiteral("Localizar1"), tr("&Localizar"),
                               QKeySequence(Qt::Key_Return), [this] {
                                   Pesquisar();
                                   DBGrid1->setFocus();
@@ -138,7 +138,7 @@ void TF_PesquisaGlobal::OrdenaPorTitulo(int column)
         Query.close();
         Query.open();
     } catch (...) {
-        ui::interaction().message(this, {QString(), QStringLiteral("Erro no filtro!"), ui::MsgIcon::Error,
+        ui::interaction().message(this, {QString(), tr("Erro no filtro!"), ui::MsgIcon::Error,
                                          unsigned(ui::MsgButton::Ok), ui::MsgButton::None});
         Query.setSql(saved);
         restoreParams();

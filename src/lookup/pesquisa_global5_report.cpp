@@ -131,10 +131,10 @@ void TF_PesquisaGlobal5Report::buildReportPanels()
 {
     pnlAtivo = new QFrame(this);
     pnlAtivo->setObjectName(QStringLiteral("pnlAtivo"));
-    chkAtivos = new QCheckBox(QStringLiteral("Ativos"), pnlAtivo);
+    chkAtivos = new QCheckBox(tr("Ativos"), pnlAtivo);
     chkAtivos->setObjectName(QStringLiteral("chkAtivos"));
     chkAtivos->setChecked(true);
-    chkInativos = new QCheckBox(QStringLiteral("Inativos"), pnlAtivo);
+    chkInativos = new QCheckBox(tr("Inativos"), pnlAtivo);
     chkInativos->setObjectName(QStringLiteral("chkInativos"));
     auto *active = new QHBoxLayout(pnlAtivo);
     active->setContentsMargins(6, 1, 6, 1);
@@ -153,16 +153,16 @@ void TF_PesquisaGlobal5Report::buildReportPanels()
     auto glyphButton = [&](const char *name, const char *hint, QStyle::StateFlag glyph) {
         auto *b = new QToolButton(pnlMultiplasSelecao);
         b->setObjectName(QString::fromUtf8(name));
-        b->setToolTip(QString::fromUtf8(hint));
+        b->setToolTip(tr(hint));
         b->setIcon(checkGlyph(b, glyph));
         b->setFixedSize(26, 24);
         b->setFocusPolicy(Qt::NoFocus);
         buttons->addWidget(b);
         return b;
     };
-    btnSelecionarTodos = glyphButton("btnSelecionarTodos", "Selecionar Todos", QStyle::State_On);
-    btnDesmarcarTodos = glyphButton("btnDesmarcarTodos", "Desmarcar Todos", QStyle::State_Off);
-    btnInverterSelecao = glyphButton("btnInverterSelecao", "Inverter Seleção", QStyle::State_NoChange);
+    btnSelecionarTodos = glyphButton("btnSelecionarTodos", QT_TR_NOOP("Selecionar Todos"), QStyle::State_On);
+    btnDesmarcarTodos = glyphButton("btnDesmarcarTodos", QT_TR_NOOP("Desmarcar Todos"), QStyle::State_Off);
+    btnInverterSelecao = glyphButton("btnInverterSelecao", QT_TR_NOOP("Inverter Seleção"), QStyle::State_NoChange);
     lblMarcadosFora = new QLabel(pnlMultiplasSelecao);
     lblMarcadosFora->setObjectName(QStringLiteral("lblMarcadosFora"));
     lblMarcadosFora->setVisible(false);
@@ -217,7 +217,7 @@ void TF_PesquisaGlobal5Report::countHiddenMarks()
         for (const QString &key : marked)
             hiddenMarks_ += shown.contains(key) ? 0 : 1;
     }
-    lblMarcadosFora->setText(QStringLiteral("Marcados fora da lista: %1").arg(hiddenMarks_));
+    lblMarcadosFora->setText(tr("Marcados fora da lista: %1").arg(hiddenMarks_));
     lblMarcadosFora->setVisible(hiddenMarks_ > 0);
 }
 
@@ -292,7 +292,7 @@ void TF_PesquisaGlobal5Report::runSearch(bool withOneRowRule)
 {
     const TParametrosPesquisa &p = parametrosPesquisa;
     if (activeShown_ && !chkAtivos->isChecked() && !chkInativos->isChecked()) {
-        ui::interaction().information(this, QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"));
+        ui::interaction().information(this, tr("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"));
         return;
     }
     {

@@ -46,18 +46,18 @@ WordSearchLookup::WordSearchLookup(Kind kind, QWidget *parent)
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     Localizar1 = addPopupItem(PopupMenu1, QStringLiteral("Localizar1"),
-                              global5 ? QStringLiteral("&Localizar") : QStringLiteral("&Pesquisar"),
+                              global5 ? tr("&Localizar") : tr("&Pesquisar"),
                               QKeySequence(Qt::Key_F3), [this] { Localizar(); });
     OK1 = addPopupItem(PopupMenu1, QStringLiteral("OK1"), QStringLiteral("OK"), QKeySequence(Qt::Key_Return),
                        [this] { B_OK->click(); });
-    Cancela1 = addPopupItem(PopupMenu1, QStringLiteral("Cancela1"), QStringLiteral("Cancela"),
+    Cancela1 = addPopupItem(PopupMenu1, QStringLiteral("Cancela1"), tr("Cancela"),
                             QKeySequence(Qt::Key_Escape), [this] { B_Cancela->click(); });
     ui::setPopupMenu(this, PopupMenu1);
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
     Localizar2 = addPopupItem(PopupMenu2, QStringLiteral("Localizar2"),
-                              global5 ? QStringLiteral("Localizar") : QStringLiteral("&Localizar"),
+                              global5 ? tr("Localizar") : tr("&Localizar"),
                               QKeySequence(Qt::Key_Return), [this] { searchAndFocusGrid(); });
     // TF_PesquisaGlobal5: Enter searches in the edit only; TF_PesquisaGlobal2: in the whole panel.
     ui::setPopupMenu(global5 ? static_cast<QWidget *>(Word_Search) : Panel1, PopupMenu2);
@@ -89,12 +89,12 @@ void WordSearchLookup::buildSearchPanel()
     Word_Search = new QLineEdit(Panel1);
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
 
-    rbMaiusculas = new QRadioButton(QStringLiteral("&Maiúsculas"), Panel1);
+    rbMaiusculas = new QRadioButton(tr("&Maiúsculas"), Panel1);
     rbMaiusculas->setObjectName(QStringLiteral("rbMaiusculas"));
     rbMaiusculas->setChecked(true);
-    rbMinusculas = new QRadioButton(QStringLiteral("Mi&núsculas"), Panel1);
+    rbMinusculas = new QRadioButton(tr("Mi&núsculas"), Panel1);
     rbMinusculas->setObjectName(QStringLiteral("rbMinusculas"));
-    rbIdentico = new QRadioButton(QStringLiteral("&Idêntico"), Panel1);
+    rbIdentico = new QRadioButton(tr("&Idêntico"), Panel1);
     rbIdentico->setObjectName(QStringLiteral("rbIdentico"));
 
     if (global5) {
@@ -117,7 +117,7 @@ void WordSearchLookup::buildSearchPanel()
     } else {
         // Combos, edit and "&Pesquisar" in a row; the case buttons in a row under the combos.
         B_Pesquisa = forms::TF_Global_Form5::makeSpeedButton(Panel1, QStringLiteral("B_Pesquisa"),
-                                                             QStringLiteral("&Pesquisar"), QString());
+                                                             tr("&Pesquisar"), QString());
         auto *grid = new QGridLayout(Panel1);
         grid->setContentsMargins(4, 2, 4, 2);
         grid->setHorizontalSpacing(4);

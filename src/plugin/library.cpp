@@ -9,6 +9,8 @@
 #include "db/sqlite_extension.h"
 #include "errors/error_dialog.h"
 #include "hostdb/core/hostdb.h"
+#include "i18n/catalogues.h"
+#include "i18n/form_language.h"
 #include "i18n/qt_translations.h"
 #include "i18n/standard_texts.h"
 #include "integration/boleto/boleto_maps.h"
@@ -22,12 +24,14 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QFile>
 #include <QScreen>
 #include <stdexcept>
 
 namespace plugin {
 
-const char *const Library::kClockMessage = "Data/hora do servidor é muito diferente do computador local.";
+const char *const Library::kClockMessage =
+    QT_TRANSLATE_NOOP("plugin::Library", "Data/hora do servidor é muito diferente do computador local.");
 
 namespace {
 
@@ -216,9 +220,20 @@ void Library::applyLanguage(int language)
     if (language < 1 || language > 3)
         return;
     applyDialogTexts(language);
+    i18n::setFormLanguage(language);
     if (!qtTranslations_)
         qtTranslations_ = std::make_unique<i18n::QtTranslations>();
     qtTranslations_->setLanguage(language);
+    if (!catalogues_) {
+        // Looked up now: the library's resources are registered after its start-up object.
+        QStringList names;
+        for (const QString &name : options_.catalogues)
+            if (names.isEmpty()
+                || QFile::exists(options_.catalogueFolder + QLatin1Char('/') + name + QStringLiteral("_es.qm")))
+                names << name;
+        catalogues_ = std::make_unique<i18n::Catalogues>(options_.catalogueFolder, names);
+    }
+    catalogues_->setLanguage(language);
 }
 
 void Library::openReport(bool modal)
@@ -247,7 +262,7 @@ void Library::openReport(bool modal)
     if (!clocksAgree(server, local)) {
         ui::MessageRequest r;
         r.title = ui::defaultTitle(ui::MsgIcon::Warning);
-        r.text = QString::fromUtf8(kClockMessage);
+        r.text = QCoreApplication::translate("plugin::Library", kClockMessage);
         r.icon = ui::MsgIcon::Warning;
         r.buttons = unsigned(ui::MsgButton::Ok);
         ui::interaction().message(app_->applicationWindow(), r);
@@ -270,6 +285,8 @@ void Library::LibExit()
     ui::PluginApplication::setExceptionHandler({});
     // Qt's catalogues leave the host's application; the message boxes speak as before DBSync.
     qtTranslations_.reset();
+    catalogues_.reset();
+    i18n::setFormLanguage(1);
     resetDialogTexts();
     // The grid and editor toolkit needs no library-level finalisation.
     releaseProcessState();

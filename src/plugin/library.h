@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -17,7 +18,7 @@ class QObject;
 
 namespace data { class TDataModule_Library; struct DataModuleOptions; }
 namespace db { class SqliteExtension; }
-namespace i18n { class QtTranslations; }
+namespace i18n { class Catalogues; class QtTranslations; }
 namespace ui { class PluginApplication; }
 
 namespace plugin {
@@ -43,6 +44,11 @@ struct LibraryOptions {
     // workstation's clock).
     std::function<double()> serverClock;
     std::function<double()> localClock;
+    // The plug-in's own catalogues of translated texts: the folder of their .qm files and their
+    // names (none: every text stays in Portuguese). Names after the first are taken only when the
+    // folder holds them (a report without texts of its own has no catalogue).
+    QString catalogueFolder;
+    QStringList catalogues;
 };
 
 class Library {
@@ -73,9 +79,10 @@ public:
     // The plug-in's caption (its application window's title, the title of its plain message boxes).
     const QString &caption() const { return options_.caption; }
 
-    // The language's texts outside the plug-in's forms: Qt's own dialogs and buttons, and the
-    // titles and buttons of message boxes (the print frame's table). A number outside 1..3 keeps
-    // them. Runs on every change of the dispatcher's language and at the end of DBSync.
+    // The language's texts: the plug-in's catalogues (windows opened from now on), Qt's own
+    // dialogs and buttons, and the titles and buttons of message boxes (the print frame's table).
+    // A number outside 1..3 keeps them. Runs on every change of the dispatcher's language and at
+    // the end of DBSync; LibExit removes them.
     void applyLanguage(int language);
 
 private:
@@ -86,6 +93,7 @@ private:
     std::shared_ptr<db::SqliteExtension> ownExtension_;
     std::unique_ptr<ui::PluginApplication> app_;
     std::unique_ptr<i18n::QtTranslations> qtTranslations_;
+    std::unique_ptr<i18n::Catalogues> catalogues_;
     std::vector<SharedInstance> table_;
     std::vector<QPointer<QObject>> instances_;
     QPointer<QWidget> reportForm_;

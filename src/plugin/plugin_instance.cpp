@@ -18,6 +18,9 @@ PluginInstance::PluginInstance(const ReportPlugin &row, std::function<QDialog *(
         o.caption = QString::fromUtf8(row.caption);
         o.ownLoginPath = data::OwnLoginSettings::pathFor(QString::fromUtf8(row.id));
         o.createReportForm = std::move(createForm);
+        // Its resources: the shared layers' catalogue and, when the report has one, its own.
+        o.catalogueFolder = QStringLiteral(":/i18n/") + QString::fromUtf8(row.id);
+        o.catalogues << QStringLiteral("korva") << QString::fromUtf8(row.id);
         library_ = std::make_unique<Library>(std::move(o));
     } catch (const std::exception &e) {
         loadError_ = ui::PluginApplication::messageOf(e);

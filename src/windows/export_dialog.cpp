@@ -22,10 +22,10 @@ namespace output {
 TF_RelatorioExportar::TF_RelatorioExportar(QWidget *parent) : forms::TF_Consult_Form5(parent)
 {
     setObjectName(QStringLiteral("F_RelatorioExportar"));
-    setWindowTitle(QStringLiteral("Exportar"));
+    setWindowTitle(tr("Exportar"));
     resize(489, 168 + 37);
 
-    B_Localiza->setText(QStringLiteral("&Salvar"));
+    B_Localiza->setText(tr("&Salvar"));
     B_Localiza->setToolTip(QStringLiteral("Salvar"));
     // "&Sair" shows the same Alt+S: the key is Salvar's (Esc closes). Two buttons on one mnemonic
     // would only take turns at the focus and neither would be pressed.
@@ -39,20 +39,20 @@ TF_RelatorioExportar::TF_RelatorioExportar(QWidget *parent) : forms::TF_Consult_
     grid->setContentsMargins(16, 16, 16, 16);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(6);
-    Label_Formato = new QLabel(QStringLiteral("Formato"), clientArea());
+    Label_Formato = new QLabel(tr("Formato"), clientArea());
     Label_Formato->setObjectName(QStringLiteral("Label_Formato"));
     cxComboFormaExportar = new QComboBox(clientArea());
     cxComboFormaExportar->setObjectName(QStringLiteral("cxComboFormaExportar"));
     cxComboFormaExportar->addItems({QStringLiteral("Excel"), QStringLiteral("PDF")});
     cxComboFormaExportar->setMinimumWidth(160);
-    Label_Caminho = new QLabel(QStringLiteral("Caminho"), clientArea());
+    Label_Caminho = new QLabel(tr("Caminho"), clientArea());
     Label_Caminho->setObjectName(QStringLiteral("Label_Caminho"));
     caminho = new QLineEdit(clientArea());
     caminho->setObjectName(QStringLiteral("caminho"));
     b_arquivo = new QToolButton(clientArea());
     b_arquivo->setObjectName(QStringLiteral("b_arquivo"));
     b_arquivo->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
-    b_arquivo->setToolTip(QStringLiteral("Escolher o arquivo"));
+    b_arquivo->setToolTip(tr("Escolher o arquivo"));
     b_arquivo->setFocusPolicy(Qt::TabFocus);
     Label_Formato->setBuddy(cxComboFormaExportar);
     Label_Caminho->setBuddy(caminho);
@@ -93,8 +93,8 @@ void TF_RelatorioExportar::b_arquivoClick(QObject *)
     r.title = windowTitle();
     // The default extension follows the chosen format (a PDF named "relatorio" is relatorio.pdf).
     r.defaultSuffix = makeExporter(pdf ? ExportFormat::Pdf : ExportFormat::XlsxTyped)->suffix();
-    r.filter = pdf ? QStringLiteral("PDF (*.pdf);;Todos os arquivos (*)")
-                   : QStringLiteral("Excel (*.xlsx);;Todos os arquivos (*)");
+    r.filter = pdf ? tr("PDF (*.pdf);;Todos os arquivos (*)")
+                   : tr("Excel (*.xlsx);;Todos os arquivos (*)");
     const QFileInfo current(caminho->text());
     if (!caminho->text().isEmpty()) {
         r.directory = current.absolutePath();
@@ -135,11 +135,11 @@ void TF_RelatorioExportar::B_LocalizaClick(QObject *sender)
     }
     if (cxComboFormaExportar->currentIndex() != 0) {
         if (!ppRelatorio)
-            throw report::ReportError(QStringLiteral("Não há relatório para exportar."));
+            throw report::ReportError(tr("Não há relatório para exportar."));
         F_Print_Form5->exportar_pdf(*ppRelatorio, caminhoPdf(path));
     } else {
         if (!Q_Registro)
-            throw report::ReportError(QStringLiteral("Não há dados para exportar."));
+            throw report::ReportError(tr("Não há dados para exportar."));
         // A workbook is written as typed and replaces what is there without asking: a PDF's name
         // would lose that PDF.
         if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {

@@ -62,8 +62,8 @@ QToolButton *bigButton(QWidget *parent, const QString &name, const QString &capt
 
 const QStringList &TF_Preview::zoomEntries()
 {
-    static const QStringList entries{QStringLiteral("Largura da Página"), QStringLiteral("Página Inteira"),
-                                     QStringLiteral("Tamanho Normal"),    QStringLiteral("10%"),
+    static const QStringList entries{QStringLiteral(QT_TR_NOOP("Largura da Página")), QStringLiteral(QT_TR_NOOP("Página Inteira")),
+                                     QStringLiteral(QT_TR_NOOP("Tamanho Normal")),    QStringLiteral("10%"),
                                      QStringLiteral("25%"),               QStringLiteral("50%"),
                                      QStringLiteral("75%"),               QStringLiteral("100%"),
                                      QStringLiteral("150%")};
@@ -73,7 +73,7 @@ const QStringList &TF_Preview::zoomEntries()
 TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Preview"));
-    setWindowTitle(QStringLiteral("Visualização"));
+    setWindowTitle(tr("Visualização"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
     resize(979, 692);
@@ -92,7 +92,7 @@ TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent)
     line->setFrameShadow(QFrame::Sunken);
 
     ppViewer1 = new PageViewer(this);
-    L_Status = new QLabel(QStringLiteral("..."), this);
+    L_Status = new QLabel(tr("..."), this);
     L_Status->setObjectName(QStringLiteral("L_Status"));
     QFont bold = L_Status->font();
     bold.setBold(true);
@@ -124,14 +124,14 @@ TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent)
                          [this] { B_Exportar->click(); });
     exportAction_->setVisible(false);
     exportAction_->setEnabled(false);
-    item("IrPara1", QStringLiteral("Ir para página ..."), QKeySequence(Qt::CTRL | Qt::Key_G),
+    item("IrPara1", tr("Ir para página ..."), QKeySequence(Qt::CTRL | Qt::Key_G),
          [this] { NumEdit1->setFocus(Qt::ShortcutFocusReason); });
     item("Zoom1", QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z),
          [this] { AdrockComboBox1->setFocus(Qt::ShortcutFocusReason); });
     PopupMenu1->addSeparator();
-    item("Localizar1", QStringLiteral("Localizar ..."), QKeySequence(Qt::CTRL | Qt::Key_F), [this] { openFind(); });
-    item("LocalizarProxima1", QStringLiteral("Localizar próxima"), QKeySequence(Qt::Key_F3), [this] { findNext(); });
-    item("LocalizarAnterior1", QStringLiteral("Localizar anterior"), QKeySequence(Qt::SHIFT | Qt::Key_F3),
+    item("Localizar1", tr("Localizar ..."), QKeySequence(Qt::CTRL | Qt::Key_F), [this] { openFind(); });
+    item("LocalizarProxima1", tr("Localizar próxima"), QKeySequence(Qt::Key_F3), [this] { findNext(); });
+    item("LocalizarAnterior1", tr("Localizar anterior"), QKeySequence(Qt::SHIFT | Qt::Key_F3),
          [this] { findPrevious(); });
     PopupMenu1->addSeparator();
     item("Sair1", QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape), [this] { B_Sair->click(); });
@@ -159,11 +159,11 @@ void TF_Preview::buildToolBar(QWidget *bar)
     h->setContentsMargins(4, 2, 4, 2);
     h->setSpacing(2);
 
-    B_Sair = bigButton(bar, QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"),
+    B_Sair = bigButton(bar, QStringLiteral("B_Sair"), tr("&Sair"), tr("Fechar a janela"),
                        QStyle::SP_DialogCloseButton);
-    B_Imprime = bigButton(bar, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
-                          QStringLiteral("Imprimir o relatório"), QStyle::SP_FileDialogDetailedView);
-    B_Exportar = bigButton(bar, QStringLiteral("B_Exportar"), QStringLiteral("E&xportar"), QStringLiteral("Exportar"),
+    B_Imprime = bigButton(bar, QStringLiteral("B_Imprime"), tr("&Imprime"),
+                          tr("Imprimir o relatório"), QStyle::SP_FileDialogDetailedView);
+    B_Exportar = bigButton(bar, QStringLiteral("B_Exportar"), tr("E&xportar"), tr("Exportar"),
                            QStyle::SP_DialogSaveButton);
     B_Exportar->setVisible(false);
     B_Localizar = bigButton(bar, QStringLiteral("B_Localizar"), QStringLiteral("&Localizar"),
@@ -185,22 +185,22 @@ void TF_Preview::buildToolBar(QWidget *bar)
     h->addWidget(divider);
     h->addSpacing(4);
 
-    auto *pages = new QGroupBox(QStringLiteral("Paginação"), bar);
+    auto *pages = new QGroupBox(tr("Paginação"), bar);
     pages->setObjectName(QStringLiteral("GroupBox_Paginacao"));
     auto *ph = new QHBoxLayout(pages);
     ph->setContentsMargins(4, 0, 4, 2);
     ph->setSpacing(1);
     B_Primeira = glyphButton(pages, QStringLiteral("B_Primeira"), QStyle::SP_MediaSkipBackward,
-                             QStringLiteral("Primeira página"));
+                             tr("Primeira página"));
     B_Anterior = glyphButton(pages, QStringLiteral("B_Anterior"), QStyle::SP_MediaSeekBackward,
-                             QStringLiteral("Página anterior"));
+                             tr("Página anterior"));
     NumEdit1 = new forms::TNumEdit(pages);
     NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
     NumEdit1->setDecimals(0);
     NumEdit1->setAlignment(Qt::AlignHCenter);
     NumEdit1->setShowSeparator(true);
     NumEdit1->setValue(1);
-    NumEdit1->setToolTip(QStringLiteral("Ir para a página ..."));
+    NumEdit1->setToolTip(tr("Ir para a página ..."));
     QFont nf = NumEdit1->font();
     nf.setBold(true);
     NumEdit1->setFont(nf);
@@ -208,9 +208,9 @@ void TF_Preview::buildToolBar(QWidget *bar)
     NumEdit1->installEventFilter(this);
     NumEdit1->OnExit = [this](forms::TNumEdit *) { gotoTyped(); };
     B_Proxima = glyphButton(pages, QStringLiteral("B_Proxima"), QStyle::SP_MediaSeekForward,
-                            QStringLiteral("Próxima página"));
+                            tr("Próxima página"));
     B_Ultima = glyphButton(pages, QStringLiteral("B_Ultima"), QStyle::SP_MediaSkipForward,
-                           QStringLiteral("Última página"));
+                           tr("Última página"));
     for (QWidget *w : {static_cast<QWidget *>(B_Primeira), static_cast<QWidget *>(B_Anterior),
                        static_cast<QWidget *>(NumEdit1), static_cast<QWidget *>(B_Proxima),
                        static_cast<QWidget *>(B_Ultima)})
@@ -227,7 +227,8 @@ void TF_Preview::buildToolBar(QWidget *bar)
     zh->setContentsMargins(4, 0, 4, 2);
     AdrockComboBox1 = new QComboBox(zoom);
     AdrockComboBox1->setObjectName(QStringLiteral("AdrockComboBox1"));
-    AdrockComboBox1->addItems(zoomEntries());
+    for (const QString &e : zoomEntries())
+        AdrockComboBox1->addItem(tr(e.toUtf8().constData()));
     AdrockComboBox1->setToolTip(QStringLiteral("Zoom"));
     AdrockComboBox1->setMinimumWidth(130);
     // A choice from the open list applies at once; steps with the keys (or the wheel) on the closed
@@ -255,7 +256,7 @@ void TF_Preview::buildFindBar()
     E_Localizar = new QLineEdit(FindBar);
     E_Localizar->setObjectName(QStringLiteral("E_Localizar"));
     E_Localizar->setMinimumWidth(220);
-    E_Localizar->setToolTip(QStringLiteral("Texto a localizar (Enter ou F3: próxima; Shift+F3: anterior)"));
+    E_Localizar->setToolTip(tr("Texto a localizar (Enter ou F3: próxima; Shift+F3: anterior)"));
     const auto button = [this](const char *name, const QString &caption, const QString &hint) {
         auto *b = new QToolButton(FindBar);
         b->setObjectName(QString::fromLatin1(name));
@@ -264,11 +265,11 @@ void TF_Preview::buildFindBar()
         b->setFocusPolicy(Qt::NoFocus);
         return b;
     };
-    B_LocalizarProxima = button("B_LocalizarProxima", QStringLiteral("Próxima"), QStringLiteral("Localizar próxima (F3)"));
-    B_LocalizarAnterior = button("B_LocalizarAnterior", QStringLiteral("Anterior"),
-                                 QStringLiteral("Localizar anterior (Shift+F3)"));
-    B_LocalizarParar = button("B_LocalizarParar", QStringLiteral("Parar"), QStringLiteral("Parar a busca"));
-    auto *close = button("B_LocalizarFechar", QStringLiteral("Fechar"), QStringLiteral("Fechar a busca (Esc)"));
+    B_LocalizarProxima = button("B_LocalizarProxima", tr("Próxima"), tr("Localizar próxima (F3)"));
+    B_LocalizarAnterior = button("B_LocalizarAnterior", tr("Anterior"),
+                                 tr("Localizar anterior (Shift+F3)"));
+    B_LocalizarParar = button("B_LocalizarParar", tr("Parar"), tr("Parar a busca"));
+    auto *close = button("B_LocalizarFechar", tr("Fechar"), tr("Fechar a busca (Esc)"));
     L_Localizar = new QLabel(FindBar);
     L_Localizar->setObjectName(QStringLiteral("L_Localizar"));
     h->addWidget(label);
@@ -285,7 +286,7 @@ void TF_Preview::buildFindBar()
     connect(B_LocalizarParar, &QToolButton::clicked, this, [this] { ui::guard(this, [&] { stopFind(); }); });
     // Esc in the find bar closes the bar, not the window.
     auto *menu = new QMenu(FindBar);
-    QAction *hide = menu->addAction(QStringLiteral("Fechar a busca"));
+    QAction *hide = menu->addAction(tr("Fechar a busca"));
     hide->setShortcut(QKeySequence(Qt::Key_Escape));
     const auto closeBar = [this] {
         stopFind();
@@ -504,22 +505,22 @@ bool TF_Preview::runIdle(int ms)
 void TF_Preview::updateStatus()
 {
     if (!source_ || !Executed) {
-        L_Status->setText(QStringLiteral("..."));
+        L_Status->setText(tr("..."));
         return;
     }
     const int n = ppViewer1->currentPage();
     const int so = source_->pageCountSoFar();
     QString s;
     if (source_->failed() || generationStopped_)
-        s = QStringLiteral("Página %1 de %2 — %3").arg(n).arg(so).arg(source_->statusText());
+        s = tr("Página %1 de %2 — %3").arg(n).arg(so).arg(source_->statusText());
     else if (source_->complete())
-        s = QStringLiteral("Página %1 de %2").arg(n).arg(so);
+        s = tr("Página %1 de %2").arg(n).arg(so);
     else
-        s = QStringLiteral("Página %1 de %2 — %3 ...").arg(n).arg(so).arg(source_->statusText());
+        s = tr("Página %1 de %2 — %3 ...").arg(n).arg(so).arg(source_->statusText());
     if (pendingPage_ > 0)
-        s += QStringLiteral(" — indo para a página %1").arg(pendingPage_);
+        s += tr(" — indo para a página %1").arg(pendingPage_);
     else if (pendingPage_ < 0)
-        s += QStringLiteral(" — indo para a última página");
+        s += tr(" — indo para a última página");
     L_Status->setText(s);
 }
 
@@ -775,7 +776,7 @@ void TF_Preview::find(bool forward)
     search_->start(E_Localizar->text(), forward ? PageSearch::Direction::Forward : PageSearch::Direction::Backward,
                    std::max(1, ppViewer1->currentPage()));
     B_LocalizarParar->setEnabled(true);
-    L_Localizar->setText(QStringLiteral("Procurando ..."));
+    L_Localizar->setText(tr("Procurando ..."));
     idle_.start();
 }
 
@@ -807,17 +808,17 @@ void TF_Preview::findProgress()
         ppViewer1->showPage(search_->hitPage());
         ppViewer1->setHighlights(search_->hitPage(), {search_->hitBox()});
         pageShown(search_->hitPage());
-        L_Localizar->setText(QStringLiteral("Encontrado na página %1").arg(search_->hitPage()));
+        L_Localizar->setText(tr("Encontrado na página %1").arg(search_->hitPage()));
         break;
     case PageSearch::State::NotFound:
         ppViewer1->clearHighlights();
         L_Localizar->setText(QStringLiteral("\"%1\" não foi encontrado").arg(search_->text()));
         break;
     case PageSearch::State::Stopped:
-        L_Localizar->setText(QStringLiteral("Busca interrompida na página %1").arg(search_->currentPage()));
+        L_Localizar->setText(tr("Busca interrompida na página %1").arg(search_->currentPage()));
         break;
     case PageSearch::State::Running:
-        L_Localizar->setText(QStringLiteral("Procurando na página %1 ...").arg(search_->currentPage()));
+        L_Localizar->setText(tr("Procurando na página %1 ...").arg(search_->currentPage()));
         break;
     case PageSearch::State::Idle:
         break;

@@ -22,6 +22,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -70,13 +71,13 @@ public:
     report::Report &report() override
     {
         if (!report_)
-            throw report::ReportError(QStringLiteral("Não há relatório para exportar."));
+            throw report::ReportError(QCoreApplication::translate("output::TF_RelatorioExportar", "Não há relatório para exportar."));
         return *report_;
     }
     db::Query &rows() override
     {
         if (!rows_)
-            throw report::ReportError(QStringLiteral("Não há dados para exportar."));
+            throw report::ReportError(QCoreApplication::translate("output::TF_RelatorioExportar", "Não há dados para exportar."));
         return *rows_;
     }
 
@@ -432,12 +433,17 @@ void TF_Print_Form5::mostraResultado(QObject *sender, output::ExportSource &run,
 
 void TF_Print_Form5::recusaExecucao(const QString &controlName, const QString &message)
 {
-    ui::failValidation(findChild<QWidget *>(controlName), message);
+    ui::failValidation(findChild<QWidget *>(controlName), mensagemDaExecucao(message));
 }
 
 void TF_Print_Form5::mostraMensagem(const QString &message)
 {
-    ui::interaction().message(this, {{}, message, ui::MsgIcon::None, unsigned(ui::MsgButton::Ok)});
+    ui::interaction().message(this, {{}, mensagemDaExecucao(message), ui::MsgIcon::None, unsigned(ui::MsgButton::Ok)});
+}
+
+QString TF_Print_Form5::mensagemDaExecucao(const QString &message)
+{
+    return QCoreApplication::translate("reports::CheckFailure", message.toUtf8().constData());
 }
 
 void TF_Print_Form5::exportaVisualizado(report::Report &shown, const RowsApart &rowsApart)

@@ -132,6 +132,9 @@ public:
         mostraResultado(sender, job, rowsApart);
     }
 
+    // A run's message (a check's, "nothing to print") in the plug-in's language.
+    static QString mensagemDaExecucao(const QString &message);
+
     // The frame's text of a standard dialog string in the current language.
     QString texto(const char *id) const;
 

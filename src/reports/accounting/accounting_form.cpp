@@ -24,7 +24,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     : forms::TF_Single_Form5(parent), Q_Inconsistencia(data::hostAlias())
 {
     setObjectName(QStringLiteral("F_ProcessarContabilizacaoInconsistencia"));
-    setWindowTitle(QStringLiteral("Inconsistências Contábeis"));
+    setWindowTitle(tr("Inconsistências Contábeis"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     resize(885, 560 + 37);
@@ -33,8 +33,8 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     divider->setObjectName(QStringLiteral("ToolButton1"));
     divider->setFixedWidth(8);
     addToolBarWidget(divider);
-    B_Imprime = makeSpeedButton(ToolBar1, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
-                                QStringLiteral("Imprimir o relatório"));
+    B_Imprime = makeSpeedButton(ToolBar1, QStringLiteral("B_Imprime"), tr("&Imprime"),
+                                tr("Imprimir o relatório"));
     addToolBarWidget(B_Imprime);
     connect(B_Imprime, &QToolButton::clicked, this,
             [this] { ui::guard(B_Imprime, [&] { B_ImprimeClick(B_Imprime); }); });

@@ -11,6 +11,7 @@
 
 #include "output/exporter.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -20,7 +21,7 @@ namespace report { class Pipeline; }
 namespace reports {
 
 // What a run without rows says (the forms' message box and the jobs' report()/rows()).
-inline const QString kNadaParaImprimir = QStringLiteral("Não há nada para Imprimir!!!");
+inline const QString kNadaParaImprimir = QString::fromUtf8(QT_TRANSLATE_NOOP("reports::CheckFailure", "Não há nada para Imprimir!!!"));
 
 class ReportJob : public output::ExportSource {
 public:

@@ -1,5 +1,6 @@
 #include "reports/shipping/filter_state.h"
 
+#include <QCoreApplication>
 #include <cmath>
 
 namespace shipping {
@@ -105,7 +106,7 @@ std::optional<CheckFailure> verificaCodigos(const FilterState &s)
     };
     for (const auto &r : rows)
         if (r.row.ticked && (r.row.code < 0 || r.row.code > kMaxCode))
-            return CheckFailure{QStringLiteral("Código inválido!!!"), QString::fromLatin1(r.control)};
+            return CheckFailure{QString::fromUtf8(QT_TRANSLATE_NOOP("reports::CheckFailure", "Código inválido!!!")), QString::fromLatin1(r.control)};
     return std::nullopt;
 }
 
@@ -117,22 +118,22 @@ std::optional<CheckFailure> checkFilter(const FilterState &s)
         || s.caixa.ticked || s.producao.ticked || s.movimento.ticked || s.linhas.ticked
         || s.faturamento.ticked || s.etiqueta.ticked || s.agente.ticked || s.unidadeFabril.ticked;
     if (!outros && !s.op.ticked)
-        return CheckFailure{QStringLiteral("É Necessário escolher uma das opções!!!"), QStringLiteral("cbRomaneio")};
+        return CheckFailure{QString::fromUtf8(QT_TRANSLATE_NOOP("reports::CheckFailure", "É Necessário escolher uma das opções!!!")), QStringLiteral("cbRomaneio")};
     if (s.producao.ticked && s.producao.start > s.producao.end)
-        return CheckFailure{QStringLiteral("Data de Produção Inválida!!!"), QStringLiteral("AdrockDateTimeEdit1")};
+        return CheckFailure{QString::fromUtf8(QT_TRANSLATE_NOOP("reports::CheckFailure", "Data de Produção Inválida!!!")), QStringLiteral("AdrockDateTimeEdit1")};
     if (s.etiqueta.ticked && s.etiqueta.start > s.etiqueta.end)
-        return CheckFailure{QStringLiteral("Data de Produção Inválida!!!"), QStringLiteral("cxDateEtiquetaInicial")};
+        return CheckFailure{QString::fromUtf8(QT_TRANSLATE_NOOP("reports::CheckFailure", "Data de Produção Inválida!!!")), QStringLiteral("cxDateEtiquetaInicial")};
     if (s.movimento.ticked && s.movimento.start > s.movimento.end)
-        return CheckFailure{QStringLiteral("Data de Movimentação Inválida!!!"), QStringLiteral("AdrockDateTimeEdit3")};
+        return CheckFailure{QString::fromUtf8(QT_TRANSLATE_NOOP("reports::CheckFailure", "Data de Movimentação Inválida!!!")), QStringLiteral("AdrockDateTimeEdit3")};
     if (s.faturamento.ticked && s.faturamento.start > s.faturamento.end)
-        return CheckFailure{QStringLiteral("Data de Faturamento Inválida!!!"), QStringLiteral("AdrockDateTimeEdit5")};
+        return CheckFailure{QString::fromUtf8(QT_TRANSLATE_NOOP("reports::CheckFailure", "Data de Faturamento Inválida!!!")), QStringLiteral("AdrockDateTimeEdit5")};
     if (s.op.ticked && !outros && s.op.code == 0)
         return CheckFailure{
-            QStringLiteral("É Necessário escolher mais uma das opções ou informar um número de Ordem de Produção!!!"),
+            QString::fromUtf8(QT_TRANSLATE_NOOP("reports::CheckFailure", "É Necessário escolher mais uma das opções ou informar um número de Ordem de Produção!!!")),
             QStringLiteral("cbOp")};
     // A ticked lines row without any code would send an empty IN list to the database.
     if (s.linhas.ticked && splitLineCodes(s.linhas.text).isEmpty())
-        return CheckFailure{QStringLiteral("É Necessário informar ao menos uma Linha!!!"), QStringLiteral("sEdit1")};
+        return CheckFailure{QString::fromUtf8(QT_TRANSLATE_NOOP("reports::CheckFailure", "É Necessário informar ao menos uma Linha!!!")), QStringLiteral("sEdit1")};
     return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 
 #include "reports/common/run_contract.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -85,7 +86,11 @@ struct FilterState {
 
     bool regionMode() const { return filtroDigitacaoPedido == QLatin1String("R"); }
     // Caption of cbRegiao.
-    QString regiaoCaption() const { return regionMode() ? QStringLiteral("Região") : QStringLiteral("Equipe"); }
+    QString regiaoCaption() const
+    {
+        return QString::fromUtf8(regionMode() ? QT_TRANSLATE_NOOP("shipping::TCF_RExpedicao", "Região")
+                                              : QT_TRANSLATE_NOOP("shipping::TCF_RExpedicao", "Equipe"));
+    }
 
     // Every date row set to one day (the form's opening: today, time of day cut off).
     void setAllDates(double day);

@@ -3,6 +3,8 @@
 #include "data/helpers.h"
 #include "reports/shipping/run.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 namespace shipping {
@@ -70,28 +72,28 @@ DateRow *dateOf(FilterState &s, FilterRow row)
 const std::vector<FilterRowControls> &filterRows()
 {
     static const std::vector<FilterRowControls> rows = {
-        codeRowControls(FilterRow::Regiao, "cbRegiao", "Região", CodeField::Regiao, "B_Regiao", "", "Label10"),
-        codeRowControls(FilterRow::Romaneio, "cbRomaneio", "Romaneio", CodeField::Romaneio, "B_Romaneio",
-                        "Pesquisa Romaneios", "Label1"),
-        codeRowControls(FilterRow::Pedido, "cbPedido", "Pedido", CodeField::Pedido, "B_Pedido", "Pesquisa Pedidos",
+        codeRowControls(FilterRow::Regiao, "cbRegiao", QT_TRANSLATE_NOOP("shipping::TCF_RExpedicao", "Região"), CodeField::Regiao, "B_Regiao", "", "Label10"),
+        codeRowControls(FilterRow::Romaneio, "cbRomaneio", QT_TRANSLATE_NOOP("shipping::TCF_RExpedicao", "Romaneio"), CodeField::Romaneio, "B_Romaneio",
+                        QT_TRANSLATE_NOOP("shipping::TCF_RExpedicao", "Pesquisa Romaneios"), "Label1"),
+        codeRowControls(FilterRow::Pedido, "cbPedido", QT_TRANSLATE_NOOP("shipping::TCF_RExpedicao", "Pedido"), CodeField::Pedido, "B_Pedido", QT_TRANSLATE_NOOP("shipping::TCF_RExpedicao", "Pesquisa Pedidos"),
                         "Label2"),
-        codeRowControls(FilterRow::Agente, "cbAgente", "Agente", CodeField::Agente, "B_Agente", "", "Label8"),
-        codeRowControls(FilterRow::Cliente, "cbCliente", "Cliente", CodeField::Cliente, "B_Cliente",
-                        "Pesquisa Clientes", "Label6"),
-        codeRowControls(FilterRow::Produto, "cbProduto", "Produto", CodeField::Produto, "B_Produto",
-                        "Pesquisa Produtos", "Label3"),
-        textRowControls(FilterRow::Linhas, "cbLinhas", "Linhas", "sEdit1", "B_Linhas", "Busca Linhas"),
-        textRowControls(FilterRow::Caixa, "cbCaixa", "No. Caixa", "sEdit4"),
-        codeRowControls(FilterRow::Op, "cbOp", "Ordem de Produção", CodeField::Op, "b_Op", "", "Label12"),
-        dateRowControls(FilterRow::Producao, "cbProducao", "Produção", InputKind::Date, "AdrockDateTimeEdit1",
+        codeRowControls(FilterRow::Agente, "cbAgente", QT_TRANSLATE_NOOP("shipping::TCF_RExpedicao", "Agente"), CodeField::Agente, "B_Agente", "", "Label8"),
+        codeRowControls(FilterRow::Cliente, "cbCliente", QT_TRANSLATE_NOOP("shipping::TCF_RExpedicao", "Cliente"), CodeField::Cliente, "B_Cliente",
+                        QT_TRANSLATE_NOOP("shipping::TCF_RExpedicao", "Pesquisa Clientes"), "Label6"),
+        codeRowControls(FilterRow::Produto, "cbProduto", QT_TRANSLATE_NOOP("shipping::TCF_RExpedicao", "Produto"), CodeField::Produto, "B_Produto",
+                        QT_TRANSLATE_NOOP("shipping::TCF_RExpedicao", "Pesquisa Produtos"), "Label3"),
+        textRowControls(FilterRow::Linhas, "cbLinhas", QT_TRANSLATE_NOOP("shipping::TCF_RExpedicao", "Linhas"), "sEdit1", "B_Linhas", QT_TRANSLATE_NOOP("shipping::TCF_RExpedicao", "Busca Linhas")),
+        textRowControls(FilterRow::Caixa, "cbCaixa", QT_TRANSLATE_NOOP("shipping::TCF_RExpedicao", "No. Caixa"), "sEdit4"),
+        codeRowControls(FilterRow::Op, "cbOp", QT_TRANSLATE_NOOP("shipping::TCF_RExpedicao", "Ordem de Produção"), CodeField::Op, "b_Op", "", "Label12"),
+        dateRowControls(FilterRow::Producao, "cbProducao", QT_TRANSLATE_NOOP("shipping::TCF_RExpedicao", "Produção"), InputKind::Date, "AdrockDateTimeEdit1",
                         "AdrockDateTimeEdit2"),
-        dateRowControls(FilterRow::Etiqueta, "CbEtiqueta", "Embalagem", InputKind::Date, "cxDateEtiquetaInicial",
+        dateRowControls(FilterRow::Etiqueta, "CbEtiqueta", QT_TRANSLATE_NOOP("shipping::TCF_RExpedicao", "Embalagem"), InputKind::Date, "cxDateEtiquetaInicial",
                         "cxDateEtiquetaFinal"),
-        dateRowControls(FilterRow::Movimento, "cbMovimento", "Movimento", InputKind::DateTime,
+        dateRowControls(FilterRow::Movimento, "cbMovimento", QT_TRANSLATE_NOOP("shipping::TCF_RExpedicao", "Movimento"), InputKind::DateTime,
                         "AdrockDateTimeEdit3", "AdrockDateTimeEdit4"),
-        dateRowControls(FilterRow::Faturamento, "cbFaturamento", "Faturamento", InputKind::Date,
+        dateRowControls(FilterRow::Faturamento, "cbFaturamento", QT_TRANSLATE_NOOP("shipping::TCF_RExpedicao", "Faturamento"), InputKind::Date,
                         "AdrockDateTimeEdit5", "AdrockDateTimeEdit6"),
-        textRowControls(FilterRow::UnidadeFabril, "cbUnidadeFabril", "Unid. Fabril", "sEdit2"),
+        textRowControls(FilterRow::UnidadeFabril, "cbUnidadeFabril", QT_TRANSLATE_NOOP("shipping::TCF_RExpedicao", "Unid. Fabril"), "sEdit2"),
     };
     return rows;
 }

@@ -1,6 +1,7 @@
 #include "reports/shipping/layouts.h"
 
 #include "reports/shipping/echo.h"
+#include "reports/shipping/layout_texts.h"
 
 #include "report/layout.h"
 #include "report/pipeline.h"
@@ -14,7 +15,9 @@ namespace {
 std::unique_ptr<report::Report> load(const QString &name)
 {
     sqlText(QStringLiteral("analitico"));   // makes sure the library's resources are registered
-    return report::loadLayout(QStringLiteral(":/shipping/layouts/%1.json").arg(name));
+    std::unique_ptr<report::Report> r = report::loadLayout(QStringLiteral(":/shipping/layouts/%1.json").arg(name));
+    translateLayout(*r);
+    return r;
 }
 
 void setCaption(report::Report &r, const char *name, const QString &text)
@@ -56,7 +59,7 @@ void ShippingLayouts::prepareRun(const RunPlan &plan, const QString &observacoes
     report::Report &s = *sintetico_;
     s.element(QStringLiteral("ppRegion2")).visible = false;
 
-    const QString heading = traceabilityHeading(state_);
+    const QString heading = layoutText(traceabilityHeading(state_));
     const QString column = traceabilityField(state_);
     a.element(QStringLiteral("ppLabel95")).caption = heading;
     s.element(QStringLiteral("ppLabel96")).caption = heading;
@@ -143,9 +146,9 @@ void ShippingLayouts::bindHandlers()
     a.bindHandler(QStringLiteral("ppAnaliticoBeforePrint"), [this, &a](report::EventSender &) {
         for (const char *n : {"ppLabel2", "ppShape1", "ppLabel34"})
             a.element(QString::fromLatin1(n)).visible = true;
-        setCaption(a, "ppNomeUsuario", QStringLiteral("Usuário: ") + (user_ ? user_() : QString()));
-        setCaption(a, "ppLabel26", state_.regionMode() ? QStringLiteral("Região:") : QStringLiteral("Equipe:"));
-        setCaption(a, "ppLabel2", state_.nomeRelatorio);
+        setCaption(a, "ppNomeUsuario", layoutText(QStringLiteral("Usuário: ")) + (user_ ? user_() : QString()));
+        setCaption(a, "ppLabel26", layoutText(state_.regionMode() ? QStringLiteral("Região:") : QStringLiteral("Equipe:")));
+        setCaption(a, "ppLabel2", layoutText(state_.nomeRelatorio));
         loadLogo(a.element(QStringLiteral("ppImage1")));
     });
     a.bindHandler(QStringLiteral("ppHeaderBand1BeforePrint"), [this, &a](report::EventSender &) {
@@ -158,9 +161,9 @@ void ShippingLayouts::bindHandlers()
     });
 
     s.bindHandler(QStringLiteral("ppSinteticoBeforePrint"), [this, &s](report::EventSender &) {
-        setCaption(s, "ppNomeUsuario1", QStringLiteral("Usuário: ") + (user_ ? user_() : QString()));
-        setCaption(s, "ppLabel64", state_.regionMode() ? QStringLiteral("Região:") : QStringLiteral("Equipe:"));
-        setCaption(s, "ppLabel1", state_.nomeRelatorio);
+        setCaption(s, "ppNomeUsuario1", layoutText(QStringLiteral("Usuário: ")) + (user_ ? user_() : QString()));
+        setCaption(s, "ppLabel64", layoutText(state_.regionMode() ? QStringLiteral("Região:") : QStringLiteral("Equipe:")));
+        setCaption(s, "ppLabel1", layoutText(state_.nomeRelatorio));
         const bool porPedido = state_.quebra == Quebra::Pedido;
         for (const char *n : {"ppLabel35", "ppDBText25", "ppDBText26"})
             s.element(QString::fromLatin1(n)).visible = !porPedido;

@@ -99,7 +99,7 @@ TEST(TracePlugin, LoadsBesideTheShippingPluginOpensItsFormAndUnloadsCleanly)
 
     // Modal: the form is the modal window of the call, closed by the user.
     const QStringList modal = closingModals([&] { tracePlugin.openReport(true); });
-    EXPECT_EQ(modal, QStringList{QStringLiteral("Rastreio de Lote")});
+    EXPECT_EQ(modal, QStringList{QStringLiteral("Lot trace")});
     EXPECT_TRUE(visibleForms("F_RastreioLote").isEmpty());
 
     // Not modal: the form stays open beside the shipping form.
@@ -109,7 +109,7 @@ TEST(TracePlugin, LoadsBesideTheShippingPluginOpensItsFormAndUnloadsCleanly)
                 }).isEmpty());
     const QList<QWidget *> forms = visibleForms("F_RastreioLote");
     ASSERT_EQ(forms.size(), 1);
-    EXPECT_EQ(forms[0]->windowTitle(), QStringLiteral("Rastreio de Lote"));
+    EXPECT_EQ(forms[0]->windowTitle(), QStringLiteral("Lot trace"));
     const QList<QWidget *> shippingForms = visibleForms("F_RExpedicaoV2");
     ASSERT_EQ(shippingForms.size(), 1);
     for (QWidget *form : {forms[0], shippingForms[0]}) {

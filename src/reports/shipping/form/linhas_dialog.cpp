@@ -4,6 +4,7 @@
 #include "reports/shipping/composition.h"
 #include "ui/application.h"
 #include "ui/data_grid.h"
+#include <QCoreApplication>
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -24,22 +25,22 @@ struct LinhaColumn {
     int width;
 };
 const LinhaColumn kColumns[] = {
-    {"CODIGO_LINHA", "Código", 40},
-    {"DESCRICAO", "Descrição", 200},
-    {"SIGLA", "Sigla", 40},
+    {"CODIGO_LINHA", QT_TRANSLATE_NOOP("shipping::TCF_RExpedicaoLinhas", "Código"), 40},
+    {"DESCRICAO", QT_TRANSLATE_NOOP("shipping::TCF_RExpedicaoLinhas", "Descrição"), 200},
+    {"SIGLA", QT_TRANSLATE_NOOP("shipping::TCF_RExpedicaoLinhas", "Sigla"), 40},
 };
 
 } // namespace
 
 TCF_RExpedicaoLinhas::TCF_RExpedicaoLinhas(QWidget *parent) : TF_Single_Form5(parent)
 {
-    setWindowTitle(QStringLiteral("Linhas de Produtos"));
+    setWindowTitle(tr("Linhas de Produtos"));
     resize(323, 324);
 
-    SpeedButton1 = makeSpeedButton(ToolBar1, QStringLiteral("SpeedButton1"), QStringLiteral("Selecionar &Tudo"), {});
+    SpeedButton1 = makeSpeedButton(ToolBar1, QStringLiteral("SpeedButton1"), tr("Selecionar &Tudo"), {});
     SpeedButton1->setFixedWidth(120);
     addToolBarWidget(SpeedButton1);
-    SpeedButton2 = makeSpeedButton(ToolBar1, QStringLiteral("SpeedButton2"), QStringLiteral("&Ok"), {});
+    SpeedButton2 = makeSpeedButton(ToolBar1, QStringLiteral("SpeedButton2"), tr("&Ok"), {});
     SpeedButton2->setFixedWidth(70);
     addToolBarWidget(SpeedButton2);
 
@@ -78,7 +79,7 @@ void TF_RExpedicaoLinhas::FormShow(QObject *sender)
     Q_Linhas.open();
     for (const LinhaColumn &c : kColumns)
         if (db::Field *f = Q_Linhas.findField(QString::fromLatin1(c.field)))
-            f->setDisplayLabel(QString::fromUtf8(c.title));
+            f->setDisplayLabel(QCoreApplication::translate("shipping::TCF_RExpedicaoLinhas", c.title));
     DBGrid1->reload();
     // The grid stands on the first row, but nothing is chosen until the user selects.
     DBGrid1->clearSelection();

@@ -85,7 +85,7 @@ template <class Edit> Edit *dateEdit(QWidget *parent, const QString &name, int x
     e->setDisplayFormat(format);
     e->setCalendarPopup(true);
     e->setGeometry(x, y, w, kHeight);
-    forms::typeOverOnClick(e);
+    forms::setUpDateEdit(e);
     return e;
 }
 
@@ -93,11 +93,11 @@ template <class Edit> Edit *dateEdit(QWidget *parent, const QString &name, int x
 
 TCF_RExpedicao::TCF_RExpedicao(QWidget *parent) : TF_Print_Form5(parent)
 {
-    setWindowTitle(QStringLiteral("Relatório de Expedição"));
+    setWindowTitle(tr("Relatório de Expedição"));
     setFixedSize(kClientWidth, kClientHeight);
     QWidget *area = clientArea();
 
-    Label5 = label(area, QStringLiteral("Label5"), QStringLiteral("Empresa"), 8, 8, 50);
+    Label5 = label(area, QStringLiteral("Label5"), tr("Empresa"), 8, 8, 52);
     DBLookupComboBox1 = new QComboBox(area);
     DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
     DBLookupComboBox1->setGeometry(60, 8, 434, 22);
@@ -109,9 +109,9 @@ TCF_RExpedicao::TCF_RExpedicao(QWidget *parent) : TF_Print_Form5(parent)
                               FilterRow row) {
         const FilterRowControls &c = filterRow(row);
         const int top = nextRow();
-        cb = checkBox(area, c.check, c.caption, 8, top, kCaptionWidth);
+        cb = checkBox(area, c.check, tr(c.caption.toUtf8().constData()), 8, top, kCaptionWidth);
         edit = codeEdit(area, c.input, top);
-        button = lookupButton(area, c.button, c.buttonHint, kInputLeft + 84, top);
+        button = lookupButton(area, c.button, c.buttonHint.isEmpty() ? QString() : tr(c.buttonHint.toUtf8().constData()), kInputLeft + 84, top);
         desc = label(area, c.label, {}, kInputLeft + 112, top, 494 - kInputLeft - 112);
         QPalette p = desc->palette();
         p.setColor(QPalette::WindowText, kDescription);
@@ -125,12 +125,12 @@ TCF_RExpedicao::TCF_RExpedicao(QWidget *parent) : TF_Print_Form5(parent)
     codeRowWidgets(cbProduto, nEdit3, B_Produto, Label3, FilterRow::Produto);
 
     int top = nextRow();
-    cbLinhas = checkBox(area, QStringLiteral("cbLinhas"), QStringLiteral("Linhas"), 8, top, kCaptionWidth);
+    cbLinhas = checkBox(area, QStringLiteral("cbLinhas"), tr("Linhas"), 8, top, kCaptionWidth);
     sEdit1 = textEdit(area, QStringLiteral("sEdit1"), top, 494 - kInputLeft - 26);
-    B_Linhas = lookupButton(area, QStringLiteral("B_Linhas"), QStringLiteral("Busca Linhas"), 494 - 22, top);
+    B_Linhas = lookupButton(area, QStringLiteral("B_Linhas"), tr("Busca Linhas"), 494 - 22, top);
 
     top = nextRow();
-    cbCaixa = checkBox(area, QStringLiteral("cbCaixa"), QStringLiteral("No. Caixa"), 8, top, kCaptionWidth);
+    cbCaixa = checkBox(area, QStringLiteral("cbCaixa"), tr("No. Caixa"), 8, top, kCaptionWidth);
     sEdit4 = textEdit(area, QStringLiteral("sEdit4"), top, 150);
 
     codeRowWidgets(cbOp, nEdit7, b_Op, Label12, FilterRow::Op);
@@ -139,9 +139,9 @@ TCF_RExpedicao::TCF_RExpedicao(QWidget *parent) : TF_Print_Form5(parent)
     auto dateRow = [&](QCheckBox *&cb, QDateEdit *&from, QDateEdit *&to, FilterRow row) {
         const FilterRowControls &c = filterRow(row);
         const int t = nextRow();
-        cb = checkBox(area, c.check, c.caption, 8, t, kCaptionWidth);
+        cb = checkBox(area, c.check, tr(c.caption.toUtf8().constData()), 8, t, kCaptionWidth);
         from = dateEdit<QDateEdit>(area, c.input, kInputLeft, t, 100, dateFormat);
-        label(area, {}, QStringLiteral("a"), kInputLeft + 106, t, 10);
+        label(area, {}, tr("a"), kInputLeft + 106, t, 14);
         to = dateEdit<QDateEdit>(area, c.input2, kInputLeft + 120, t, 100, dateFormat);
     };
     dateRow(cbProducao, AdrockDateTimeEdit1, AdrockDateTimeEdit2, FilterRow::Producao);
@@ -149,35 +149,35 @@ TCF_RExpedicao::TCF_RExpedicao(QWidget *parent) : TF_Print_Form5(parent)
     {
         const FilterRowControls &c = filterRow(FilterRow::Movimento);
         const int t = nextRow();
-        cbMovimento = checkBox(area, c.check, c.caption, 8, t, kCaptionWidth);
+        cbMovimento = checkBox(area, c.check, tr(c.caption.toUtf8().constData()), 8, t, kCaptionWidth);
         const QString format = QStringLiteral("dd/MM/yyyy HH:mm");
         AdrockDateTimeEdit3 = dateEdit<QDateTimeEdit>(area, c.input, kInputLeft, t, 130, format);
-        label(area, {}, QStringLiteral("a"), kInputLeft + 136, t, 10);
+        label(area, {}, tr("a"), kInputLeft + 136, t, 14);
         AdrockDateTimeEdit4 = dateEdit<QDateTimeEdit>(area, c.input2, kInputLeft + 150, t, 130, format);
     }
     dateRow(cbFaturamento, AdrockDateTimeEdit5, AdrockDateTimeEdit6, FilterRow::Faturamento);
 
     top = nextRow();
-    cbUnidadeFabril = checkBox(area, QStringLiteral("cbUnidadeFabril"), QStringLiteral("Unid. Fabril"), 8, top, kCaptionWidth);
+    cbUnidadeFabril = checkBox(area, QStringLiteral("cbUnidadeFabril"), tr("Unid. Fabril"), 8, top, kCaptionWidth);
     sEdit2 = textEdit(area, QStringLiteral("sEdit2"), top, 50);
 
     y += 6;
-    CheckBox1 = checkBox(area, QStringLiteral("CheckBox1"), QStringLiteral("Imprimir Observação nos Pedidos"), 8, y, 300);
+    CheckBox1 = checkBox(area, QStringLiteral("CheckBox1"), tr("Imprimir Observação nos Pedidos"), 8, y, 300);
     y += 22;
     cbCodRastreabilidade = checkBox(area, QStringLiteral("cbCodRastreabilidade"),
-                                    QStringLiteral("Imprimir Código de Rastreabilidade"), 8, y, 300);
+                                    tr("Imprimir Código de Rastreabilidade"), 8, y, 300);
     y += 26;
-    rgTipoImpressaoNovo = new TRadioGroup(QStringLiteral("rgTipoImpressaoNovo"), QStringLiteral("Tipo de Impressão"),
-                                          {QStringLiteral("Analítico"), QStringLiteral("Sintético")}, 2, area);
+    rgTipoImpressaoNovo = new TRadioGroup(QStringLiteral("rgTipoImpressaoNovo"), tr("Tipo de Impressão"),
+                                          {tr("Analítico"), tr("Sintético")}, 2, area);
     rgTipoImpressaoNovo->setGeometry(8, y, 486, 42);
     y += 46;
-    rdgQuebra = new TRadioGroup(QStringLiteral("rdgQuebra"), QStringLiteral("Quebra por"),
-                                {QStringLiteral("Linha"), QStringLiteral("Pedido")}, 2, area);
+    rdgQuebra = new TRadioGroup(QStringLiteral("rdgQuebra"), tr("Quebra por"),
+                                {tr("Linha"), tr("Pedido")}, 2, area);
     rdgQuebra->setGeometry(8, y, 486, 42);
 
     pnlBottom = new QFrame(area);
     pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
-    lblNomeRelatorio = label(pnlBottom, QStringLiteral("lblNomeRelatorio"), QStringLiteral("Nome Relatório"), 8, 2, 200);
+    lblNomeRelatorio = label(pnlBottom, QStringLiteral("lblNomeRelatorio"), tr("Nome Relatório"), 8, 2, 200);
     EdtNomeRelatorio = new QLineEdit(pnlBottom);
     EdtNomeRelatorio->setObjectName(QStringLiteral("EdtNomeRelatorio"));
     EdtNomeRelatorio->setGeometry(8, 22, 486, kHeight);

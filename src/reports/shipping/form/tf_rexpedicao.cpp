@@ -8,6 +8,7 @@
 #include "windows/preview.h"
 #include "report/model.h"
 #include "reports/shipping/form/linhas_dialog.h"
+#include "reports/shipping/layout_texts.h"
 #include "ui/application.h"
 #include "ui/cursor.h"
 #include "ui/focus.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
@@ -181,7 +183,7 @@ void TF_RExpedicaoV2::leFiltros()
 void TF_RExpedicaoV2::mostraFiltros()
 {
     const FilterState &s = job_->state();
-    cbRegiao->setText(s.regiaoCaption());
+    cbRegiao->setText(QCoreApplication::translate("shipping::TCF_RExpedicao", s.regiaoCaption().toUtf8().constData()));
     for (const FilterRowControls &r : filterRows()) {
         const bool ticked = isTicked(s, r.row);
         findChild<QCheckBox *>(r.check)->setChecked(ticked);
@@ -218,7 +220,7 @@ void TF_RExpedicaoV2::mostraFiltros()
     rgTipoImpressaoNovo->setItemIndex(s.layout == Layout::Sintetico ? 1 : 0);
     rgTipoImpressaoNovo->setEnabled(s.layoutSelectorEnabled);
     rdgQuebra->setItemIndex(s.quebra == Quebra::Pedido ? 1 : 0);
-    setText(EdtNomeRelatorio, s.nomeRelatorio);
+    setText(EdtNomeRelatorio, layoutText(s.nomeRelatorio));
     mostraQuebra();
 }
 
@@ -409,7 +411,7 @@ void TF_RExpedicaoV2::B_ImprimeClick(QObject *sender)
     // A code the edit could not hold as a code is refused before anything runs (the run checks it
     // again, for the command line).
     if (const std::optional<CheckFailure> bad = verificaCodigos(job_->state()))
-        ui::failValidation(findChild<QWidget *>(bad->controlName), bad->message);
+        ui::failValidation(findChild<QWidget *>(bad->controlName), mensagemDaExecucao(bad->message));
     executaEMostra(sender, *job_, [] { return kNadaParaImprimir; }, [this] { return job_->openRowsApart(); },
                    [this] { mostraFiltros(); });
 }

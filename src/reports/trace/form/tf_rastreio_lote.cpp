@@ -72,7 +72,7 @@ QDateEdit *dateEdit(QWidget *parent, const char *name, int x, int y)
     e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     e->setCalendarPopup(true);
     e->setDate(QDate::currentDate());
-    forms::typeOverOnClick(e);
+    forms::setUpDateEdit(e);
     return e;
 }
 
@@ -86,40 +86,40 @@ DateRange rangeOf(const QCheckBox *ticked, const QDateEdit *ini, const QDateEdit
 TF_RastreioLote::TF_RastreioLote(QWidget *parent) : TF_Print_Form5(parent), job_(std::make_unique<TraceJob>())
 {
     setObjectName(QStringLiteral("F_RastreioLote"));
-    setWindowTitle(QStringLiteral("Rastreio de Lote"));
+    setWindowTitle(tr("Rastreio de Lote"));
     setFixedSize(kClientWidth, kClientHeight);
     QWidget *area = clientArea();
     int y = kTop;
 
     cbEmpresa = named(new QComboBox(area), "cbEmpresa", kInputLeft, y, kRight - kInputLeft);
-    label(area, QStringLiteral("&Empresa"), cbEmpresa, y);
+    label(area, tr("&Empresa"), cbEmpresa, y);
     y += kStep;
 
     edLotes = named(new QLineEdit(area), "edLotes", kInputLeft, y, kRight - kInputLeft - 26);
-    edLotes->setPlaceholderText(QStringLiteral("ex.: 1203, 1207"));
-    label(area, QStringLiteral("&Lotes de abate"), edLotes, y);
-    B_Lotes = lookupButton(area, "B_Lotes", QStringLiteral("Busca Lotes de Abate (F3)"), kRight - 22, y);
+    edLotes->setPlaceholderText(tr("ex.: 1203, 1207"));
+    label(area, tr("&Lotes de abate"), edLotes, y);
+    B_Lotes = lookupButton(area, "B_Lotes", tr("Busca Lotes de Abate (F3)"), kRight - 22, y);
     y += kStep;
 
-    cbAbate = named(new QCheckBox(QStringLiteral("Data de &abate"), area), "cbAbate", 8, y, kInputLeft - 16);
+    cbAbate = named(new QCheckBox(tr("Data de &abate"), area), "cbAbate", 8, y, kInputLeft - 16);
     dtAbateIni = dateEdit(area, "dtAbateIni", kInputLeft, y);
-    named(new QLabel(QStringLiteral("a"), area), "lblAbateA", kInputLeft + 106, y, 10);
+    named(new QLabel(tr("a"), area), "lblAbateA", kInputLeft + 106, y, 14);
     dtAbateFim = dateEdit(area, "dtAbateFim", kInputLeft + 120, y);
     y += kStep;
 
     edOrigem = named(new QLineEdit(area), "edOrigem", kInputLeft, y, kRight - kInputLeft);
-    edOrigem->setPlaceholderText(QStringLiteral("parte do nome da fazenda ou do produtor"));
-    label(area, QStringLiteral("&Origem (fazenda)"), edOrigem, y);
+    edOrigem->setPlaceholderText(tr("parte do nome da fazenda ou do produtor"));
+    label(area, tr("&Origem (fazenda)"), edOrigem, y);
     y += kStep;
 
-    cbProducao = named(new QCheckBox(QStringLiteral("Data de &produção"), area), "cbProducao", 8, y, kInputLeft - 16);
+    cbProducao = named(new QCheckBox(tr("Data de &produção"), area), "cbProducao", 8, y, kInputLeft - 16);
     dtProducaoIni = dateEdit(area, "dtProducaoIni", kInputLeft, y);
-    named(new QLabel(QStringLiteral("a"), area), "lblProducaoA", kInputLeft + 106, y, 10);
+    named(new QLabel(tr("a"), area), "lblProducaoA", kInputLeft + 106, y, 14);
     dtProducaoFim = dateEdit(area, "dtProducaoFim", kInputLeft + 120, y);
     y += kStep;
 
     edRastreabilidade = named(new QLineEdit(area), "edRastreabilidade", kInputLeft, y, 200);
-    label(area, QStringLiteral("Cód. &rastreabilidade"), edRastreabilidade, y);
+    label(area, tr("Cód. &rastreabilidade"), edRastreabilidade, y);
     y += kStep;
 
     edOrdemProducao = named(new forms::TNumEdit(area), "edOrdemProducao", kInputLeft, y, 90);
@@ -127,8 +127,8 @@ TF_RastreioLote::TF_RastreioLote(QWidget *parent) : TF_Print_Form5(parent), job_
     edOrdemProducao->setShowSeparator(false);
     edOrdemProducao->setMinValue(0);
     edOrdemProducao->setMaxValue(kMaxOrdem);
-    label(area, QStringLiteral("Ordem de pro&dução"), edOrdemProducao, y);
-    B_OrdemProducao = lookupButton(area, "B_OrdemProducao", QStringLiteral("Busca Ordens de Produção (F3)"),
+    label(area, tr("Ordem de pro&dução"), edOrdemProducao, y);
+    B_OrdemProducao = lookupButton(area, "B_OrdemProducao", tr("Busca Ordens de Produção (F3)"),
                                    kInputLeft + 94, y);
     lblOrdemProducao = named(new QLabel(area), "lblOrdemProducao", kInputLeft + 122, y, kRight - kInputLeft - 122);
     QPalette p = lblOrdemProducao->palette();
@@ -137,20 +137,20 @@ TF_RastreioLote::TF_RastreioLote(QWidget *parent) : TF_Print_Form5(parent), job_
     y += kStep;
 
     edCaixa = named(new QLineEdit(area), "edCaixa", kInputLeft, y, 150);
-    label(area, QStringLiteral("No. &caixa"), edCaixa, y);
+    label(area, tr("No. &caixa"), edCaixa, y);
     y += kStep;
 
     edPedido = named(new QLineEdit(area), "edPedido", kInputLeft, y, 90);
-    label(area, QStringLiteral("Pedido de ve&nda"), edPedido, y);
+    label(area, tr("Pedido de ve&nda"), edPedido, y);
     edNota = named(new QLineEdit(area), "edNota", kInputLeft + 190, y, 90);
-    label(area, QStringLiteral("Nota &fiscal"), edNota, y, 80)->move(kInputLeft + 104, y);
+    label(area, tr("Nota &fiscal"), edNota, y, 80)->move(kInputLeft + 104, y);
     y += kStep;
 
-    cbPorCaixa = named(new QCheckBox(QStringLiteral("Uma linha por cai&xa"), area), "cbPorCaixa", 8, y, kInputLeft - 16);
-    B_Ampliar = named(new QPushButton(QStringLiteral("A&mpliar para o abate de origem"), area), "B_Ampliar", kInputLeft, y,
+    cbPorCaixa = named(new QCheckBox(tr("Uma linha por cai&xa"), area), "cbPorCaixa", 8, y, kInputLeft - 16);
+    B_Ampliar = named(new QPushButton(tr("A&mpliar para o abate de origem"), area), "B_Ampliar", kInputLeft, y,
                       kRight - kInputLeft);
-    B_Ampliar->setToolTip(QStringLiteral("Da caixa, do código, do pedido ou da nota informados: acha os lotes e dias de "
-                                         "abate e rastreia todos os clientes"));
+    B_Ampliar->setToolTip(tr("Da caixa, do código, do pedido ou da nota informados: acha os lotes e dias de "
+                             "abate e rastreia todos os clientes"));
 
     // Tab order: the screen's, top to bottom (the lookup buttons take no focus).
     const QList<QWidget *> order{cbEmpresa,     edLotes,           cbAbate,         dtAbateIni,
@@ -242,12 +242,13 @@ void TF_RastreioLote::leFiltros()
     f.rastreabilidade = edRastreabilidade->text();
     f.ordemProducao = qint64(std::llround(std::clamp(edOrdemProducao->Value(), 0.0, kMaxOrdem)));
     f.caixa = edCaixa->text();
-    for (auto [edit, field, what] : {std::tuple{edPedido, &f.pedido, "Pedido"}, std::tuple{edNota, &f.nota, "Nota fiscal"}}) {
+    for (auto [edit, field, what] : {std::tuple{edPedido, &f.pedido, QT_TR_NOOP("Pedido")},
+                                      std::tuple{edNota, &f.nota, QT_TR_NOOP("Nota fiscal")}}) {
         const QString t = edit->text().trimmed();
         bool ok = true;
         *field = t.isEmpty() ? 0 : t.toLongLong(&ok);
         if (!ok || *field < 0 || *field > kMaxCode)
-            ui::failValidation(edit, QStringLiteral("%1: Código inválido!!!").arg(QString::fromUtf8(what)));
+            ui::failValidation(edit, tr("%1: Código inválido!!!").arg(tr(what)));
     }
     f.porCaixa = cbPorCaixa->isChecked();
     f.ampliar = ampliando_;
