@@ -96,6 +96,7 @@ void TraceJob::compose(qint64 empresa)
     }
     composed_ = composeTrace(traced_, empresa, mode, lotDays);
     totalsComposed_ = composeTotals(traced_, empresa, mode, lotDays);
+    balanceComposed_ = composeBalance(traced_, empresa, lotDays);
 }
 
 std::optional<QString> TraceJob::widen(qint64 empresa)
@@ -178,6 +179,7 @@ const TraceJob::Result &TraceJob::execute()
         result_.message = kNenhumaCaixa.arg(searched_.join(QStringLiteral("; ")));
         return result_;
     }
+    result_.balance = computeBalance();
     runHasRows(Q_Rastreio);
     result_.outcome = Outcome::Ready;
     return result_;
@@ -213,6 +215,16 @@ TraceJob::Totals TraceJob::readTotals()
         }
     }
     return t;
+}
+
+Balance TraceJob::computeBalance()
+{
+    if (!filtersOnSlaughter(traced_))
+        return {};
+    db::Query q(alias_);
+    reports::bindComposed(q, balanceComposed_);
+    q.open();
+    return readBalance(q);
 }
 
 void TraceJob::openQuery()

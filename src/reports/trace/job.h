@@ -7,6 +7,7 @@
 #include "reports/common/company_access.h"
 #include "reports/common/composed_query.h"
 #include "reports/common/report_job.h"
+#include "reports/trace/balance.h"
 #include "reports/trace/filter.h"
 
 #include "data/alias.h"
@@ -55,6 +56,7 @@ public:
     struct Result : reports::RunResult {
         QString message;   // the check's, or kNenhumaCaixa's (Empty)
         Totals totals;     // Ready: what the first page prints
+        Balance balance;   // Ready: the mass balance of the slaughters reached
     };
 
     // Checks, composition, the main query and the totals.
@@ -90,6 +92,7 @@ private:
     std::optional<QString> widen(qint64 empresa);
     void openQuery();
     Totals readTotals();
+    Balance computeBalance();
 
     QString alias_;
     TraceFilter filter_;
@@ -97,6 +100,7 @@ private:
     db::Query Q_Rastreio;
     reports::ComposedQuery composed_;
     reports::ComposedQuery totalsComposed_;
+    reports::ComposedQuery balanceComposed_;
     QString companyName_;    // the run's company as the list shows it
     Result result_;
     std::unique_ptr<report::Report> layout_;

@@ -60,6 +60,8 @@ int run(const rastreio::CommandLine &cl)
                         db::formatFloat(QStringLiteral("#,0.000"), t.net)));
     for (const QString &line : trace::TraceJob::summaryLines(t))
         printError(line);
+    for (const QString &line : trace::balanceLines(r.balance))
+        printError(line);
 
     // Each output reads the main query from its start, every one showing the same rows alike.
     writeOutputs(job, outputsOf(cl), progress);
