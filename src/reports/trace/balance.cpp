@@ -2,6 +2,7 @@
 
 #include "db/format.h"
 
+#include <limits>
 #include <map>
 
 namespace trace {
@@ -71,7 +72,8 @@ Balance readBalance(db::Query &q)
 {
     Balance b;
     b.computed = true;
-    std::map<QString, BalanceLine> perProduct[2];
+    // By product code; an entry lot whose product is gone last.
+    std::map<std::pair<qint64, QString>, BalanceLine> perProduct[2];
     for (; !q.eof(); q.next()) {
         const bool certain = q.fieldByName(QStringLiteral("LIGACAO")).asInteger() == 1;
         const int destino = int(q.fieldByName(QStringLiteral("DESTINO")).asInteger());
@@ -80,7 +82,8 @@ Balance readBalance(db::Query &q)
         const QString produto = code.isNull() ? QStringLiteral("(produto inexistente)")
                                               : code.asString() + QLatin1Char(' ')
                                                     + q.fieldByName(QStringLiteral("DESC_PRODUTO")).asString();
-        BalanceLine &l = perProduct[certain ? 0 : 1][produto];
+        const qint64 order = code.isNull() ? std::numeric_limits<qint64>::max() : qint64(code.asFloat());
+        BalanceLine &l = perProduct[certain ? 0 : 1][{order, produto}];
         l.produto = produto;
         addTo(l, destino, w);
         if (destino == 4)
@@ -91,7 +94,7 @@ Balance readBalance(db::Query &q)
     for (int k = 0; k < 2; ++k) {
         BalancePart &part = k == 0 ? b.certain : b.possible;
         part.all.produto = QStringLiteral("Total");
-        for (const auto &[name, line] : perProduct[k]) {
+        for (const auto &[key, line] : perProduct[k]) {
             part.products << line;
             sum(part.all, line);
         }

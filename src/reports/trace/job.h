@@ -13,6 +13,8 @@
 #include "data/alias.h"
 #include "db/query.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -66,6 +68,8 @@ public:
     // Composition and the main query alone, nothing checked (benchmarks); the widening's and the
     // lots' days queries run first when the filter needs them.
     db::Query &openMainQueryOnly();
+    // The widening, composition and the balance's query alone (benchmarks).
+    Balance balanceOnly();
     // The filter the last run traced: the widened one after --ampliar, else the filter itself.
     const TraceFilter &tracedFilter() const { return traced_; }
 
@@ -75,6 +79,13 @@ public:
     static QString counted(qint64 n, const QString &one, const QString &many);
     // The run's rows in a query of their own, on its first row (the preview's export).
     std::unique_ptr<db::Query> openRowsApart();
+
+    // The last run's filters as searched, user, company, start and seconds since its start.
+    const QStringList &searched() const { return searched_; }
+    const QString &runUser() const { return author_; }
+    qint64 runCompanyCode() const { return runCompany(); }
+    const QDateTime &startedAt() const { return started_; }
+    double secondsSinceStart() const { return clock_.isValid() ? double(clock_.nsecsElapsed()) / 1e9 : 0.0; }
 
     db::Query &mainQuery() { return Q_Rastreio; }
     // The composed main query of the last run (or of openMainQueryOnly).
@@ -106,6 +117,8 @@ private:
     std::unique_ptr<report::Report> layout_;
     QString author_;
     QStringList searched_;   // describeFilter() of the run
+    QDateTime started_;
+    QElapsedTimer clock_;
 };
 
 } // namespace trace

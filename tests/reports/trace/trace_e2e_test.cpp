@@ -448,6 +448,22 @@ TEST_F(TraceE2E, PdfFirstPageAndCustomerTotals)
     ASSERT_TRUE(total.hasMatch());
     EXPECT_EQ(total.captured(1).remove(QLatin1Char(',')).toLongLong(), t.boxes);
     EXPECT_EQ(total.captured(3), db::formatFloat(QStringLiteral("#,0.000"), t.net));
+    // The mass balance on a page of its own after the customers, its total as the job has it.
+    const QStringList pages = all.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    qsizetype balancePage = -1;
+    for (qsizetype i = 0; i < pages.size(); ++i)
+        if (pages[i].contains(QStringLiteral("Balanço de massa dos abates rastreados")))
+            balancePage = i;
+    ASSERT_GT(balancePage, 0) << "no balance page";
+    EXPECT_FALSE(pages[balancePage].contains(QStringLiteral("Cliente:"))) << pages[balancePage].toStdString();
+    EXPECT_LT(all.lastIndexOf(QStringLiteral("Total do cliente")), all.indexOf(QStringLiteral("Balanço de massa dos abates")));
+    const trace::BalanceLine bt = job.result().balance.total();
+    const QString produced = QStringLiteral("produzido %1 caixas, %2 kg")
+                                 .arg(db::formatFloat(QStringLiteral("#,0"), double(bt.produced.boxes)),
+                                      db::formatFloat(QStringLiteral("#,0.000"), bt.produced.kg));
+    const QString balanceText = pages.mid(balancePage).join(QLatin1Char(' ')).simplified();
+    EXPECT_TRUE(balanceText.contains(QStringLiteral("Balanço de massa, em tudo: Total: ") + produced))
+        << produced.toStdString() << "\n" << balanceText.toStdString();
 }
 
 // CSV and XLSX through the exporters: one row per box group after the heading; the workbook's
