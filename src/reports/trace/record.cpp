@@ -8,15 +8,22 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <cmath>
 
 namespace trace {
 
 namespace {
 
+// Grams at most: kilograms with three decimals.
+double kg3(double v)
+{
+    return std::round(v * 1000.0) / 1000.0;
+}
+
 QJsonObject figuresJson(const TraceJob::Figures &f)
 {
     return {{QStringLiteral("clientes"), f.customers}, {QStringLiteral("caixas"), f.boxes},
-            {QStringLiteral("kg"), f.net}};
+            {QStringLiteral("kg"), kg3(f.net)}};
 }
 
 } // namespace
