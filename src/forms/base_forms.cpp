@@ -215,6 +215,10 @@ void TF_Single_Form5::showEvent(QShowEvent *event)
 {
     afterConstruction();
     TF_Global_Form5::showEvent(event);
+    // A show the window system sends (the window restored from minimised) is no opening: what
+    // the user chose stays.
+    if (event->spontaneous())
+        return;
     ui::guard(this, [&] { FormShow(this); });
 }
 

@@ -80,6 +80,7 @@ public:
     virtual void FormKeyPress(QObject *sender, QChar &key);
     // Lets the window system process the messages pending at creation.
     virtual void FormCreate(QObject *sender);
+    // Runs on every show but a spontaneous one (the window restored from minimised).
     virtual void FormShow(QObject *sender);
     virtual void FormDestroy(QObject *sender);
 

@@ -69,14 +69,6 @@ WordSearchLookup::WordSearchLookup(Kind kind, QWidget *parent)
     }
     if (B_Pesquisa)
         onClick(B_Pesquisa, [this] { Localizar(); });
-
-    // Any change to what is searched for makes Enter in the edit search.
-    const auto setUp = [this] { searchSetUp_ = true; };
-    connect(Word_Search, &QLineEdit::textChanged, this, setUp);
-    connect(ComboBox1, &QComboBox::activated, this, setUp);
-    connect(ComboBox2, &QComboBox::activated, this, setUp);
-    for (QRadioButton *b : {rbMaiusculas, rbMinusculas, rbIdentico})
-        connect(b, &QRadioButton::clicked, this, setUp);
 }
 
 void WordSearchLookup::buildSearchPanel()
@@ -184,7 +176,6 @@ void WordSearchLookup::reopen()
 
 void WordSearchLookup::Localizar()
 {
-    searchSetUp_ = true;
     {
         ui::HourglassCursor hourglass;
         const QString line = filterLine(ComboBox1->currentText(), caseMode(), ComboBox2->currentText(),
@@ -219,12 +210,7 @@ void WordSearchLookup::gridDoubleClicked(int)
 
 void WordSearchLookup::searchAndFocusGrid()
 {
-    // The list shown is the caller's, whatever the edit kept from the previous use: Enter takes
-    // its current row. The multi-selection lookup's list already is the edit's search.
-    if (kind_ != Kind::Report && !searchSetUp_ && DBGrid1->currentIndex().isValid()) {
-        B_OK->click();
-        return;
-    }
+    // Two or more rows end the search silently: the focus stays in the edit.
     Localizar();
     DBGrid1->setFocus();
 }
@@ -310,7 +296,6 @@ void WordSearchLookup::showEvent(QShowEvent *event)
     LookupDialog::showEvent(event);
     if (event->spontaneous())
         return;   // the window restored: the user's focus and search stay as they were
-    searchSetUp_ = false;
     if (panelInUse_ && Word_Search->isVisibleTo(this)) {
         Word_Search->setFocus();
         Word_Search->selectAll();

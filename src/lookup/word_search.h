@@ -46,10 +46,6 @@ public:
     QStringList operators() const;
     // True while the search panel is in use (set by Open from the style).
     bool searchPanelInUse() const { return panelInUse_; }
-    // True once this opening's list has been searched or the user has changed what to search
-    // for; until then Enter in the edit accepts the row shown rather than searching again with
-    // the text left from the previous use.
-    bool searchSetUp() const { return searchSetUp_; }
 
     // The search: the filter line from the chosen column, operator, case mode and text; the query
     // re-opened. In TF_PesquisaGlobal5 the one-row rule follows: one row presses "&OK"; two or more
@@ -79,11 +75,11 @@ protected:
 private:
     void buildSearchPanel();
     void fillFieldList(int defaultField);
+    // Enter in the search edit: the search, then the focus to the grid.
     void searchAndFocusGrid();
 
     Kind kind_;
     bool panelInUse_ = false;
-    bool searchSetUp_ = false;
 };
 
 class TF_PesquisaGlobal5 : public WordSearchLookup {

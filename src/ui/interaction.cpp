@@ -11,11 +11,18 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
+#include <QShowEvent>
+#include <QSpacerItem>
 #include <QUrl>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -99,6 +106,57 @@ MessageRequest request(MsgIcon icon, const QString &text, const QString &title, 
     return r;
 }
 
+// The window a message belongs to: the asking widget's window when it is on screen; for a helper
+// form that is never shown, the nearest shown window it belongs to, else the one the user works in.
+QWidget *askingWindow(QWidget *parent)
+{
+    for (QWidget *w = parent; w; w = w->parentWidget())
+        if (w->window()->isVisible())
+            return w->window();
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    return QApplication::activeModalWidget();
+}
+
+// A message box centred on the window that asked (on its screen), at least as wide as its
+// caption needs in the window's title bar (caption in bold, the bar's icon and buttons beside it).
+class PlacedMessageBox : public QMessageBox {
+public:
+    PlacedMessageBox(Icon icon, const QString &title, const QString &text, StandardButtons buttons, QWidget *over)
+        : QMessageBox(icon, title, text, buttons, over), over_(over)
+    {
+        QFont bold = font();
+        bold.setBold(true);
+        constexpr int kTitleBarButtons = 120;
+        const int need = QFontMetrics(bold).horizontalAdvance(title) + kTitleBarButtons;
+        if (auto *grid = qobject_cast<QGridLayout *>(layout()))
+            grid->addItem(new QSpacerItem(need, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                          grid->columnCount());
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);   // the box takes its final size here
+        if (event->spontaneous())
+            return;
+        QScreen *screen = over_ ? over_->screen() : this->screen();
+        const QPoint centre = over_ ? over_->frameGeometry().center()
+                                    : (screen ? screen->availableGeometry().center() : QPoint());
+        QRect place(QPoint(0, 0), size());
+        place.moveCenter(centre);
+        if (screen) {
+            const QRect area = screen->availableGeometry();
+            place.moveLeft(std::clamp(place.left(), area.left(), std::max(area.left(), area.right() - place.width())));
+            place.moveTop(std::clamp(place.top(), area.top(), std::max(area.top(), area.bottom() - place.height())));
+        }
+        move(place.topLeft());
+    }
+
+private:
+    QPointer<QWidget> over_;
+};
+
 MsgButton firstButton(MsgButtons set)
 {
     for (unsigned b = 1; b <= unsigned(MsgButton::Ignore); b <<= 1)
@@ -165,7 +223,8 @@ MsgButton QtInteraction::message(QWidget *parent, const MessageRequest &r)
             buttons |= theirs;
     if (!buttons)
         buttons = QMessageBox::Ok;
-    QMessageBox box(icon, r.title.isEmpty() ? defaultTitle(r.icon) : r.title, r.text, buttons, parent);
+    QWidget *over = askingWindow(parent);
+    PlacedMessageBox box(icon, r.title.isEmpty() ? defaultTitle(r.icon) : r.title, r.text, buttons, over);
     MsgButton def = r.defaultButton == MsgButton::None ? firstButton(r.buttons) : r.defaultButton;
     for (auto [ours, theirs] : map) {
         if (ours == def && (buttons & theirs))
@@ -173,7 +232,7 @@ MsgButton QtInteraction::message(QWidget *parent, const MessageRequest &r)
         if (QAbstractButton *b = box.button(theirs); b && !buttonText(ours).isEmpty())
             b->setText(buttonText(ours));
     }
-    const FocusKeeper keeper(parent ? parent : QApplication::activeWindow());
+    const FocusKeeper keeper(parent && parent->isVisible() ? parent : over);
     const int chosen = box.exec();
     for (auto [ours, theirs] : map)
         if (chosen == theirs)

@@ -64,8 +64,15 @@ TF_RelatorioExportar::TF_RelatorioExportar(QWidget *parent) : forms::TF_Consult_
     grid->setColumnStretch(0, 1);
     grid->setRowStretch(4, 1);
     connect(b_arquivo, &QToolButton::clicked, this, [this] { ui::guard(b_arquivo, [&] { b_arquivoClick(b_arquivo); }); });
+    // The path follows the format: a workbook's extension becomes a PDF's and back.
+    connect(cxComboFormaExportar, &QComboBox::currentIndexChanged, this, [this](int format) {
+        const QString swapped = caminhoParaFormato(caminho->text(), format == 1);
+        if (swapped != caminho->text())
+            caminho->setText(swapped);
+    });
 
-    F_Print_Form5 = new forms::TF_Print_Form5(nullptr);
+    // Never shown: its messages stand over this dialog.
+    F_Print_Form5 = new forms::TF_Print_Form5(this);
 }
 
 TF_RelatorioExportar::~TF_RelatorioExportar()
@@ -97,6 +104,15 @@ void TF_RelatorioExportar::b_arquivoClick(QObject *)
     const QString chosen = ui::interaction().saveFileName(this, r);
     if (!chosen.isEmpty())
         caminho->setText(QDir::toNativeSeparators(chosen));
+}
+
+QString TF_RelatorioExportar::caminhoParaFormato(const QString &path, bool pdf)
+{
+    const QString from = pdf ? QStringLiteral(".xlsx") : QStringLiteral(".pdf");
+    const QString to = pdf ? QStringLiteral(".pdf") : QStringLiteral(".xlsx");
+    if (!path.endsWith(from, Qt::CaseInsensitive) || path.size() == from.size())
+        return path;
+    return path.left(path.size() - from.size()) + to;
 }
 
 QString TF_RelatorioExportar::caminhoPdf(const QString &typed)

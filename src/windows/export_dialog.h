@@ -42,6 +42,9 @@ public:
     void FormShow(QObject *sender) override;
     void b_arquivoClick(QObject *sender);
 
+    // The path for the format chosen: a known extension of the other format (".xlsx", ".pdf",
+    // any case) swapped; any other path as it is.
+    static QString caminhoParaFormato(const QString &path, bool pdf);
     // The PDF path for a typed path: ".pdf" added unless it already ends so.
     static QString caminhoPdf(const QString &typed);
 };

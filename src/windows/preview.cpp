@@ -166,6 +166,10 @@ void TF_Preview::buildToolBar(QWidget *bar)
     B_Exportar = bigButton(bar, QStringLiteral("B_Exportar"), QStringLiteral("E&xportar"), QStringLiteral("Exportar"),
                            QStyle::SP_DialogSaveButton);
     B_Exportar->setVisible(false);
+    B_Localizar = bigButton(bar, QStringLiteral("B_Localizar"), QStringLiteral("&Localizar"),
+                            QStringLiteral("Localizar um texto no relatório (Ctrl+F)"),
+                            QStyle::SP_FileDialogContentsView);
+    connect(B_Localizar, &QToolButton::clicked, this, [this] { ui::guard(B_Localizar, [&] { openFind(); }); });
     connect(B_Sair, &QToolButton::clicked, this, [this] { ui::guard(B_Sair, [&] { B_SairClick(B_Sair); }); });
     connect(B_Imprime, &QToolButton::clicked, this, [this] { ui::guard(B_Imprime, [&] { B_ImprimeClick(B_Imprime); }); });
     connect(B_Exportar, &QToolButton::clicked, this,
@@ -173,6 +177,7 @@ void TF_Preview::buildToolBar(QWidget *bar)
     h->addWidget(B_Sair);
     h->addWidget(B_Imprime);
     h->addWidget(B_Exportar);
+    h->addWidget(B_Localizar);
     auto *divider = new QFrame(bar);
     divider->setFrameShape(QFrame::VLine);
     divider->setFrameShadow(QFrame::Sunken);
@@ -225,8 +230,15 @@ void TF_Preview::buildToolBar(QWidget *bar)
     AdrockComboBox1->addItems(zoomEntries());
     AdrockComboBox1->setToolTip(QStringLiteral("Zoom"));
     AdrockComboBox1->setMinimumWidth(130);
-    connect(AdrockComboBox1, &QComboBox::activated, this,
-            [this](int i) { ui::guard(AdrockComboBox1, [&] { chooseZoom(i); }); });
+    // A choice from the open list applies at once; steps with the keys (or the wheel) on the closed
+    // list only show the entry until Enter or leaving the list.
+    connect(AdrockComboBox1, &QComboBox::activated, this, [this](int i) {
+        if (zoomStepping_)
+            zoomPending_ = true;
+        else
+            ui::guard(AdrockComboBox1, [&] { applyZoom(i); });
+    });
+    AdrockComboBox1->installEventFilter(this);
     zh->addWidget(AdrockComboBox1);
     h->addWidget(zoom);
     h->addStretch(1);
@@ -367,8 +379,48 @@ void TF_Preview::generate()
         idle_.start();
 }
 
+bool TF_Preview::zoomListEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            zoomPending_ = false;
+            ui::guard(AdrockComboBox1, [&] { applyZoom(AdrockComboBox1->currentIndex()); });
+            return true;
+        }
+        if ((key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) || key->key() == Qt::Key_Tab
+            || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Escape)
+            return false;   // Alt+Down opens the list; moving on and shortcuts pass
+        zoomStepping_ = true;
+        QCoreApplication::sendEvent(AdrockComboBox1, event);
+        zoomStepping_ = false;
+        return true;
+    }
+    case QEvent::Wheel:
+        zoomStepping_ = true;
+        QCoreApplication::sendEvent(AdrockComboBox1, event);
+        zoomStepping_ = false;
+        return true;
+    case QEvent::FocusOut:
+        if (zoomPending_) {
+            zoomPending_ = false;
+            ui::guard(AdrockComboBox1, [&] { applyZoom(AdrockComboBox1->currentIndex()); });
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
 bool TF_Preview::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == AdrockComboBox1 && !zoomFiltering_) {
+        zoomFiltering_ = true;
+        const bool consumed = zoomListEvent(event);
+        zoomFiltering_ = false;
+        return consumed;
+    }
     if (watched == NumEdit1) {
         if (event->type() == QEvent::FocusIn) {
             ui::guard(this, [&] { generate(); });
@@ -612,6 +664,12 @@ bool TF_Preview::pageKey(QKeyEvent *e)
 
 void TF_Preview::chooseZoom(int index)
 {
+    applyZoom(index);
+    NumEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TF_Preview::applyZoom(int index)
+{
     switch (index) {
     case 0: ppViewer1->setZoom(ZoomSetting::PageWidth); break;
     case 1: ppViewer1->setZoom(ZoomSetting::WholePage); break;
@@ -625,7 +683,6 @@ void TF_Preview::chooseZoom(int index)
         const QSignalBlocker block(AdrockComboBox1);
         AdrockComboBox1->setCurrentIndex(index);
     }
-    NumEdit1->setFocus(Qt::OtherFocusReason);
 }
 
 void TF_Preview::B_SairClick(QObject *)

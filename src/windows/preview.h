@@ -50,6 +50,7 @@ public:
     QToolButton *B_Sair = nullptr;
     QToolButton *B_Imprime = nullptr;
     QToolButton *B_Exportar = nullptr;   // shown when the opener can export (setExportFunction)
+    QToolButton *B_Localizar = nullptr;  // opens the find bar (Ctrl+F)
     QToolButton *B_Primeira = nullptr;
     QToolButton *B_Anterior = nullptr;
     QToolButton *B_Proxima = nullptr;
@@ -83,7 +84,7 @@ public:
     void lastPage();
     // Goes to page n: clamped to the report's pages; a page not generated yet is shown when it is.
     void gotoPage(int n);
-    // Zoom list entry (0..8), as if chosen in the list.
+    // Zoom list entry (0..8) applied, then the focus to the page-number box (tests, callers).
     void chooseZoom(int index);
     void B_ImprimeClick(QObject *sender);
     void B_ExportarClick(QObject *sender);
@@ -129,6 +130,10 @@ private:
     void pageShown(int n);
     void updateStatus();
     void gotoTyped();
+    // Sets the viewer to a zoom list entry; the focus stays where it is.
+    void applyZoom(int index);
+    // The zoom list's keys, wheel and leaving; true consumes the event.
+    bool zoomListEvent(QEvent *event);
     bool pageKey(QKeyEvent *e);
     void find(bool forward);
     void findProgress();
@@ -146,6 +151,9 @@ private:
     int pendingPage_ = 0;
     bool pendingTop_ = false;   // the page waited for is shown from its top
     bool generationStopped_ = false;
+    bool zoomStepping_ = false;   // a key or wheel step on the closed zoom list is being delivered
+    bool zoomPending_ = false;    // the zoom list shows an entry not applied yet
+    bool zoomFiltering_ = false;  // the zoom list's own delivery of a filtered event
 };
 
 } // namespace output

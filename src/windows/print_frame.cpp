@@ -340,7 +340,7 @@ void TF_Print_Form5::exportar_pdf(report::Report &ppRelatorio, const QString &ca
         FrameSource source(&ppRelatorio, nullptr);
         exportFile(output::ExportFormat::Pdf, source, caminho);
     }
-    ui::interaction().information(this, print_texts::kExportado, texto(i18n::ids::TitleInformation));
+    ui::interaction().information(this, print_texts::exportadoEm(caminho), texto(i18n::ids::TitleInformation));
     // As after a workbook: the written file may be opened at once.
     ui::MessageRequest q;
     q.title = texto(i18n::ids::TitleConfirm);
@@ -384,7 +384,7 @@ void TF_Print_Form5::exportar_excel(db::Query &Q_Registro, const QString &caminh
         output::requireExportFolder(caminho);
         output::writeXlsxFromText(Q_Registro, caminho, NumeroTotalColunas);
     }
-    ui::interaction().information(this, print_texts::kExportado, texto(i18n::ids::TitleInformation));
+    ui::interaction().information(this, print_texts::exportadoEm(caminho), texto(i18n::ids::TitleInformation));
 }
 
 namespace {

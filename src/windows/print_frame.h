@@ -14,6 +14,7 @@
 #include "ui/cursor.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -175,6 +176,11 @@ inline const QString kErroGerar = QStringLiteral(
 inline const QString kSemPlanilha = QStringLiteral(
     "Não foi possível iniciar o Microsoft Excel ou o OpenOffice.\r\nVerifique se algum destes softwares estão instalado!");
 inline const QString kAdvertencia = QStringLiteral(".:: Advertência ::.");
+// The success message with the file written on the line below.
+inline QString exportadoEm(const QString &caminho)
+{
+    return kExportado + QLatin1Char('\n') + QDir::toNativeSeparators(caminho);
+}
 } // namespace print_texts
 
 } // namespace forms

@@ -7,7 +7,9 @@
 #
 # The day: the report modal (Esc leaves it open, Sair closes it) and non-modal; Enter through the
 # filters; letters in a code field; F3 on the manifest, a search, a choice; the preview of a real
-# report: paging, find, Ctrl+End, Esc; a new manifest typed and the report again; a run printed to
+# report: paging, find, Ctrl+End; its export dialog: the format switch swapping the extension,
+# minimise and restore keeping the format, each message centred on the dialog and naming the file;
+# Esc; a new manifest typed and the report again; a run printed to
 # a PDF file; a reversed date range and an empty run (their messages, the focus on the field);
 # a double click on Visualiza; minimise and restore; a second non-modal form beside the first;
 # quitting the host with the forms open. Exit code 0 when every check held and the host quit with 0.
@@ -32,6 +34,38 @@ mapfile -t MANIFESTS < <(sql "select r.sequencial_romaneio from korva_ven.romane
   and r.numero_lacre is not null group by r.sequencial_romaneio order by count(*) desc, r.sequencial_romaneio" | head -2)
 [ ${#MANIFESTS[@]} -eq 2 ] || die "no manifests in the demo database"
 log "manifests ${MANIFESTS[*]}"
+
+# choose_format NAME: the export dialog's format chosen from its open list.
+choose_format() {
+  probe
+  click F_RelatorioExportar/cxComboFormaExportar
+  if [ "$1" = PDF ]; then key Down Return; else key Up Return; fi
+  wait_value F_RelatorioExportar/cxComboFormaExportar "^$1\$"
+}
+# centred_on BOX WINDOW: the centres of the two windows (frames) at most 40 pixels apart each way.
+centred_on() {
+  local bx by bw bh wx wy ww wh
+  read -r bx by bw bh <<<"$(window_geometry "$1")"
+  read -r wx wy ww wh <<<"$(window_geometry "$2")"
+  [ -n "$bw" ] && [ -n "$ww" ] || return 1
+  local dx=$(((bx + bw / 2) - (wx + ww / 2))) dy=$(((by + bh / 2) - (wy + wh / 2)))
+  log "     centre of $1 off that of $2 by $dx,$dy"
+  [ "${dx#-}" -le 40 ] && [ "${dy#-}" -le 40 ]
+}
+# title_fits WINDOW: the window is wider than its title in openbox's bold title font, with room for
+# the title bar's buttons (about 7 pixels a character, plus 90).
+title_fits() {
+  local w title
+  w=$(window_geometry "$1" | cut -d' ' -f3)
+  title=$(awk -v k="$1" '$1 == "window" && $2 == k { s = $0; for (i = 0; i < 8; i++) sub(/^[^ ]* /, "", s); print s; exit }' "$WORK/state")
+  log "     $1 is $w pixels wide for the title '$title'"
+  [ -n "$w" ] && [ "$w" -ge $((${#title} * 7 + 90)) ]
+}
+# shot NAME: a picture of the screen into KORVA_DAY_SHOTS (when set).
+shot() {
+  [ -n "${KORVA_DAY_SHOTS:-}" ] && command -v scrot >/dev/null || return 0
+  mkdir -p "$KORVA_DAY_SHOTS" && scrot -o "$KORVA_DAY_SHOTS/$1.png" 2>/dev/null || true
+}
 
 step "display"
 start_display
@@ -123,6 +157,53 @@ key Return
 wait_value F_Preview/L_Localizar '.+'
 key Escape
 wait_focus F_Preview NumEdit1
+probe
+check "a find button beside Imprime" has_control F_Preview/B_Localizar
+
+step "export dialog: the format switch, minimise and restore"
+key ctrl+e
+wait_active F_RelatorioExportar
+wait_value F_RelatorioExportar/cxComboFormaExportar '^Excel$'
+probe
+click F_RelatorioExportar/caminho
+wait_focus F_RelatorioExportar caminho
+type_text "$WORK/manifesto.xlsx"
+choose_format PDF
+wait_value F_RelatorioExportar/caminho "^$WORK/manifesto\\.pdf\$"
+wid_export=$(xdotool search --onlyvisible --name '^Exportar$' | head -1)
+[ -n "$wid_export" ] || die "no X window of the export dialog"
+xdotool windowminimize --sync "$wid_export"
+until_true "$WAIT_SECONDS" p_minimized F_RelatorioExportar || die "the export dialog did not minimise"
+xdotool windowactivate --sync "$wid_export" 2>/dev/null || xdotool windowmap --sync "$wid_export"
+wait_active F_RelatorioExportar
+wait_value F_RelatorioExportar/cxComboFormaExportar '^PDF$'
+wait_value F_RelatorioExportar/caminho "^$WORK/manifesto\\.pdf\$"
+choose_format Excel
+wait_value F_RelatorioExportar/caminho "^$WORK/manifesto\\.xlsx\$"
+key alt+s
+until_true "$WAIT_SECONDS" p_modal_is "(QMessageBox)" || die "no message after saving the workbook"
+shot export-workbook-message
+check "its message" equals "$(value "(QMessageBox)/qt_msgbox_label")" 'Exportação concluída! \r\nDeseja visualizar a planilha?'
+check "the message box stands on the export dialog" centred_on "(QMessageBox)" F_RelatorioExportar
+check "its title whole" title_fits "(QMessageBox)"
+key Escape
+wait_active F_RelatorioExportar
+check "the workbook written" test -s "$WORK/manifesto.xlsx"
+choose_format PDF
+wait_value F_RelatorioExportar/caminho "^$WORK/manifesto\\.pdf\$"
+key alt+s
+until_true 60 p_modal_is "(QMessageBox)" || die "no message after saving the PDF"
+shot export-pdf-message
+check "its message names the file" equals "$(value "(QMessageBox)/qt_msgbox_label")" "Relatório exportado com sucesso\\n$WORK/manifesto.pdf"
+check "the message box stands on the export dialog" centred_on "(QMessageBox)" F_RelatorioExportar
+key Return
+until_true "$WAIT_SECONDS" p_value_is "(QMessageBox)/qt_msgbox_label" "Deseja abrir o arquivo?" || die "no question to open the PDF"
+key Escape
+wait_active F_RelatorioExportar
+check "the PDF written beside the workbook" bash -c 'pdftotext "$1" - | grep -q "Conferência de Expedição"' _ "$WORK/manifesto.pdf"
+check "no manifesto.xlsx.pdf" test ! -e "$WORK/manifesto.xlsx.pdf"
+key Escape
+wait_active F_Preview
 key Escape
 wait_active $F
 wait_focus $F nEdit1

@@ -1,5 +1,5 @@
-// The word-search lookups as a person at the keyboard meets them: the state the edit left from the
-// previous use, "&Localizar" following the edit, column widths through searches, and bad input
+// The word-search lookups as a person at the keyboard meets them: Enter with the text the edit left
+// from the previous use, "&Localizar" following the edit, column widths through searches, and bad input
 // (Esc anywhere, double clicks on every button, letters where a number is searched).
 
 #include "../support/clicks.h"
@@ -115,11 +115,14 @@ TEST_F(LookupInput, LocalizarIsEnabledExactlyWhileTheEditHoldsText)
     }
 }
 
-TEST_F(LookupInput, EnterWithTheTextOfThePreviousUseTakesTheRowShown)
+// Enter in the edit always searches, with the text the previous use left too: an empty list shows
+// what was searched for, where taking the highlighted row would choose a record without a word.
+TEST_F(LookupInput, EnterInTheEditSearchesWithTheTextOfThePreviousUse)
 {
     for (const Lookup &l : lookups()) {
         SCOPED_TRACE(l.name);
         auto d = l.make();
+        const bool oneRowRule = std::string(l.name) != "TF_PesquisaGlobal2";
         // The previous use searched for something that is not there and was cancelled.
         whenShown(d.get(), [&] {
             typeAndEnter(*d, QStringLiteral("zzz"));
@@ -129,34 +132,35 @@ TEST_F(LookupInput, EnterWithTheTextOfThePreviousUseTakesTheRowShown)
 
         QWidget *focus = nullptr;
         QString selected;
-        int shown = -1;
+        int found = -1;
+        bool open = false;
+        QWidget *focusAfterNone = nullptr;
+        QWidget *focusAfterTwo = nullptr;
+        int foundTwo = -1;
         whenShown(d.get(), [&] {
             focus = d->focusWidget();
             selected = d->Word_Search->selectedText();
-            shown = rows(*d);
-            if (shown == 0) {   // the multi-selection lookup shows the edit's search
-                d->B_Cancela->click();
-                return;
-            }
             QTest::keyClick(d->Word_Search, Qt::Key_Return);
-        });
-        const db::Value v = l.open(*d);
-        EXPECT_EQ(focus, d->Word_Search);
-        EXPECT_EQ(selected, QStringLiteral("zzz"));
-        if (shown == 0)
-            continue;
-        EXPECT_EQ(shown, 8);
-        EXPECT_EQ(v.toInt(), 1);
-
-        // Typed anew, Enter searches: two rows, then Enter in the grid takes the first.
-        whenShown(d.get(), [&] {
+            found = rows(*d);
+            open = d->isVisible();
+            focusAfterNone = d->focusWidget();
+            // Typed anew: two rows; the focus goes to the grid unless the search ended silently
+            // (the one-row rule), then Enter in the grid takes the first.
             typeAndEnter(*d, QStringLiteral("central"));
-            shown = rows(*d);
+            foundTwo = rows(*d);
+            focusAfterTwo = d->focusWidget();
             d->DBGrid1->setFocus();
             QTest::keyClick(d->DBGrid1, Qt::Key_Return);
         });
-        EXPECT_EQ(l.open(*d).toInt(), 4);
-        EXPECT_EQ(shown, 2);
+        const db::Value v = l.open(*d);
+        EXPECT_EQ(selected, QStringLiteral("zzz"));
+        EXPECT_TRUE(open);
+        EXPECT_EQ(focus, d->Word_Search);
+        EXPECT_EQ(found, 0);
+        EXPECT_EQ(focusAfterNone, d->DBGrid1);
+        EXPECT_EQ(foundTwo, 2);
+        EXPECT_EQ(focusAfterTwo, oneRowRule ? static_cast<QWidget *>(d->Word_Search) : d->DBGrid1);
+        EXPECT_EQ(v.toInt(), 4);
         EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     }
 }

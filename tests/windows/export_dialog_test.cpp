@@ -12,7 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QShowEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -159,7 +162,9 @@ TEST_F(ExportDialogTest, PdfPathsGetOneExtension)
         salvar();
         EXPECT_TRUE(QFileInfo::exists(QDir(out).filePath(QString::fromLatin1(c.written)))) << c.typed;
         ASSERT_GE(script.messages.size(), 2u);
-        EXPECT_EQ(script.messages[script.messages.size() - 2].text, forms::print_texts::kExportado);
+        EXPECT_EQ(script.messages[script.messages.size() - 2].text,
+                  QStringLiteral("Relatório exportado com sucesso\n")
+                      + QDir::toNativeSeparators(QDir(out).filePath(QString::fromLatin1(c.written))));
         EXPECT_EQ(script.messages.back().text, forms::print_texts::kAbrirArquivo);
     }
     EXPECT_EQ(filesIn(out).size(), std::size(cases));
@@ -284,4 +289,118 @@ TEST_F(ExportDialogTest, BadPathsLeaveThePreviousFileIntact)
     EXPECT_EQ(reader.readAll(), before);
     EXPECT_TRUE(pdfText(oldPdf).contains(QStringLiteral("Total geral")));
     EXPECT_TRUE(d.isVisible());
+}
+
+// Switching the format swaps an extension the dialog knows and leaves any other path alone.
+TEST_F(ExportDialogTest, SwitchingTheFormatSwapsAKnownExtension)
+{
+    struct Case {
+        const char *typed;
+        int to;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"manifesto1043.xlsx", 1, "manifesto1043.pdf"}, {"manifesto1043.pdf", 0, "manifesto1043.xlsx"},
+        {"GRANDE.XLSX", 1, "GRANDE.pdf"},               {"mensal.PDF", 0, "mensal.xlsx"},
+        {"manifesto1043", 1, "manifesto1043"},          {"dados.csv", 1, "dados.csv"},
+        {"a.xlsx.bak", 1, "a.xlsx.bak"},                {"", 1, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        d.cxComboFormaExportar->setCurrentIndex(1 - c.to);
+        const QString typed = QString::fromLatin1(c.typed);
+        d.caminho->setText(typed.isEmpty() ? typed : QDir::toNativeSeparators(QDir(out).filePath(typed)));
+        d.cxComboFormaExportar->setCurrentIndex(c.to);
+        const QString shown = QString::fromLatin1(c.shown);
+        EXPECT_EQ(d.caminho->text(), shown.isEmpty() ? shown : QDir::toNativeSeparators(QDir(out).filePath(shown)));
+    }
+
+    // The clerk's week: saved as a workbook, then the same name as a PDF.
+    d.cxComboFormaExportar->setCurrentIndex(0);
+    script.answerSave(QDir(out).filePath(QStringLiteral("manifesto1043.xlsx")));
+    d.b_arquivo->click();
+    script.answer(ui::MsgButton::No);   // not opened
+    salvar();
+    d.cxComboFormaExportar->setCurrentIndex(1);
+    script.answer(ui::MsgButton::Ok);
+    script.answer(ui::MsgButton::No);   // not opened
+    salvar();
+    EXPECT_EQ(filesIn(out), (QStringList{QStringLiteral("manifesto1043.pdf"), QStringLiteral("manifesto1043.xlsx")}));
+    ASSERT_GE(script.messages.size(), 2u);
+    EXPECT_EQ(script.messages[script.messages.size() - 2].text,
+              QStringLiteral("Relatório exportado com sucesso\n")
+                  + QDir::toNativeSeparators(QDir(out).filePath(QStringLiteral("manifesto1043.pdf"))));
+}
+
+// The window system's show when the minimised dialog is restored is no opening: the format and the
+// path the user chose stay.
+TEST_F(ExportDialogTest, RestoringTheMinimisedDialogKeepsTheChoices)
+{
+    d.cxComboFormaExportar->setCurrentIndex(1);
+    d.caminho->setText(QStringLiteral("relatorio.pdf"));
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        QHideEvent hide;
+        QSpontaneKeyEvent::setSpontaneous(&hide);
+        qApp->notify(&d, &hide);
+        QShowEvent show;
+        QSpontaneKeyEvent::setSpontaneous(&show);
+        qApp->notify(&d, &show);
+    }
+    EXPECT_EQ(d.cxComboFormaExportar->currentText(), QStringLiteral("PDF"));
+    EXPECT_EQ(d.caminho->text(), QStringLiteral("relatorio.pdf"));
+    // Shown anew (a new opening): Excel again.
+    d.hide();
+    d.show();
+    EXPECT_EQ(d.cxComboFormaExportar->currentText(), QStringLiteral("Excel"));
+}
+
+// The messages of an export come from the dialog's own print frame, a form never shown: each box
+// stands centred on the export dialog, wide enough for its title.
+TEST_F(ExportDialogTest, MessagesStandCentredOnTheDialog)
+{
+    ui::QtInteraction qt;
+    ui::InteractionScope real{qt};
+    d.move(40, 60);
+    QTest::qWait(0);
+    const QPoint centre = d.frameGeometry().center();
+    struct Seen {
+        QString title;
+        QRect place;
+        int titleWidth = 0;
+    };
+    std::vector<Seen> seen;
+    const auto answerNext = [&](int count) {
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            QFont bold = box->font();
+            bold.setBold(true);
+            seen.push_back({box->windowTitle(), box->frameGeometry(),
+                            QFontMetrics(bold).horizontalAdvance(box->windowTitle())});
+            box->done(box->button(QMessageBox::No) ? QMessageBox::No : QMessageBox::Ok);
+            if (int(seen.size()) >= count)
+                timer.stop();
+        });
+        timer.start();
+        salvar();
+        timer.stop();
+    };
+    d.cxComboFormaExportar->setCurrentIndex(0);
+    d.caminho->setText(QDir(out).filePath(QStringLiteral("dados.xlsx")));
+    answerNext(1);   // ".:: Processo Concluído ::.", No
+    d.cxComboFormaExportar->setCurrentIndex(1);
+    answerNext(3);   // "Relatório exportado com sucesso", then "Deseja abrir o arquivo?", No
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].title, forms::print_texts::kProcessoConcluido);
+    for (const Seen &b : seen) {
+        SCOPED_TRACE(b.title.toStdString());
+        EXPECT_LE((b.place.center() - centre).manhattanLength(), 4)
+            << b.place.center().x() << "," << b.place.center().y() << " / " << centre.x() << "," << centre.y();
+        // The caption in bold with room for the title bar's icon and buttons.
+        EXPECT_GE(b.place.width(), b.titleWidth + 100);
+    }
+    EXPECT_TRUE(QFileInfo::exists(QDir(out).filePath(QStringLiteral("dados.pdf"))));
 }

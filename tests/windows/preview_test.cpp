@@ -10,6 +10,8 @@
 #include "report/screen.h"
 #include "ui/interaction.h"
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -133,7 +135,7 @@ TEST_F(PreviewTest, KeysInThePageNumberBox)
     EXPECT_TRUE(w->isVisible());
 }
 
-TEST_F(PreviewTest, ZoomListSetsTheViewerAndGivesTheFocusBack)
+TEST_F(PreviewTest, ZoomListSetsTheViewerAndKeepsTheFocus)
 {
     rep->setPipeline(&rows);
     open(*rep);
@@ -156,7 +158,7 @@ TEST_F(PreviewTest, ZoomListSetsTheViewerAndGivesTheFocusBack)
         w->AdrockComboBox1->setCurrentIndex(c.index);
         emit w->AdrockComboBox1->activated(c.index);
         EXPECT_NEAR(w->ppViewer1->scale(), c.scale, 1e-9) << w->AdrockComboBox1->itemText(c.index).toStdString();
-        EXPECT_TRUE(w->NumEdit1->hasFocus());
+        EXPECT_TRUE(w->AdrockComboBox1->hasFocus());
     }
     // "Tamanho Normal" and "100%" draw the same picture.
     w->chooseZoom(2);
@@ -164,6 +166,84 @@ TEST_F(PreviewTest, ZoomListSetsTheViewerAndGivesTheFocusBack)
     w->chooseZoom(7);
     EXPECT_EQ(w->ppViewer1->grab().toImage(), normal);
     EXPECT_EQ(w->generationCount(), 1);
+}
+
+// Steps with the arrow keys only show an entry: Enter applies it and the list keeps the focus;
+// leaving the list applies what it shows; a choice from the open list applies at once.
+TEST_F(PreviewTest, ZoomListAppliesOnEnterOrLeavingNotOnEachStep)
+{
+    rep->setPipeline(&rows);
+    open(*rep);
+    const double dpi = w->ppViewer1->logicalDpiY() / 72.0;
+    const double pageWidth = w->ppViewer1->scale();
+    QComboBox *zoom = w->AdrockComboBox1;
+    QTest::keyClick(w->NumEdit1, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(zoom->hasFocus());
+
+    struct Step {
+        Qt::Key key;
+        const char *shown;
+        double scale;   // 0: the page width
+        bool zoomFocused;
+    };
+    const Step steps[] = {
+        {Qt::Key_Down, "Página Inteira", 0, true},
+        {Qt::Key_Down, "Tamanho Normal", 0, true},
+        {Qt::Key_Down, "10%", 0, true},
+        {Qt::Key_Return, "10%", dpi * 0.10, true},
+        {Qt::Key_Down, "25%", dpi * 0.10, true},
+        {Qt::Key_Down, "50%", dpi * 0.10, true},
+        {Qt::Key_Up, "25%", dpi * 0.10, true},
+        {Qt::Key_Enter, "25%", dpi * 0.25, true},
+        {Qt::Key_End, "150%", dpi * 0.25, true},
+        {Qt::Key_Tab, "150%", dpi * 1.5, false},
+    };
+    for (const Step &st : steps) {
+        SCOPED_TRACE(st.shown);
+        QTest::keyClick(zoom, st.key);
+        EXPECT_EQ(zoom->currentText(), QString::fromUtf8(st.shown));
+        EXPECT_NEAR(w->ppViewer1->scale(), st.scale == 0 ? pageWidth : st.scale, 1e-9);
+        EXPECT_EQ(zoom->hasFocus(), st.zoomFocused);
+    }
+
+    // From the open list: at once, the focus on the list.
+    zoom->setFocus();
+    zoom->showPopup();
+    QAbstractItemView *list = zoom->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 2000));
+    list->setCurrentIndex(zoom->model()->index(5, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(zoom->currentText(), QStringLiteral("50%"));
+    EXPECT_NEAR(w->ppViewer1->scale(), dpi * 0.50, 1e-9);
+    EXPECT_TRUE(zoom->hasFocus());
+    EXPECT_EQ(w->generationCount(), 1);
+}
+
+// The find bar from the tool bar: a button beside Imprime (and Exportar) whose hint names the
+// shortcut the window answers to.
+TEST_F(PreviewTest, FindButtonInTheToolBar)
+{
+    rep->setPipeline(&rows);
+    open(*rep);
+    w->setExportFunction([](report::Report &) {});
+    QToolButton *find = w->B_Localizar;
+    ASSERT_TRUE(find);
+    EXPECT_TRUE(find->isVisible());
+    EXPECT_EQ(find->text(), QStringLiteral("&Localizar"));
+    auto *shortcut = w->findChild<QAction *>(QStringLiteral("Localizar1"));
+    ASSERT_TRUE(shortcut);
+    EXPECT_TRUE(find->toolTip().contains(shortcut->shortcut().toString(QKeySequence::NativeText)))
+        << find->toolTip().toStdString();
+    // Left to right: Sair, Imprime, Exportar, Localizar, on one row.
+    const QList<QToolButton *> row{w->B_Sair, w->B_Imprime, w->B_Exportar, find};
+    for (qsizetype i = 1; i < row.size(); ++i) {
+        EXPECT_LT(row[i - 1]->geometry().right(), row[i]->geometry().left()) << i;
+        EXPECT_EQ(row[i - 1]->geometry().top(), row[i]->geometry().top()) << i;
+    }
+    EXPECT_FALSE(w->FindBar->isVisible());
+    QTest::mouseClick(find, Qt::LeftButton);
+    EXPECT_TRUE(w->FindBar->isVisible());
+    EXPECT_TRUE(w->E_Localizar->hasFocus());
 }
 
 TEST_F(PreviewTest, GeneratesOncePerShowing)

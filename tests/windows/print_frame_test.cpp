@@ -278,7 +278,7 @@ TEST_F(PrintFrameTest, PdfExportAsksBeforeOverwriting)
     script.answer(ui::MsgButton::Yes);   // "Deseja abrir o arquivo?"
     f.exportar_pdf(*rep, path);
     ASSERT_EQ(script.messages.size(), 4u);
-    EXPECT_EQ(script.messages[2].text, forms::print_texts::kExportado);
+    EXPECT_EQ(script.messages[2].text, QStringLiteral("Relatório exportado com sucesso\n") + QDir::toNativeSeparators(path));
     EXPECT_EQ(script.messages[2].icon, ui::MsgIcon::Information);
     // The written file is offered to the desktop's application for it.
     EXPECT_EQ(script.messages[3].text, forms::print_texts::kAbrirArquivo);
@@ -325,7 +325,8 @@ TEST_F(PrintFrameTest, SpreadsheetsTypedFromTheFieldOrFromTheText)
 
     const QString fromText = dir.filePath(QStringLiteral("texto.xlsx"));
     f.exportar_excel(q, fromText, 0);
-    EXPECT_EQ(script.messages.back().text, forms::print_texts::kExportado);
+    EXPECT_EQ(script.messages.back().text,
+              QStringLiteral("Relatório exportado com sucesso\n") + QDir::toNativeSeparators(fromText));
     EXPECT_EQ(cellTypes(unzip(fromText, QStringLiteral("xl/worksheets/sheet1.xml")))[QStringLiteral("B2")], QString());
 
     // Nothing can open the workbook: the warning.

@@ -16,6 +16,7 @@
 #include "reports/shipping/form/tf_rexpedicao.h"
 #include "ui/data_grid.h"
 
+#include <QDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -560,7 +561,8 @@ TEST_F(ShippingFormTest, ExportFromThePreviewSavesWhatItShows)
     QStringList texts;
     for (const auto &m : script.messages)
         texts << m.text;
-    EXPECT_TRUE(texts.contains(forms::print_texts::kExportado)) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Relatório exportado com sucesso\n") + QDir::toNativeSeparators(pdf)))
+        << texts.join(u'|').toStdString();
 
     // The workbook: the query's columns, one row per box the preview shows, in its order.
     const QList<QStringList> rows = workbookRows(xlsx);

@@ -8,7 +8,6 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QShowEvent>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -71,18 +70,9 @@ TF_RExpedicaoLinhas::~TF_RExpedicaoLinhas()
     DBGrid1->setQuery(nullptr);
 }
 
-void TF_RExpedicaoLinhas::showEvent(QShowEvent *event)
-{
-    // Restoring the minimised window keeps the list and the user's selection.
-    restoring_ = event->spontaneous();
-    TCF_RExpedicaoLinhas::showEvent(event);
-    restoring_ = false;
-}
-
 void TF_RExpedicaoLinhas::FormShow(QObject *sender)
 {
-    if (restoring_)
-        return;
+    // Not run when the minimised window is restored: the list and the user's selection stay.
     TCF_RExpedicaoLinhas::FormShow(sender);
     Q_Linhas.close();
     Q_Linhas.open();

@@ -45,12 +45,8 @@ public:
     // The codes of the selected rows, in list order, joined by commas.
     QString codigosSelecionados() const;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     QPointer<QLineEdit> sEdit1_;
-    bool restoring_ = false;   // a show event of the window system (the window restored)
 };
 
 } // namespace shipping
