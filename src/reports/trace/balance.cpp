@@ -54,9 +54,12 @@ QString lineText(const BalanceLine &l)
 
 double BalanceLine::share() const
 {
+    // What is not placed, taken from the whole: exactly 1 when nothing is unplaced.
+    if (unplaced.boxes == 0)
+        return 1.0;
     if (produced.kg <= 0)
-        return produced.boxes == 0 || unplaced.boxes == 0 ? 1.0 : 0.0;
-    return (shipped.kg + soldNotShipped.kg + notSold.kg) / produced.kg;
+        return 0.0;
+    return (produced.kg - unplaced.kg) / produced.kg;
 }
 
 BalanceLine Balance::total() const
