@@ -1,5 +1,6 @@
 #include "reports/common/option_rows.h"
 
+#include "db/calendar.h"
 #include "reports/common/run_contract.h"
 
 #include <QRegularExpression>
@@ -25,6 +26,25 @@ std::optional<qint64> parseCode(const QString &text)
     if (!digits.match(text).hasMatch())
         return std::nullopt;
     return text.trimmed().toLongLong();
+}
+
+std::optional<Period> parsePeriod(const QString &value, bool withTime, bool oneDateOrDash, QString *badPart)
+{
+    QStringList parts = value.split(QStringLiteral(".."));
+    if (parts.size() == 1 && oneDateOrDash && !withTime)
+        parts = value.split(QLatin1Char('-'));
+    if (parts.size() == 1 && oneDateOrDash)
+        parts.append(parts.first());
+    if (parts.size() != 2)
+        return std::nullopt;
+    const std::optional<double> a = db::parseDayMonthYear(parts[0], withTime);
+    const std::optional<double> b = db::parseDayMonthYear(parts[1], withTime);
+    if (!a || !b) {
+        if (badPart)
+            *badPart = !a ? parts[0] : parts[1];
+        return std::nullopt;
+    }
+    return Period{*a, *b};
 }
 
 } // namespace reports

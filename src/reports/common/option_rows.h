@@ -14,4 +14,13 @@ QString optionHelpLine(const QString &name, const QString &valueName, const QStr
 // (the range, kMaxCode, is the report's checks').
 std::optional<qint64> parseCode(const QString &text);
 
+// A period "dd/mm/aaaa..dd/mm/aaaa" (each end with " HH:MM" when withTime), as days since
+// 1899-12-30. With oneDateOrDash, one date (start and end) and "a-b" are read too. On failure
+// *badPart names the end that is not a date, or stays null when the value has no period's shape.
+struct Period {
+    double start = 0;
+    double end = 0;
+};
+std::optional<Period> parsePeriod(const QString &value, bool withTime, bool oneDateOrDash, QString *badPart = nullptr);
+
 } // namespace reports

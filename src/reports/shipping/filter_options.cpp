@@ -37,19 +37,15 @@ const FilterOption kFilterOptions[] = {
 
 bool rangeValue(const QString &spelled, const QString &value, bool withTime, DateRow &row, QString &error)
 {
-    const QStringList parts = value.split(QStringLiteral(".."));
     const QString form = QString::fromLatin1(withTime ? kDateTimeForm : kDateForm);
-    if (parts.size() != 2) {
-        error = QStringLiteral("%1: use %2").arg(spelled, form);
+    QString bad;
+    const std::optional<reports::Period> p = reports::parsePeriod(value, withTime, false, &bad);
+    if (!p) {
+        error = bad.isNull() ? QStringLiteral("%1: use %2").arg(spelled, form)
+                             : QStringLiteral("%1: data inexistente ou fora do formato %2: \"%3\"").arg(spelled, form, bad);
         return false;
     }
-    const std::optional<double> a = db::parseDayMonthYear(parts[0], withTime);
-    const std::optional<double> b = db::parseDayMonthYear(parts[1], withTime);
-    if (!a || !b) {
-        error = QStringLiteral("%1: data inexistente ou fora do formato %2: \"%3\"").arg(spelled, form, !a ? parts[0] : parts[1]);
-        return false;
-    }
-    row = {true, *a, *b};
+    row = {true, p->start, p->end};
     return true;
 }
 

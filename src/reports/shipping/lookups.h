@@ -3,6 +3,7 @@
 // text each button opens.
 
 #include "db/value.h"
+#include "reports/common/lookup_request.h"
 #include "reports/shipping/filter_state.h"
 
 #include <QString>
@@ -37,14 +38,9 @@ void atualizaDescricao(FilterState &s, CodeField f, const BuscaValorFn &buscaVal
 // Lookup styles of the word-search dialog.
 enum { pgSingle = 0, pgWordSearch = 1 };
 
-struct LookupRequest {
+// The shared request with the code field the choice fills.
+struct LookupRequest : reports::LookupRequest {
     CodeField target = CodeField::Romaneio;
-    QString sql;
-    int resultField = 1;
-    int defaultField = 1;
-    int defaultOperator = 1;   // 1 "Iniciado", 2 "Finalizado", 3 "Contendo"
-    int style = pgWordSearch;
-    QString orderField;
 };
 
 // The lookup of the button next to the field (B_Romaneio for nEdit1, ..., b_Op for nEdit7).

@@ -55,19 +55,11 @@ std::optional<QString> setSwitch(bool &field)
 // single '-') into a ticked range.
 std::optional<QString> parseRange(DateRange &r, const QString &value, const char *option)
 {
-    const QStringList parts = value.contains(QLatin1String("..")) ? value.split(QLatin1String(".."))
-                                                                  : value.split(QLatin1Char('-'));
-    std::optional<double> a, b;
-    if (parts.size() == 1)
-        a = b = db::parseDayMonthYear(parts[0], false);
-    else if (parts.size() == 2) {
-        a = db::parseDayMonthYear(parts[0], false);
-        b = db::parseDayMonthYear(parts[1], false);
-    }
-    if (!a || !b)
+    const std::optional<reports::Period> p = reports::parsePeriod(value, false, true);
+    if (!p)
         return QStringLiteral("--%1: \"%2\" não é uma data dd/mm/aaaa nem um período dd/mm/aaaa..dd/mm/aaaa")
             .arg(QString::fromLatin1(option), value);
-    r = {true, *a, *b};
+    r = {true, p->start, p->end};
     return std::nullopt;
 }
 

@@ -3,19 +3,13 @@
 // orders) and what a choice does to the fields. No widgets: the window passes the request to the
 // shared word-search dialog.
 
+#include "reports/common/lookup_request.h"
+
 #include <QString>
 
 namespace trace {
 
-// The arguments of TF_PesquisaGlobal5::Open.
-struct LookupRequest {
-    QString sql;
-    int resultField = 1;
-    int defaultField = 1;
-    int defaultOperator = 1;   // 1 "Iniciado", 2 "Finalizado", 3 "Contendo"
-    int style = 1;             // the word search (lookup::pgWordSearch)
-    QString orderField;
-};
+using reports::LookupRequest;
 
 // The company's slaughter lots: number, slaughter date, origin; searched by origin.
 LookupRequest loteLookup(qint64 company);

@@ -52,7 +52,8 @@ TEST_F(Plant, RepeatedAndEmptyOptionsOfThePrograms)
                                                 lots[0] + QLatin1Char(',') + lots[1], "--pdf", out});
     const Result one = run("rastreio-report", {"--db", database(), "--empresa", "1", "--lotes", lots[1], "--pdf", out});
     ASSERT_EQ(both.code, 0) << both.err.toStdString();
-    static const QRegularExpression counts(QStringLiteral("\\d+ cliente\\(s\\), \\d+ caixa\\(s\\), [0-9.]+ kg líquidos"));
+    static const QRegularExpression counts(QStringLiteral("\\d+ clientes?, \\d+ caixas?, [0-9.,]+ kg líquidos"));
+    ASSERT_TRUE(counts.match(both.err).hasMatch()) << both.err.toStdString();
     EXPECT_EQ(counts.match(both.err).captured(), counts.match(list.err).captured());
     EXPECT_NE(counts.match(both.err).captured(), counts.match(one.err).captured());
 

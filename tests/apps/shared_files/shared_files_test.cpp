@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <sqlite3.h>
@@ -236,22 +237,33 @@ TEST_F(OutputRules, OneRunOneSnapshotUnderAConcurrentWriter)
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_GT(commits, 3);   // the writer did change the weights while the run read
 
-    static const QRegularExpression total(QStringLiteral("([0-9.]+) kg líquidos"));
+    // The delivered total, grouped in thousands in the user's locale: the last separator is the decimal one.
+    static const QRegularExpression total(QStringLiteral("([0-9.,]+) kg líquidos"));
     const QRegularExpressionMatch reported = total.match(r.err);
     ASSERT_TRUE(reported.hasMatch()) << r.err.toStdString();
-    const double runTotal = reported.captured(1).toDouble();
+    QString digits = reported.captured(1);
+    const qsizetype decimal = std::max(digits.lastIndexOf(QLatin1Char('.')), digits.lastIndexOf(QLatin1Char(',')));
+    digits = digits.left(decimal).remove(QLatin1Char('.')).remove(QLatin1Char(',')) + QLatin1Char('.') + digits.mid(decimal + 1);
+    const double runTotal = digits.toDouble();
 
     const QStringList lines = readText(file("busy.csv")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_GT(lines.size(), 1);
     const QStringList header = lines[0].split(QLatin1Char(';'));
-    qsizetype net = -1;
-    for (qsizetype i = 0; i < header.size(); ++i)
+    qsizetype net = -1, shipped = -1;
+    for (qsizetype i = 0; i < header.size(); ++i) {
         if (header[i].compare(QStringLiteral("PESO"), Qt::CaseInsensitive) == 0)   // the net weight
             net = i;
+        if (header[i].compare(QStringLiteral("EXPEDIDA"), Qt::CaseInsensitive) == 0)   // 1: left on a manifest
+            shipped = i;
+    }
     ASSERT_GE(net, 0) << lines[0].toStdString();
+    ASSERT_GE(shipped, 0) << lines[0].toStdString();
     double csvTotal = 0;
-    for (qsizetype i = 1; i < lines.size(); ++i)
-        csvTotal += kilograms(lines[i].split(QLatin1Char(';')).value(net));
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QStringList cells = lines[i].split(QLatin1Char(';'));
+        if (cells.value(shipped) == QLatin1String("1"))   // boxes sold but not shipped are listed apart
+            csvTotal += kilograms(cells.value(net));
+    }
     EXPECT_NEAR(csvTotal, runTotal, 0.0005);
 
     QProcess pdf;
