@@ -80,6 +80,13 @@ int child(const QString &file, const QString &mode, const QString &what, const Q
         std::printf("ms %.3f\nrows %lld\nhwm_kb %ld\n", t.nsecsElapsed() / 1e6, rows, bench::peakMemoryKb());
         return 0;
     }
+    if (mode == QLatin1String("balance")) {
+        const trace::Balance b = job.balanceOnly();
+        const trace::BalanceLine all = b.total();
+        std::printf("ms %.3f\nproduced %lld\nunplaced %lld\nhwm_kb %ld\n", t.nsecsElapsed() / 1e6, all.produced.boxes,
+                    all.unplaced.boxes, bench::peakMemoryKb());
+        return 0;
+    }
     const trace::TraceJob::Result &r = job.execute();
     const double executeMs = t.nsecsElapsed() / 1e6;
     if (r.outcome != trace::TraceJob::Outcome::Ready) {
@@ -228,29 +235,38 @@ int main(int argc, char **argv)
         QString value;
         const char *mode;       // page1 or pdf
         double targetMs;
+        bool balance;           // the balance's query alone measured beside (slaughter filters)
     };
     const QString slaughterDay = QString::number(std::floor(slaughter), 'f', 0);
     const Case cases[] = {
-        {"lot", QString::number(lot, 'f', 0), "page1", 200},
-        {"slaughter", slaughterDay, "page1", 200},
-        {"code", plantCode, "page1", 200},
-        {"opcode", opCode, "page1", 200},
-        {"day", QString::number(day, 'f', 0), "page1", 200},
-        {"week", slaughterDay, "pdf", 2000},
+        {"lot", QString::number(lot, 'f', 0), "page1", 200, true},
+        {"slaughter", slaughterDay, "page1", 300, true},
+        {"code", plantCode, "page1", 200, false},
+        {"opcode", opCode, "page1", 200, false},
+        {"day", QString::number(day, 'f', 0), "page1", 200, false},
+        {"week", slaughterDay, "pdf", 2000, true},
     };
     for (const Case &c : cases) {
         const QString what = QString::fromLatin1(c.what), mode = QString::fromLatin1(c.mode);
         const QString &value = c.value;
         const QString out = QDir(dir).filePath(QStringLiteral("trace-%1.pdf").arg(what));
         spawn(self, {file, QStringLiteral("bare"), what, value, QString()});   // warm-up: the file into the page cache
-        std::vector<double> bare, full, execute;
-        CaseResult last, lastBare;
+        std::vector<double> bare, full, execute, balance;
+        CaseResult last, lastBare, lastBalance;
         for (int k = 0; k < repeat; ++k) {
             lastBare = spawn(self, {file, QStringLiteral("bare"), what, value, QString()});
             last = spawn(self, {file, mode, what, value, out});
             if (!lastBare.ok || !last.ok) {
                 std::fprintf(stderr, "bench_trace: the %s case failed\n", c.what);
                 return 1;
+            }
+            if (c.balance) {
+                lastBalance = spawn(self, {file, QStringLiteral("balance"), what, value, QString()});
+                if (!lastBalance.ok) {
+                    std::fprintf(stderr, "bench_trace: the %s balance failed\n", c.what);
+                    return 1;
+                }
+                balance.push_back(lastBalance["ms"]);
             }
             bare.push_back(lastBare["ms"]);
             full.push_back(last["ms"]);
@@ -262,6 +278,11 @@ int main(int argc, char **argv)
         bench::figure(n + QStringLiteral("_boxes"), last["boxes"], "boxes");
         bench::figure(n + QStringLiteral("_customers"), last["customers"], "customers");
         bench::figure(n + QStringLiteral("_bare_query"), bench::median(bare), "ms");
+        if (c.balance) {
+            bench::figure(n + QStringLiteral("_balance_produced"), lastBalance["produced"], "boxes");
+            bench::figure(n + QStringLiteral("_balance_unplaced"), lastBalance["unplaced"], "boxes");
+            bench::figure(n + QStringLiteral("_bare_balance"), bench::median(balance), "ms");
+        }
         bench::figure(n + QStringLiteral("_execute"), bench::median(execute), "ms");
         const QString outcome = mode == QLatin1String("pdf") ? QStringLiteral("_pdf_total") : QStringLiteral("_page1");
         bench::figure(n + outcome, total, "ms");

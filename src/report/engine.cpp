@@ -141,6 +141,8 @@ void Generation::placeBands(PageFill &fill)
             s.pending.pop_front();
             continue;
         }
+        if (b.newPage && fill.placedAny && step.continueFrom == 0)
+            return;   // the rest of this page stays empty; the band opens the next one
         fill.band.clear();
         subReportFound = nullptr;
         double h = layoutBand(report, b, step.row, fill.band, fill.page);

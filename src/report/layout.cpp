@@ -135,6 +135,7 @@ struct Loader {
         b->height = num(o, "height");
         b->stretch = o.value(QLatin1String("stretch")).toBool(false);
         b->visible = o.value(QLatin1String("visible")).toBool(true);
+        b->newPage = o.value(QLatin1String("newPage")).toBool(false);
         b->beforePrint = o.value(QLatin1String("beforePrint")).toString();
         for (const QJsonValue &e : o.value(QLatin1String("elements")).toArray())
             b->elements.push_back(element(e.toObject(), 0, 0));

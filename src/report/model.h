@@ -104,6 +104,7 @@ struct Band {
     double height = 0;        // mm
     bool stretch = false;     // grows to hold stretched elements
     bool visible = true;
+    bool newPage = false;     // starts on a page of its own (below the page header)
     QString beforePrint;      // handler name, bound with Report::bindHandler
     std::vector<std::unique_ptr<Element>> elements;
 

@@ -150,6 +150,39 @@ TEST_F(ReportTest, BandThatDoesNotFitMovesToNextPageWithHeaderAndFooter)
     EXPECT_NEAR(topMm(*pages[1].firstOf(QStringLiteral("gkey"))), 6.35 + 30, 0.01);
 }
 
+// A band with "newPage" starts a page of its own below the page header, even where it would fit;
+// on a page that holds nothing yet it prints where it is.
+TEST_F(ReportTest, BandWithNewPageStartsAPageOfItsOwn)
+{
+    const QString json = QStringLiteral(R"({
+      "name": "rep", "pipeline": "main",
+      "pageHeader": { "name": "hdr", "height": 10, "elements": [
+        { "type": "label", "name": "title", "caption": "Cab", "left": 0, "top": 0, "width": 50 } ] },
+      "detail": { "name": "det", "height": 5, "elements": [
+        { "type": "field", "name": "v", "field": "V", "left": 0, "top": 0, "width": 20 } ] },
+      "summary": { "name": "sum", "height": 8, "newPage": true, "elements": [
+        { "type": "label", "name": "bal", "caption": "Balanço", "left": 0, "top": 1, "width": 50 } ] }
+    })");
+    auto r = layout(json.toUtf8().constData());
+    MemoryPipeline p({QStringLiteral("V")});
+    p.addRow({I(1)});
+    p.addRow({I(2)});
+    r->setPipeline(&p);
+    const auto pages = allPages(*r);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].texts(), (QStringList{"Cab", "1", "2"}));
+    EXPECT_EQ(pages[1].texts(), (QStringList{"Cab", "Balanço"}));
+    EXPECT_NEAR(topMm(*pages[1].firstOf(QStringLiteral("bal"))), 6.35 + 10 + 1, 0.01);
+
+    // Without rows the summary is the first band of page 1: no empty page before it.
+    auto empty = layout(json.toUtf8().constData());
+    MemoryPipeline none({QStringLiteral("V")});
+    empty->setPipeline(&none);
+    const auto one = allPages(*empty);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].texts(), (QStringList{"Cab", "Balanço"}));
+}
+
 TEST_F(ReportTest, HiddenRegionMovesWhatLiesBelowUpAndAStretchingOneDown)
 {
     auto r = layout(R"({

@@ -22,6 +22,7 @@ const PlainOption kPlainOptions[] = {
     {"pdf", "ARQ", "grava o rastreio em PDF (padrão quando nenhuma saída é pedida: rastreio.pdf)"},
     {"xlsx", "ARQ", "grava as linhas do rastreio em uma planilha XLSX"},
     {"csv", "ARQ", "grava as linhas do rastreio em CSV"},
+    {"registro", "ARQ", "acrescenta ao arquivo o registro do exercício: uma linha JSON (filtros, usuário, hora, segundos, contagens, balanço)"},
     {"help", nullptr, "esta ajuda"},
 };
 
@@ -37,7 +38,7 @@ QString commandLineUsage()
 {
     QString s = QStringLiteral(
         "uso: rastreio-report [--empresa código] [filtros] [--user NOME] [--db ARQUIVO] [--pdf ARQ]\n"
-        "                       [--xlsx ARQ] [--csv ARQ]\n"
+        "                       [--xlsx ARQ] [--csv ARQ] [--registro ARQ]\n"
         "\n"
         "Rastreio de Lote: os clientes que receberam caixas dos lotes de abate, da origem, dos dias,\n"
         "do código de rastreabilidade, da ordem de produção, da caixa, do pedido ou da nota pedidos,\n"
@@ -95,7 +96,7 @@ std::optional<CommandLine> parseCommandLine(const QStringList &args, QString &er
         } else {
             // A file name: an empty one is an error, never a fall-back to the default.
             const std::pair<const char *, QString *> files[] = {
-                {"db", &cl.db}, {"pdf", &cl.pdf}, {"xlsx", &cl.xlsx}, {"csv", &cl.csv}};
+                {"db", &cl.db}, {"pdf", &cl.pdf}, {"xlsx", &cl.xlsx}, {"csv", &cl.csv}, {"registro", &cl.registro}};
             for (auto [file, target] : files) {
                 if (name != QLatin1String(file))
                     continue;

@@ -16,6 +16,7 @@ struct CommandLine {
     QString user = QStringLiteral("DEMO");
     QString db;                     // empty: the demo database
     QString pdf, xlsx, csv;         // none given: the PDF rastreio.pdf
+    QString registro;               // the file the run's record is appended to (one JSON line)
     bool help = false;
 };
 

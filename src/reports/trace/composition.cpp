@@ -211,6 +211,35 @@ QString dayLinkCondition(ComposedQuery &q, const TraceFilter &f, bool entryLot, 
     return QStringLiteral("    AND (%1)").arg(terms.join(QStringLiteral("\n          OR ")));
 }
 
+// The three links to the filter's slaughters, one row per link found: per sold box (the trace), or
+// per entry lot, sold or not (the balance: the same links, keyed by ID_LOTE_ENTRADA).
+QStringList slaughterLinks(ComposedQuery &q, const TraceFilter &f, const QList<SlaughterDay> &lotDays, bool perEntryLot)
+{
+    auto link = [perEntryLot](const char *name) {
+        QStringList lines = sqlLines(QString::fromLatin1(name));
+        if (perEntryLot) {
+            lines.first().replace(QStringLiteral("LE.ID_ITEM_PEDIDO_LOTE ID_ITEM_PEDIDO_LOTE"),
+                                  QStringLiteral("LE.ID_LOTE_ENTRADA ID_LOTE_ENTRADA"));
+            lines.replaceInStrings(QStringLiteral("WHERE LE.ID_ITEM_PEDIDO_LOTE IS NOT NULL"), QStringLiteral("WHERE 1 = 1"));
+        }
+        return lines;
+    };
+    QStringList sql = link("ligacao_lote");
+    QStringList lot = lotConditions(q, f);
+    if (lot.isEmpty()) {   // widened from boxes without lots: the company's lots of those days
+        lot << daysCondition(q, QStringLiteral("LA.DATA_ABATE"), QStringLiteral("DIA_LOTE"), f.diasAbate);
+        lot << QStringLiteral("    AND LA.CODIGO_EMPRESA = :EMPRESA");
+    }
+    sql << lot;
+    sql << QStringLiteral("         UNION ALL");
+    sql << link("ligacao_data_abate");
+    sql << dayLinkCondition(q, f, true, lotDays);
+    sql << QStringLiteral("         UNION ALL");
+    sql << link("ligacao_ordem_producao");
+    sql << dayLinkCondition(q, f, false, lotDays);
+    return sql;
+}
+
 // The rows of one box each: links gathered per box, the box's columns and whether it is shown.
 QStringList boxRows(ComposedQuery &q, const TraceFilter &f, qint64 empresa, AccessMode mode,
                     const QList<SlaughterDay> &lotDays)
@@ -223,19 +252,7 @@ QStringList boxRows(ComposedQuery &q, const TraceFilter &f, qint64 empresa, Acce
     sql << sqlLines(mode == AccessMode::Region ? QStringLiteral("caixas_regiao") : QStringLiteral("caixas_equipe"));
     sql << sqlLines(QStringLiteral("ligacoes_inicio"));
     if (filtersOnSlaughter(f)) {
-        sql << sqlLines(QStringLiteral("ligacao_lote"));
-        QStringList lot = lotConditions(q, f);
-        if (lot.isEmpty()) {   // widened from boxes without lots: the company's lots of those days
-            lot << daysCondition(q, QStringLiteral("LA.DATA_ABATE"), QStringLiteral("DIA_LOTE"), f.diasAbate);
-            lot << QStringLiteral("    AND LA.CODIGO_EMPRESA = :EMPRESA");
-        }
-        sql << lot;
-        sql << QStringLiteral("         UNION ALL");
-        sql << sqlLines(QStringLiteral("ligacao_data_abate"));
-        sql << dayLinkCondition(q, f, true, lotDays);
-        sql << QStringLiteral("         UNION ALL");
-        sql << sqlLines(QStringLiteral("ligacao_ordem_producao"));
-        sql << dayLinkCondition(q, f, false, lotDays);
+        sql << slaughterLinks(q, f, lotDays, false);
         sql << sqlLines(QStringLiteral("ligacoes_fim"));
         sql << boxConditions(q, f);
     } else {
@@ -308,6 +325,17 @@ ComposedQuery composeTrace(const TraceFilter &f, qint64 empresa, AccessMode mode
     q.sql << sqlLines(QStringLiteral("ordem"));
     if (f.porCaixa)
         q.sql.last() += QStringLiteral("\n         ,T.CAIXA");
+    return q;
+}
+
+ComposedQuery composeBalance(const TraceFilter &f, qint64 empresa, const QList<SlaughterDay> &lotDays)
+{
+    ComposedQuery q;
+    q.sql = sqlLines(QStringLiteral("balanco_inicio"));
+    q.sql << slaughterLinks(q, f, lotDays, true);
+    q.sql << sqlLines(QStringLiteral("balanco_fim"));
+    if (q.text().contains(QStringLiteral(":EMPRESA")))
+        bind(q, numberBinding(QStringLiteral("EMPRESA"), empresa));
     return q;
 }
 

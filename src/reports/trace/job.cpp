@@ -1,6 +1,7 @@
 #include "reports/trace/job.h"
 
 #include "reports/trace/composition.h"
+#include "reports/trace/record.h"
 
 #include "data/helpers.h"
 #include "db/format.h"
@@ -96,6 +97,7 @@ void TraceJob::compose(qint64 empresa)
     }
     composed_ = composeTrace(traced_, empresa, mode, lotDays);
     totalsComposed_ = composeTotals(traced_, empresa, mode, lotDays);
+    balanceComposed_ = composeBalance(traced_, empresa, lotDays);
 }
 
 std::optional<QString> TraceJob::widen(qint64 empresa)
@@ -134,6 +136,9 @@ std::optional<QString> TraceJob::widen(qint64 empresa)
 const TraceJob::Result &TraceJob::execute()
 {
     beginRun();
+    started_ = QDateTime::currentDateTime();
+    clock_.start();
+    author_ = data::UsuarioBanco();
     result_ = {};
     Q_Rastreio.close();
     auto refuse = [this](CheckFailure c) -> const Result & {
@@ -178,6 +183,7 @@ const TraceJob::Result &TraceJob::execute()
         result_.message = kNenhumaCaixa.arg(searched_.join(QStringLiteral("; ")));
         return result_;
     }
+    result_.balance = computeBalance();
     runHasRows(Q_Rastreio);
     result_.outcome = Outcome::Ready;
     return result_;
@@ -215,6 +221,16 @@ TraceJob::Totals TraceJob::readTotals()
     return t;
 }
 
+Balance TraceJob::computeBalance()
+{
+    if (!filtersOnSlaughter(traced_))
+        return {};
+    db::Query q(alias_);
+    reports::bindComposed(q, balanceComposed_);
+    q.open();
+    return readBalance(q);
+}
+
 void TraceJob::openQuery()
 {
     reports::bindComposed(Q_Rastreio, composed_);
@@ -230,6 +246,13 @@ db::Query &TraceJob::openMainQueryOnly()
     compose(runCompany());
     openQuery();
     return Q_Rastreio;
+}
+
+Balance TraceJob::balanceOnly()
+{
+    widen(runCompany());
+    compose(runCompany());
+    return computeBalance();
 }
 
 std::unique_ptr<db::Query> TraceJob::openRowsApart()
@@ -267,10 +290,18 @@ report::Report &TraceJob::layoutForRun()
                  counted(t.boxes, QStringLiteral("caixa"), QStringLiteral("caixas")), kilos(t.net), kilos(t.gross),
                  counted(qint64(std::llround(t.pieces)), QStringLiteral("peça"), QStringLiteral("peças")));
     r.element(QStringLiteral("ppMemoResumo")).caption = summaryLines(t).join(QLatin1Char('\n'));
+    // The exercise's record, its seconds up to the layout (the command line's file has the last page's).
+    r.element(QStringLiteral("ppMemoRegistro")).caption = recordLines(recordOf(*this, secondsSinceStart())).join(QLatin1Char('\n'));
     r.element(QStringLiteral("ppLabelUsuario")).caption = QStringLiteral("Usuário: ") + author_;
     // The box number is a column of the box-by-box listing only.
     r.element(QStringLiteral("ppLabelHCaixa")).visible = traced_.porCaixa;
     r.element(QStringLiteral("ppDBTextCaixa")).visible = traced_.porCaixa;
+    // The balance on a page of its own after the customers; nothing when the trace named no slaughter.
+    const bool balance = result_.balance.computed;
+    r.element(QStringLiteral("ppRegionBalanco")).visible = balance;
+    r.element(QStringLiteral("ppMemoBalanco")).caption = balance ? balanceLines(result_.balance).join(QLatin1Char('\n')) : QString();
+    if (r.summary)
+        r.summary->newPage = balance;
     r.documentTitle = QStringLiteral("Rastreio de Lote");
     r.author = author_;
     return r;

@@ -7,11 +7,14 @@
 #include "reports/common/company_access.h"
 #include "reports/common/composed_query.h"
 #include "reports/common/report_job.h"
+#include "reports/trace/balance.h"
 #include "reports/trace/filter.h"
 
 #include "data/alias.h"
 #include "db/query.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -55,6 +58,7 @@ public:
     struct Result : reports::RunResult {
         QString message;   // the check's, or kNenhumaCaixa's (Empty)
         Totals totals;     // Ready: what the first page prints
+        Balance balance;   // Ready: the mass balance of the slaughters reached
     };
 
     // Checks, composition, the main query and the totals.
@@ -64,6 +68,8 @@ public:
     // Composition and the main query alone, nothing checked (benchmarks); the widening's and the
     // lots' days queries run first when the filter needs them.
     db::Query &openMainQueryOnly();
+    // The widening, composition and the balance's query alone (benchmarks).
+    Balance balanceOnly();
     // The filter the last run traced: the widened one after --ampliar, else the filter itself.
     const TraceFilter &tracedFilter() const { return traced_; }
 
@@ -73,6 +79,13 @@ public:
     static QString counted(qint64 n, const QString &one, const QString &many);
     // The run's rows in a query of their own, on its first row (the preview's export).
     std::unique_ptr<db::Query> openRowsApart();
+
+    // The last run's filters as searched, user, company, start and seconds since its start.
+    const QStringList &searched() const { return searched_; }
+    const QString &runUser() const { return author_; }
+    qint64 runCompanyCode() const { return runCompany(); }
+    const QDateTime &startedAt() const { return started_; }
+    double secondsSinceStart() const { return clock_.isValid() ? double(clock_.nsecsElapsed()) / 1e9 : 0.0; }
 
     db::Query &mainQuery() { return Q_Rastreio; }
     // The composed main query of the last run (or of openMainQueryOnly).
@@ -90,6 +103,7 @@ private:
     std::optional<QString> widen(qint64 empresa);
     void openQuery();
     Totals readTotals();
+    Balance computeBalance();
 
     QString alias_;
     TraceFilter filter_;
@@ -97,11 +111,14 @@ private:
     db::Query Q_Rastreio;
     reports::ComposedQuery composed_;
     reports::ComposedQuery totalsComposed_;
+    reports::ComposedQuery balanceComposed_;
     QString companyName_;    // the run's company as the list shows it
     Result result_;
     std::unique_ptr<report::Report> layout_;
     QString author_;
     QStringList searched_;   // describeFilter() of the run
+    QDateTime started_;
+    QElapsedTimer clock_;
 };
 
 } // namespace trace

@@ -4,11 +4,13 @@
 
 #include "common/program.h"
 #include "data/alias.h"
+#include "db/atomic_file.h"
 #include "db/database.h"
 #include "db/format.h"
 #include "output/exporter.h"
 #include "reports/common/report_program.h"
 #include "reports/trace/job.h"
+#include "reports/trace/record.h"
 
 #include <cstdio>
 
@@ -28,10 +30,36 @@ QList<reports::ProgramOutput> outputsOf(const rastreio::CommandLine &cl)
     };
 }
 
+// The record file is appended to, not replaced: checked like an output (never the database or
+// another output, never a device, a folder or a write-protected file), an existing file kept.
+int checkRecordFile(const rastreio::CommandLine &cl)
+{
+    if (cl.registro.isEmpty())
+        return 0;
+    QList<db::NamedPath> others;
+    for (const reports::ProgramOutput &o : outputsOf(cl))
+        if (!o.path.isEmpty())
+            others.append({QString::fromLatin1(o.option), o.path});
+    others << db::databaseFiles(QStringLiteral("--db"), cl.db.isEmpty() ? reports::defaultDemoDatabase() : cl.db);
+    const QString clash = db::conflictingPaths({{QStringLiteral("--registro"), cl.registro}}, others);
+    if (!clash.isEmpty()) {
+        printError(kProgram + QStringLiteral(": ") + clash);
+        return 2;
+    }
+    const QString why = db::AtomicFile::checkTarget(cl.registro);
+    if (!why.isEmpty()) {
+        printError(QStringLiteral("%1: --registro: não foi possível gravar %2: %3").arg(kProgram, cl.registro, why));
+        return 3;
+    }
+    return 0;
+}
+
 int run(const rastreio::CommandLine &cl)
 {
     if (const int rc = reports::checkOutputs(kProgram, outputsOf(cl),
                                              cl.db.isEmpty() ? reports::defaultDemoDatabase() : cl.db))
+        return rc;
+    if (const int rc = checkRecordFile(cl))
         return rc;
     db::Database database(data::hostAlias());
     if (const int rc = reports::openHostDatabase(database, cl.db, cl.user))
@@ -60,9 +88,19 @@ int run(const rastreio::CommandLine &cl)
                         db::formatFloat(QStringLiteral("#,0.000"), t.net)));
     for (const QString &line : trace::TraceJob::summaryLines(t))
         printError(line);
+    for (const QString &line : trace::balanceLines(r.balance))
+        printError(line);
 
     // Each output reads the main query from its start, every one showing the same rows alike.
     writeOutputs(job, outputsOf(cl), progress);
+    if (!cl.registro.isEmpty()) {
+        const trace::RunRecord record = trace::recordOf(job, job.secondsSinceStart());
+        if (const std::optional<QString> why = trace::appendRecord(cl.registro, record)) {
+            printError(QStringLiteral("%1: --registro: não foi possível gravar %2: %3").arg(kProgram, cl.registro, *why));
+            return 3;
+        }
+        printError(QStringLiteral("registro acrescentado: %1").arg(cl.registro));
+    }
     return 0;
 }
 

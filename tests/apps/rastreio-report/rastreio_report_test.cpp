@@ -12,6 +12,10 @@
 #include <QFile>
 #include <QLocale>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QDateTime>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -339,4 +343,58 @@ TEST_F(RastreioReport, OutputsThatWouldReplaceSomethingAreRefused)
     EXPECT_FALSE(QFile::exists(file("rastreio.pdf")));
     EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/null")).isFile());
     QFile::remove(file("atalho.db"));
+}
+
+// --registro: one JSON line per run, appended; its counts are the report's (the lot's boxes and
+// customers by the link "Lote", as the independent query counts them). A folder, a device or a
+// write-protected file is refused before anything is written.
+TEST_F(RastreioReport, TheRecordIsOneJsonLinePerRunWithTheReportsCounts)
+{
+    const QString log = file("registro.jsonl");
+    for (int run_ = 0; run_ < 2; ++run_) {
+        const Result r = run({optionOf("edLotes"), lot.lot, "--empresa", "1", "--csv", file("registro.csv"), "--registro",
+                              log}, true, QStringLiteral("C"));
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("registro acrescentado: ") + log)) << r.err.toStdString();
+    }
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 3);   // two lines and the empty rest after the last line feed
+    EXPECT_TRUE(lines[2].isEmpty());
+    for (int i = 0; i < 2; ++i) {
+        QJsonParseError err;
+        const QJsonObject o = QJsonDocument::fromJson(lines[i], &err).object();
+        ASSERT_EQ(err.error, QJsonParseError::NoError) << lines[i].toStdString();
+        EXPECT_EQ(o.value("usuario").toString(), QStringLiteral("DEMO"));
+        EXPECT_EQ(o.value("empresa").toInteger(), 1);
+        EXPECT_EQ(o.value("filtros").toArray().first().toString(), QStringLiteral("Lote de abate: ") + lot.lot);
+        const QJsonObject byLot = o.value("por_ligacao").toObject().value("Lote").toObject();
+        EXPECT_EQ(byLot.value("caixas").toInteger(), lot.boxes);
+        EXPECT_EQ(byLot.value("clientes").toInteger(), lot.customers);
+        EXPECT_NEAR(byLot.value("kg").toDouble(), lot.net, 1e-3);
+        EXPECT_TRUE(QDateTime::fromString(o.value("inicio").toString(), Qt::ISODate).isValid()) << lines[i].toStdString();
+        EXPECT_GT(o.value("segundos").toDouble(), 0.0);
+        const double share = o.value("balanco_contabilizado").toDouble(-1);
+        EXPECT_GE(share, 0.0);
+        EXPECT_LE(share, 1.0);
+    }
+
+    QFile locked(file("protegido.jsonl"));
+    ASSERT_TRUE(locked.open(QIODevice::WriteOnly));
+    locked.close();
+    locked.setPermissions(QFileDevice::ReadOwner);
+    const struct {
+        QString path;
+        const char *message;
+    } refused[] = {{dir->path(), "é uma pasta"}, {QStringLiteral("/dev/null"), "não é um arquivo comum"},
+                   {file("protegido.jsonl"), "protegido contra gravação"}};
+    for (const auto &c : refused) {
+        const Result r = run({optionOf("edLotes"), lot.lot, "--csv", file("nunca.csv"), "--registro", c.path});
+        EXPECT_EQ(r.code, 3) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("--registro"))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(file("nunca.csv")));
+    }
+    EXPECT_EQ(QFileInfo(file("protegido.jsonl")).size(), 0);
 }

@@ -34,7 +34,7 @@ const double kAbate = db::daysFromCivil(QDate(2026, 11, 2));
 //   CX10 lot 501, company 2, team 2 (hidden from REG)
 //   CX11 lot 501, shipped to 10001, returned, shipped again to 10002 (two deliveries)
 //   CX13 production-order item slaughtered 04/11   CX14 no link to any slaughter
-//   a box of lot 500 in stock, never sold.
+//   a box of lot 500 in stock, never sold; an entry lot of lot 500 whose sale item (999) is gone.
 void buildFixture()
 {
     hostdb::createEmptyDatabase(fixturePath(), QString());
@@ -102,10 +102,12 @@ void buildFixture()
         "(12, 12, 1, NULL, 'E', {a} + 1, NULL, {a} + 1.5, {a} + 60, NULL, NULL, 109, NULL, 1, 11), "
         "(13, 13, 2, 2, 'P', {a} + 3, NULL, {a} + 3.5, {a} + 60, NULL, NULL, 130, NULL, 1, 13), "
         "(14, 14, 2, NULL, 'P', {a} + 3, NULL, {a} + 3.5, {a} + 60, NULL, NULL, 140, NULL, 1, 14), "
-        "(15, NULL, 1, NULL, 'P', {a} + 1, NULL, {a} + 1.5, {a} + 60, NULL, NULL, 150, NULL, 1, 15)",
+        "(15, NULL, 1, NULL, 'P', {a} + 1, NULL, {a} + 1.5, {a} + 60, NULL, NULL, 150, NULL, 1, 15), "
+        "(16, 999, 2, NULL, 'P', {a} + 1, NULL, {a} + 1.5, {a} + 60, NULL, NULL, 16.5, NULL, 1, 1)",
         // Quartering: (id, entry lot, slaughter record, product).
         "INSERT INTO korva_pcp__quarteio VALUES (1, 1, 1, 1), (2, 1, 2, 1), (3, 2, 1, 1), (4, 2, 3, 1), (5, 6, 1, 1), "
-        "(6, 7, 2, 1), (7, 8, 1, 1), (8, 9, 1, 1), (9, 10, 3, 1), (10, 11, 3, 1), (11, 12, 3, 1), (12, 15, 1, 1)",
+        "(6, 7, 2, 1), (7, 8, 1, 1), (8, 9, 1, 1), (9, 10, 3, 1), (10, 11, 3, 1), (11, 12, 3, 1), (12, 15, 1, 1), "
+        "(13, 16, 1, 2)",
     };
     for (QString s : sql)
         db.exec(s.replace(QStringLiteral("{a}"), a));
@@ -322,3 +324,65 @@ TEST_F(TraceCases, SingularAndPluralTexts)
 }
 
 } // namespace
+
+// Lot 500's mass balance, the values worked out by hand from the fixture: certain (quartering of
+// lot 500) entry lots 1, 2, 6, 7, 8, 9, 15 and 16; possible: 3 (entry lot slaughtered that day at
+// the company's plant) and 5 (production-order item of that day). Hidden boxes and company 2's
+// order count like the others; the entry lot whose sale item is gone is listed, not dropped.
+TEST_F(TraceCases, MassBalanceOfALotPlacesEveryKilogram)
+{
+    logIn("REG");
+    TraceJob job;
+    job.filter().empresa = 1;
+    job.filter().lotes = {500};
+    const TraceJob::Result &r = job.execute();
+    ASSERT_EQ(r.outcome, TraceJob::Outcome::Ready) << r.message.toStdString();
+    const trace::Balance &b = r.balance;
+    ASSERT_TRUE(b.computed);
+    struct Want {
+        const char *what;
+        const trace::BalanceLine *got;
+        qint64 boxes[5];   // produced, shipped, sold not shipped, not sold, unplaced
+        double kg[5];
+    };
+    ASSERT_EQ(b.certain.products.size(), 2);
+    ASSERT_EQ(b.possible.products.size(), 2);
+    const trace::BalanceLine total = b.total();
+    const Want wants[] = {
+        {"certain 4001", &b.certain.products[0], {7, 4, 2, 1, 0}, {479.5, 199.5, 130, 150, 0}},
+        {"certain 4002", &b.certain.products[1], {1, 0, 0, 0, 1}, {16.5, 0, 0, 0, 16.5}},
+        {"certain", &b.certain.all, {8, 4, 2, 1, 1}, {496, 199.5, 130, 150, 16.5}},
+        {"possible 4001", &b.possible.products[0], {1, 1, 0, 0, 0}, {30, 30, 0, 0, 0}},
+        {"possible 4002", &b.possible.products[1], {1, 1, 0, 0, 0}, {50, 50, 0, 0, 0}},
+        {"all", &total, {10, 6, 2, 1, 1}, {576, 279.5, 130, 150, 16.5}},
+    };
+    for (const Want &w : wants) {
+        const trace::Mass *m[5] = {&w.got->produced, &w.got->shipped, &w.got->soldNotShipped, &w.got->notSold,
+                                   &w.got->unplaced};
+        for (int k = 0; k < 5; ++k) {
+            EXPECT_EQ(m[k]->boxes, w.boxes[k]) << w.what << " figure " << k;
+            EXPECT_NEAR(m[k]->kg, w.kg[k], 1e-9) << w.what << " figure " << k;
+        }
+    }
+    EXPECT_EQ(b.certain.products[0].produto.toStdString(), "4001 Quarto Traseiro Bovino");
+    EXPECT_NEAR(b.certain.all.share(), 479.5 / 496, 1e-12);
+    ASSERT_EQ(b.unplaced.size(), 1);
+    EXPECT_EQ(b.unplaced[0].entryLot, 16);
+    EXPECT_EQ(b.unplaced[0].saleItem, 999);
+    EXPECT_TRUE(b.unplaced[0].certain);
+    const QStringList lines = trace::balanceLines(b);
+    EXPECT_TRUE(lines.contains(QStringLiteral(
+        "  Sem destino: lote de entrada 16, caixa -, 4002 Picanha Bovina, 16.500 kg (Lote; item de venda 999 inexistente)")))
+        << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral(
+        "  Total: produzido 8 caixas, 496.000 kg; expedido 4 caixas, 199.500 kg; vendido não expedido 2 caixas, 130.000 kg; "
+        "não vendido (na planta) 1 caixa, 150.000 kg; sem destino 1 caixa, 16.500 kg; contabilizado 96.7%")))
+        << lines.join(QLatin1Char('\n')).toStdString();
+
+    // A trace from a box alone names no slaughter: no balance, said so.
+    TraceJob box;
+    box.filter().empresa = 1;
+    box.filter().caixa = QStringLiteral("CX01");
+    ASSERT_EQ(box.execute().outcome, TraceJob::Outcome::Ready);
+    EXPECT_FALSE(box.result().balance.computed);
+}

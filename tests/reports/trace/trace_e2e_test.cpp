@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <functional>
 #include <set>
 
 using namespace tracetest;
@@ -447,6 +448,22 @@ TEST_F(TraceE2E, PdfFirstPageAndCustomerTotals)
     ASSERT_TRUE(total.hasMatch());
     EXPECT_EQ(total.captured(1).remove(QLatin1Char(',')).toLongLong(), t.boxes);
     EXPECT_EQ(total.captured(3), db::formatFloat(QStringLiteral("#,0.000"), t.net));
+    // The mass balance on a page of its own after the customers, its total as the job has it.
+    const QStringList pages = all.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    qsizetype balancePage = -1;
+    for (qsizetype i = 0; i < pages.size(); ++i)
+        if (pages[i].contains(QStringLiteral("Balanço de massa dos abates rastreados")))
+            balancePage = i;
+    ASSERT_GT(balancePage, 0) << "no balance page";
+    EXPECT_FALSE(pages[balancePage].contains(QStringLiteral("Cliente:"))) << pages[balancePage].toStdString();
+    EXPECT_LT(all.lastIndexOf(QStringLiteral("Total do cliente")), all.indexOf(QStringLiteral("Balanço de massa dos abates")));
+    const trace::BalanceLine bt = job.result().balance.total();
+    const QString produced = QStringLiteral("produzido %1 caixas, %2 kg")
+                                 .arg(db::formatFloat(QStringLiteral("#,0"), double(bt.produced.boxes)),
+                                      db::formatFloat(QStringLiteral("#,0.000"), bt.produced.kg));
+    const QString balanceText = pages.mid(balancePage).join(QLatin1Char(' ')).simplified();
+    EXPECT_TRUE(balanceText.contains(QStringLiteral("Balanço de massa, em tudo: Total: ") + produced))
+        << produced.toStdString() << "\n" << balanceText.toStdString();
 }
 
 // CSV and XLSX through the exporters: one row per box group after the heading; the workbook's
@@ -591,3 +608,138 @@ TEST_F(TraceE2E, NoCompanyMeansTheSessionsCompany)
 }
 
 } // namespace
+
+namespace {
+
+// The balance's reference, written from the rule over the base tables: every entry lot (sold or
+// not) with its strongest link to the slaughter (as boxesSql: 1 quartering of a lot of
+// `lotCondition`; 2 made on one of `days` at that plant; 3 its production-order item of that day and
+// company) and where it is: 1 shipped (order on a manifest, box moved out), 2 sold not shipped,
+// 3 never sold, 4 unplaced (its sale item or that item's order is gone). Per kind and place: boxes
+// and kilograms (the entry lot's weight).
+QString balanceSql(qint64 company, const QString &lotCondition, const QString &days)
+{
+    const QString sale = QStringLiteral(
+        "SELECT 1 FROM korva_ven__item_pedido_lote ipl JOIN korva_ven__item_pedido itp"
+        " ON itp.sequencial_item_pedido = ipl.sequencial_item_pedido JOIN korva_ven__pedido p"
+        " ON p.sequencial_pedido = itp.sequencial_pedido WHERE ipl.id_item_pedido_lote = le.id_item_pedido_lote");
+    return QStringLiteral(
+               "SELECT kind, place, COUNT(*), SUM(IFNULL(peso, 0)) FROM (SELECT\n"
+               "  CASE WHEN EXISTS (SELECT 1 FROM korva_pcp__quarteio q, korva_pec__registro_abate r, korva_pec__lote_abate la\n"
+               "                     WHERE q.id_lote_entrada = le.id_lote_entrada AND r.id_registro_abate = q.id_registro_abate\n"
+               "                       AND la.id_lote_abate = r.id_lote_abate AND (%2)) THEN 1\n"
+               "       WHEN EXISTS (SELECT 1 FROM (%3) d WHERE le.data_abate >= d.dia AND le.data_abate < d.dia + 1\n"
+               "                       AND IFNULL(le.codigo_sif, (SELECT sif FROM korva_fis__empresa WHERE codigo_empresa = %1)) = d.sif) THEN 2\n"
+               "       WHEN EXISTS (SELECT 1 FROM korva_pcp__item_tabela_pcp it, korva_pcp__tabela_pcp tp, (%3) d\n"
+               "                     WHERE it.id_item_tabela_pcp = le.id_item_tabela_pcp AND tp.id_tabela_pcp = it.id_tabela_pcp\n"
+               "                       AND it.data_abate >= d.dia AND it.data_abate < d.dia + 1 AND tp.codigo_empresa = d.empresa) THEN 3\n"
+               "  END kind,\n"
+               "  CASE WHEN le.id_item_pedido_lote IS NULL THEN 3\n"
+               "       WHEN NOT EXISTS (%4) THEN 4\n"
+               "       WHEN EXISTS (%4 AND p.sequencial_romaneio IS NOT NULL AND ipl.data_movimentacao IS NOT NULL) THEN 1\n"
+               "       ELSE 2 END place, le.peso\n"
+               "  FROM korva_pcp__lote_entrada le) WHERE kind IS NOT NULL GROUP BY kind, place")
+        .arg(company)
+        .arg(lotCondition, days, sale);
+}
+
+} // namespace
+
+// The mass balance on the plant-shaped demo (a copy where two sale items of the lot are gone): for a
+// lot (with its possible boxes), its slaughter day and a team-mode company's lot, certain and
+// possible apart, every figure against the reference; produced = shipped + sold not shipped + not
+// sold + unplaced, in boxes and kilograms; the unplaced entry lots listed.
+TEST_F(TraceE2E, MassBalanceAddsUpAgainstTheBaseTables)
+{
+    const QString copy = gDir->filePath(QStringLiteral("balanco.db"));
+    ASSERT_TRUE(QFile::copy(demoPath(), copy));
+    const QString lot = busiestLots(1, 1).value(0);
+    const QString lotCond = QStringLiteral("la.numero_lote = %1").arg(lot);
+    QStringList gone;
+    {
+        hostdb::test::RawDb db(copy);
+        gone = db.rows(QStringLiteral(
+            "SELECT le.id_lote_entrada FROM korva_pcp__lote_entrada le JOIN korva_pcp__quarteio q"
+            " ON q.id_lote_entrada = le.id_lote_entrada JOIN korva_pec__registro_abate r ON r.id_registro_abate = q.id_registro_abate"
+            " JOIN korva_pec__lote_abate la ON la.id_lote_abate = r.id_lote_abate"
+            " WHERE la.codigo_empresa = 1 AND %1 AND le.id_item_pedido_lote IS NOT NULL ORDER BY 1 LIMIT 2").arg(lotCond));
+        ASSERT_EQ(gone.size(), 2);
+        db.exec(QStringLiteral("DELETE FROM korva_ven__item_pedido_lote WHERE id_item_pedido_lote IN"
+                               " (SELECT id_item_pedido_lote FROM korva_pcp__lote_entrada WHERE id_lote_entrada IN (%1))")
+                    .arg(gone.join(QLatin1Char(','))));
+    }
+    const double abate = day(hostdb::test::RawDb(copy).rows(QStringLiteral(
+        "SELECT CAST(la.data_abate AS INTEGER) FROM korva_pec__lote_abate la WHERE la.codigo_empresa = 1 AND %1").arg(lotCond)).value(0));
+    const QString lot2 = busiestLots(2, 1).value(0);
+
+    delete gDb;
+    gDb = nullptr;
+    {
+        HostDb session(copy, QStringLiteral("DEMO"));
+        struct Case {
+            std::string what;
+            qint64 company;
+            std::function<void(trace::TraceFilter &)> set;
+            QString lotCondition, days;
+            bool unplaced;
+        };
+        const QString dayCond = QStringLiteral("la.data_abate >= %1 AND la.data_abate < %2").arg(abate, 0, 'f', 0).arg(abate + 1, 0, 'f', 0);
+        const QString lot2Cond = QStringLiteral("la.numero_lote = %1").arg(lot2);
+        const Case cases[] = {
+            {"lot " + lot.toStdString(), 1, [&](auto &f) { f.lotes = {lot.toLongLong()}; }, lotCond, lotDaysSql(lotCond), true},
+            {"slaughter day", 1, [&](auto &f) { f.abate = {true, abate, abate}; }, dayCond,
+             QStringLiteral("SELECT %1 dia, 1234 sif, 1 empresa").arg(abate, 0, 'f', 0), true},
+            {"company 2 lot " + lot2.toStdString(), 2, [&](auto &f) { f.lotes = {lot2.toLongLong()}; }, lot2Cond,
+             lotDaysSql(lot2Cond), false},
+        };
+        for (const Case &c : cases) {
+            TraceJob job;
+            job.filter().empresa = c.company;
+            c.set(job.filter());
+            const TraceJob::Result &r = job.execute();
+            ASSERT_EQ(r.outcome, TraceJob::Outcome::Ready) << c.what << ": " << r.message.toStdString();
+            const trace::Balance &b = r.balance;
+            ASSERT_TRUE(b.computed) << c.what;
+            // want[part][place]: part 0 certain, 1 possible; place 1..4.
+            trace::Mass want[2][5];
+            for (const QString &row : hostdb::test::RawDb(copy).rows(balanceSql(c.company, c.lotCondition, c.days))) {
+                const QStringList f = row.split(QLatin1Char('|'));
+                trace::Mass &m = want[f[0] == QLatin1String("1") ? 0 : 1][f[1].toInt()];
+                m.boxes += f[2].toLongLong();
+                m.kg += f[3].toDouble();
+            }
+            for (int part = 0; part < 2; ++part) {
+                const trace::BalanceLine &got = part == 0 ? b.certain.all : b.possible.all;
+                const std::string at = c.what + (part == 0 ? " certain" : " possible");
+                EXPECT_GT(got.produced.boxes, 0) << at << ": the demo should hold boxes for this case";
+                const trace::Mass *places[5] = {&got.produced, &got.shipped, &got.soldNotShipped, &got.notSold, &got.unplaced};
+                trace::Mass produced;
+                for (int place = 1; place <= 4; ++place) {
+                    EXPECT_EQ(places[place]->boxes, want[part][place].boxes) << at << " place " << place;
+                    EXPECT_NEAR(places[place]->kg, want[part][place].kg, 1e-6) << at << " place " << place;
+                    produced.boxes += want[part][place].boxes;
+                    produced.kg += want[part][place].kg;
+                }
+                EXPECT_EQ(got.produced.boxes, produced.boxes) << at;
+                EXPECT_NEAR(got.produced.kg, produced.kg, 1e-6) << at;
+                // The products add up to the part's total.
+                trace::Mass byProduct;
+                for (const trace::BalanceLine &l : part == 0 ? b.certain.products : b.possible.products) {
+                    byProduct.boxes += l.produced.boxes;
+                    byProduct.kg += l.produced.kg;
+                }
+                EXPECT_EQ(byProduct.boxes, got.produced.boxes) << at;
+                EXPECT_NEAR(byProduct.kg, got.produced.kg, 1e-6) << at;
+            }
+            QStringList listed;
+            for (const trace::UnplacedBox &u : b.unplaced)
+                listed << QString::number(u.entryLot);
+            EXPECT_EQ(listed.size(), want[0][4].boxes + want[1][4].boxes) << c.what;
+            if (c.unplaced) {
+                for (const QString &id : gone)
+                    EXPECT_TRUE(listed.contains(id)) << c.what << ": entry lot " << id.toStdString() << " not listed";
+            }
+        }
+    }
+    gDb = new HostDb(demoPath(), QStringLiteral("DEMO"));
+}
