@@ -273,7 +273,7 @@ TEST_F(PreviewTest, GeneratesOncePerShowing)
 
 TEST_F(PreviewTest, PagesNotGeneratedYetAreShownWhenTheyAre)
 {
-    report::MemoryPipeline many = boxes(20000);
+    report::MemoryPipeline many = boxes(200000);   // enough pages that opening never reaches the end
     rep->setPipeline(&many);
     open(*rep);
     // Right after opening only the first pages exist; the count grows on the idle timer.
