@@ -33,7 +33,7 @@ public:
     QString suffix() const override { return QStringLiteral("xlsx"); }
     ExportResult write(ExportSource &source, const ExportTarget &target) const override
     {
-        writeXlsxTyped(source.rows(), target.path, target.progress);
+        writeXlsxTyped(source.rows(), target.path, target.progress, source.moreSheets());
         return {true, 0};
     }
 };
@@ -44,7 +44,7 @@ public:
     QString suffix() const override { return QStringLiteral("xlsx"); }
     ExportResult write(ExportSource &source, const ExportTarget &target) const override
     {
-        writeXlsxFromText(source.rows(), target.path, 0, target.progress);
+        writeXlsxFromText(source.rows(), target.path, 0, target.progress, source.moreSheets());
         return {true, 0};
     }
 };

@@ -25,6 +25,8 @@ public:
     virtual report::Report &report() = 0;
     // The main query on its first row, as the run opened it (spreadsheet outputs).
     virtual db::Query &rows() = 0;
+    // Worksheets a workbook carries after the rows' (none by default), made when it is written.
+    virtual QList<SheetTable> moreSheets() { return {}; }
 
 protected:
     ~ExportSource() = default;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <optional>
@@ -140,11 +141,63 @@ private:
     report::WorkerQueue<Batch> queue_;   // last: its thread starts once the members above exist
 };
 
+QStringList sheetNames(const QString &first, const QList<SheetTable> &more, bool emptySecond)
+{
+    QStringList names{first};
+    if (more.isEmpty() && emptySecond)
+        names << QString();
+    for (const SheetTable &t : more)
+        names << t.name;
+    return names;
+}
+
+// The tables given whole, as worksheets 1, 2, ... of `wb`.
+void writeTables(xlsx::Workbook &wb, const QList<SheetTable> &more)
+{
+    for (qsizetype i = 0; i < more.size(); ++i) {
+        const int index = int(i + 1);
+        xlsx::SheetData &sheet = wb.sheet(index);
+        std::vector<double> widths;
+        for (qsizetype r = 0; r < more[i].rows.size(); ++r) {
+            const QList<db::Value> &row = more[i].rows[r];
+            for (qsizetype c = 0; c < row.size(); ++c) {
+                const db::Value &v = row[c];
+                const uint32_t rr = uint32_t(r), cc = uint32_t(c);
+                switch (v.type()) {
+                case db::Value::Type::Null:
+                case db::Value::Type::Blob:
+                    break;
+                case db::Value::Type::Integer:
+                case db::Value::Type::Float:
+                    sheet.number(rr, cc, v.toDouble());
+                    break;
+                case db::Value::Type::DateTime:
+                    sheet.number(rr, cc, v.toDateTime(), dateFormat(v.toDateTime()));
+                    break;
+                case db::Value::Type::Text: {
+                    const QString text = v.toText();
+                    if (widths.size() <= size_t(c))
+                        widths.resize(size_t(c) + 1, xlsx::kDefaultColumnWidth);
+                    widths[size_t(c)] = std::max(widths[size_t(c)], std::min(double(text.size()) + 2, 100.0));
+                    sheet.text(rr, cc, text.toStdString());
+                    break;
+                }
+                }
+            }
+        }
+        sheet.finish();
+        for (size_t c = 0; c < widths.size(); ++c)
+            if (widths[c] != xlsx::kDefaultColumnWidth)
+                wb.setColumnWidth(index, uint32_t(c), widths[c]);
+    }
+}
+
 } // namespace
 
-void writeXlsxTyped(db::Query &q, const QString &path, const RowProgress &progress)
+void writeXlsxTyped(db::Query &q, const QString &path, const RowProgress &progress, const QList<SheetTable> &more)
 {
-    xlsx::Workbook wb(path, {QStringLiteral("Relatório"), QString()});   // the second worksheet stays empty
+    // Without further worksheets the second one stays empty.
+    xlsx::Workbook wb(path, sheetNames(QStringLiteral("Relatório"), more, true));
 
     toFirst(q);
     const int n = q.fieldCount();
@@ -189,12 +242,14 @@ void writeXlsxTyped(db::Query &q, const QString &path, const RowProgress &progre
         }
         writer.finish();
     }
+    writeTables(wb, more);
     wb.close();
 }
 
-void writeXlsxFromText(db::Query &q, const QString &path, int numeroTotalColunas, const RowProgress &progress)
+void writeXlsxFromText(db::Query &q, const QString &path, int numeroTotalColunas, const RowProgress &progress,
+                       const QList<SheetTable> &more)
 {
-    xlsx::Workbook wb(path, {QString()});
+    xlsx::Workbook wb(path, sheetNames(QString(), more, false));
 
     toFirst(q);
     // More columns than fields would read past the record: the record's fields are the limit.
@@ -240,6 +295,7 @@ void writeXlsxFromText(db::Query &q, const QString &path, int numeroTotalColunas
     for (int c = 0; c < n; ++c)
         if (widths[c] != xlsx::kDefaultColumnWidth)
             wb.setColumnWidth(uint32_t(c), widths[c]);
+    writeTables(wb, more);
     wb.close();
 }
 

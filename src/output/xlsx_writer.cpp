@@ -157,7 +157,18 @@ struct SheetData::Impl {
     std::string out;   // deflated bytes not yet written to the spool
 };
 
-SheetData::SheetData(const QString &target, int level) : d_(std::make_unique<Impl>()), target_(target)
+uint8_t NumFormats::styleOf(NumFormat format)
+{
+    uint8_t &s = style_[size_t(format)];
+    if (s == 0) {
+        used_.push_back(format);
+        s = uint8_t(used_.size());
+    }
+    return s;
+}
+
+SheetData::SheetData(const QString &target, int level, NumFormats &formats)
+    : d_(std::make_unique<Impl>()), formats_(formats), target_(target)
 {
     const QFileInfo fi(target);
     d_->spool.setFileTemplate(fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".XXXXXX.sheet"));
@@ -257,11 +268,7 @@ void SheetData::number(uint32_t row, uint32_t col, double value, NumFormat forma
     }
     cellStart(row, col);
     if (format != NumFormat::None) {
-        uint8_t &s = style_[size_t(format)];
-        if (s == 0) {
-            formatsUsed_.push_back(format);
-            s = uint8_t(formatsUsed_.size());
-        }
+        const uint8_t s = formats_.styleOf(format);
         xml_ += " s=\"";
         xml_ += char('0' + s);
         xml_ += '"';
@@ -392,6 +399,10 @@ public:
         if (f_.error() != QFileDevice::NoError)
             fail(errno);
     }
+    [[noreturn]] void failReading(const QFile &part) const
+    {
+        throw SpreadsheetError(QStringLiteral("Erro ao gravar %1: %2").arg(target_, part.errorString()));
+    }
     [[noreturn]] void fail(int savedErrno)
     {
         throw SpreadsheetError(QStringLiteral("Erro ao gravar %1: %2")
@@ -421,6 +432,48 @@ private:
     std::vector<Central> central_;
 };
 
+// A streamed worksheet: its head (with the column widths) and tail around the body deflated while
+// the rows came, as one entry.
+void writeSheet(ZipOut &zip, const std::string &part, const SheetData &data, std::string head,
+                const std::vector<std::pair<uint32_t, double>> &widths)
+{
+    auto num = [](auto v) { return std::to_string(v); };
+    if (!widths.empty()) {
+        head += "<cols>";
+        for (const auto &[col, width] : widths) {
+            // As spreadsheet programs store a width: whole pixels of a 7-pixel digit plus 5 of padding.
+            const int pixels = width < 1 ? int(width * 12 + 0.5) : int(width * 7 + 0.5) + 5;
+            const double stored = double(int(pixels / 7.0 * 256.0)) / 256.0;
+            char buf[32];
+            const std::string w(buf, size_t(std::to_chars(buf, buf + sizeof buf, stored).ptr - buf));
+            head += "<col min=\"" + num(col + 1) + "\" max=\"" + num(col + 1) + "\" width=\"" + w + "\" customWidth=\"1\"/>";
+        }
+        head += "</cols>";
+    }
+    head += data.empty() ? "<sheetData/>" : "<sheetData>";
+    const std::string tail = std::string(data.empty() ? "" : "</sheetData>") + kPageMargins + "</worksheet>";
+    const Deflated h = deflateRaw(head, kSmallPartLevel, false);
+    const Deflated t = deflateRaw(tail, kSmallPartLevel, true);
+    const uint64_t size = h.size + data.size() + t.size;
+    uint32_t crc = uint32_t(crc32_combine(h.crc, data.crc(), z_off_t(data.size())));
+    crc = uint32_t(crc32_combine(crc, t.crc, z_off_t(t.size)));
+
+    zip.begin(part, crc, h.bytes.size() + data.compressedSize() + t.bytes.size(), size);
+    zip.write(h.bytes);
+    QFile body(data.spoolPath());
+    if (!body.open(QIODevice::ReadOnly))
+        zip.failReading(body);
+    std::string chunk(kOutChunk, '\0');
+    for (uint64_t left = data.compressedSize(); left > 0;) {
+        const qint64 n = body.read(chunk.data(), qint64(std::min<uint64_t>(left, chunk.size())));
+        if (n <= 0)
+            zip.failReading(body);
+        zip.write(std::string_view(chunk.data(), size_t(n)));
+        left -= uint64_t(n);
+    }
+    zip.write(t.bytes);
+}
+
 } // namespace
 
 struct Workbook::Impl {
@@ -428,7 +481,9 @@ struct Workbook::Impl {
     db::AtomicFile file;
     QString path;
     QStringList names;
-    std::vector<std::pair<uint32_t, double>> widths;
+    NumFormats formats;
+    std::vector<std::unique_ptr<SheetData>> sheets;                    // one per name; null: empty
+    std::vector<std::vector<std::pair<uint32_t, double>>> widths;     // one per name
 };
 
 Workbook::Workbook(const QString &path, const QStringList &sheetNames) : d_(std::make_unique<Impl>(path))
@@ -439,14 +494,24 @@ Workbook::Workbook(const QString &path, const QStringList &sheetNames) : d_(std:
         throw SpreadsheetError(QStringLiteral("Não foi possível criar a planilha %1: %2").arg(path, d_->file.errorString()));
     for (int i = 0; i < sheetNames.size(); ++i)
         d_->names << (sheetNames[i].isEmpty() ? QStringLiteral("Sheet%1").arg(i + 1) : sheetNames[i]);
-    data_ = std::make_unique<SheetData>(path, kSheetLevel);
+    d_->sheets.resize(size_t(d_->names.size()));
+    d_->widths.resize(size_t(d_->names.size()));
+    sheet(0);
 }
 
 Workbook::~Workbook() = default;
 
-void Workbook::setColumnWidth(uint32_t col, double width)
+SheetData &Workbook::sheet(int index)
 {
-    d_->widths.emplace_back(col, width);
+    std::unique_ptr<SheetData> &s = d_->sheets.at(size_t(index));
+    if (!s)
+        s = std::make_unique<SheetData>(d_->path, kSheetLevel, d_->formats);
+    return *s;
+}
+
+void Workbook::setColumnWidth(int sheet, uint32_t col, double width)
+{
+    d_->widths.at(size_t(sheet)).emplace_back(col, width);
 }
 
 void Workbook::close()
@@ -492,7 +557,7 @@ void Workbook::close()
     workbook += "</sheets><calcPr calcId=\"124519\" fullCalcOnLoad=\"1\"/></workbook>";
 
     std::string styles = decl + "<styleSheet xmlns=\"" + kMainNs + "\">";
-    const std::vector<NumFormat> &used = data_->formatsUsed();
+    const std::vector<NumFormat> &used = d_->formats.used();
     if (!used.empty()) {
         styles += "<numFmts count=\"" + num(used.size()) + "\">";
         for (size_t i = 0; i < used.size(); ++i)
@@ -530,51 +595,19 @@ void Workbook::close()
     app += "</vt:vector></TitlesOfParts><Company></Company><LinksUpToDate>false</LinksUpToDate><SharedDoc>false</SharedDoc>"
         "<HyperlinksChanged>false</HyperlinksChanged><AppVersion>12.0000</AppVersion></Properties>";
 
-    // The first worksheet: head and tail around the body deflated while the rows came.
-    std::string head = sheetOpen + data_->dimension() + "\"/><sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/>"
-        "</sheetViews>" + sheetFormat;
-    if (!d_->widths.empty()) {
-        head += "<cols>";
-        for (const auto &[col, width] : d_->widths) {
-            // As spreadsheet programs store a width: whole pixels of a 7-pixel digit plus 5 of padding.
-            const int pixels = width < 1 ? int(width * 12 + 0.5) : int(width * 7 + 0.5) + 5;
-            const double stored = double(int(pixels / 7.0 * 256.0)) / 256.0;
-            char buf[32];
-            const std::string w(buf, size_t(std::to_chars(buf, buf + sizeof buf, stored).ptr - buf));
-            head += "<col min=\"" + num(col + 1) + "\" max=\"" + num(col + 1) + "\" width=\"" + w + "\" customWidth=\"1\"/>";
-        }
-        head += "</cols>";
-    }
-    head += data_->empty() ? "<sheetData/>" : "<sheetData>";
-    const std::string tail = std::string(data_->empty() ? "" : "</sheetData>") + kPageMargins + "</worksheet>";
-    const Deflated h = deflateRaw(head, kSmallPartLevel, false);
-    const Deflated t = deflateRaw(tail, kSmallPartLevel, true);
-    const uint64_t size = h.size + data_->size() + t.size;
-    uint32_t crc = uint32_t(crc32_combine(h.crc, data_->crc(), z_off_t(data_->size())));
-    crc = uint32_t(crc32_combine(crc, t.crc, z_off_t(t.size)));
-
     ZipOut zip(d_->file.tempPath(), d_->path);
     zip.entry("[Content_Types].xml", types);
     zip.entry("_rels/.rels", rels);
     zip.entry("xl/_rels/workbook.xml.rels", wbRels);
-    zip.begin("xl/worksheets/sheet1.xml", crc, h.bytes.size() + data_->compressedSize() + t.bytes.size(), size);
-    zip.write(h.bytes);
-    QFile body(data_->spoolPath());
-    if (!body.open(QIODevice::ReadOnly))
-        throw SpreadsheetError(QStringLiteral("Erro ao gravar %1: %2").arg(d_->path, body.errorString()));
-    std::string chunk(kOutChunk, '\0');
-    for (uint64_t left = data_->compressedSize(); left > 0;) {
-        const qint64 n = body.read(chunk.data(), qint64(std::min<uint64_t>(left, chunk.size())));
-        if (n <= 0)
-            throw SpreadsheetError(QStringLiteral("Erro ao gravar %1: %2").arg(d_->path, body.errorString()));
-        zip.write(std::string_view(chunk.data(), size_t(n)));
-        left -= uint64_t(n);
+    for (int i = 0; i < sheets; ++i) {
+        const std::string part = "xl/worksheets/sheet" + num(i + 1) + ".xml";
+        const std::string view = i == 0 ? "<sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>"
+                                        : "<sheetViews><sheetView workbookViewId=\"0\"/></sheetViews>";
+        if (const SheetData *data = d_->sheets[size_t(i)].get())
+            writeSheet(zip, part, *data, sheetOpen + data->dimension() + "\"/>" + view + sheetFormat, d_->widths[size_t(i)]);
+        else
+            zip.entry(part, sheetOpen + "A1\"/>" + view + sheetFormat + "<sheetData/>" + kPageMargins + "</worksheet>");
     }
-    zip.write(t.bytes);
-    for (int i = 2; i <= sheets; ++i)
-        zip.entry("xl/worksheets/sheet" + num(i) + ".xml",
-                  sheetOpen + "A1\"/><sheetViews><sheetView workbookViewId=\"0\"/></sheetViews>" + sheetFormat
-                      + "<sheetData/>" + kPageMargins + "</worksheet>");
     zip.entry("xl/workbook.xml", workbook);
     zip.entry("xl/theme/theme1.xml", kTheme);
     zip.entry("xl/styles.xml", styles);

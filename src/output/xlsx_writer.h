@@ -1,10 +1,10 @@
 #pragma once
-// A streaming XLSX writer. The first worksheet's cells are formatted into SpreadsheetML text as they
-// come and deflated straight away into a file beside the target (memory stays flat in rows); the
-// other worksheets are empty. close() puts the zip together: the worksheet's head (which holds the
-// dimension and the column widths, known only at the end) and tail are deflated on their own and
-// joined around the body's deflated bytes as one zip entry, its CRC combined from the three parts.
-// Errors are SpreadsheetError; an unfinished workbook leaves no file behind.
+// A streaming XLSX writer. A worksheet's cells are formatted into SpreadsheetML text as they come
+// and deflated straight away into a file beside the target (memory stays flat in rows); worksheets
+// never asked for stay empty. close() puts the zip together: each written worksheet's head (which
+// holds the dimension and the column widths, known only at the end) and tail are deflated on their
+// own and joined around the body's deflated bytes as one zip entry, its CRC combined from the three
+// parts. Errors are SpreadsheetError; an unfinished workbook leaves no file behind.
 
 #include <QString>
 #include <QStringList>
@@ -38,11 +38,23 @@ struct Deflated {
 };
 Deflated deflateRaw(std::string_view data, int level, bool last);
 
-// The cells of the first worksheet, in row order. Used by one thread at a time.
+// The cell styles of a workbook: one per number format, numbered in the order of first use across
+// its worksheets (0: no format).
+class NumFormats {
+public:
+    uint8_t styleOf(NumFormat format);
+    const std::vector<NumFormat> &used() const { return used_; }
+
+private:
+    uint8_t style_[3] = {0, 0, 0};
+    std::vector<NumFormat> used_;
+};
+
+// The cells of one worksheet, in row order. Used by one thread at a time.
 class SheetData {
 public:
-    // Deflates at `level` into a file beside `target`.
-    SheetData(const QString &target, int level);
+    // Deflates at `level` into a file beside `target`; number formats take their styles from `formats`.
+    SheetData(const QString &target, int level, NumFormats &formats);
     ~SheetData();
     SheetData(const SheetData &) = delete;
     SheetData &operator=(const SheetData &) = delete;
@@ -54,8 +66,6 @@ public:
 
     bool empty() const { return maxRow_ < 0; }
     std::string dimension() const;
-    // Style index of each number format, in the order of first use (0: unused).
-    const std::vector<NumFormat> &formatsUsed() const { return formatsUsed_; }
     uint32_t crc() const { return crc_; }
     uint64_t size() const { return in_; }
     uint64_t compressedSize() const { return out_; }
@@ -75,14 +85,14 @@ private:
     size_t rowLen_ = 0;
     int64_t curRow_ = -1;
     int64_t minRow_ = -1, maxRow_ = -1, minCol_ = -1, maxCol_ = -1;
-    uint8_t style_[3] = {0, 0, 0};
-    std::vector<NumFormat> formatsUsed_;
+    NumFormats &formats_;
     uint32_t crc_ = 0;
     uint64_t in_ = 0, out_ = 0;
     QString target_;
 };
 
-// A workbook of one data worksheet (the first) and further empty ones.
+// A workbook of named worksheets: the first one's cells streamed through data(), any other's
+// through sheet(index) (written one after the other); a worksheet never asked for stays empty.
 class Workbook {
 public:
     // `sheetNames`: one per worksheet; an empty name becomes "SheetN".
@@ -91,15 +101,18 @@ public:
     Workbook(const Workbook &) = delete;
     Workbook &operator=(const Workbook &) = delete;
 
-    SheetData &data() { return *data_; }
-    void setColumnWidth(uint32_t col, double width);
-    // Writes the zip beside the target and moves it into place. SheetData::finish() must have run.
+    SheetData &data() { return sheet(0); }
+    // The cells of worksheet `index` (0-based, below the number of names).
+    SheetData &sheet(int index);
+    void setColumnWidth(uint32_t col, double width) { setColumnWidth(0, col, width); }
+    void setColumnWidth(int sheet, uint32_t col, double width);
+    // Writes the zip beside the target and moves it into place. SheetData::finish() must have run
+    // for every worksheet asked for.
     void close();
 
 private:
     struct Impl;
     std::unique_ptr<Impl> d_;
-    std::unique_ptr<SheetData> data_;
 };
 
 } // namespace output::xlsx

@@ -34,7 +34,7 @@ import json, sys, datetime, openpyxl
 from openpyxl.utils.escape import unescape
 wb = openpyxl.load_workbook(sys.argv[1])
 out = {"sheets": wb.sheetnames, "cells": {}, "widths": {}}
-ws = wb.worksheets[0]
+ws = wb.worksheets[int(sys.argv[2]) if len(sys.argv) > 2 else 0]
 for row in ws.iter_rows():
     for c in row:
         if c.value is None:
@@ -66,7 +66,8 @@ QString python()
     return {};
 }
 
-QJsonObject readBack(const QString &file)
+// The cells of worksheet `sheet` (0-based).
+QJsonObject readBack(const QString &file, int sheet = 0)
 {
     static const QString py = python();
     if (py.isEmpty()) {
@@ -74,7 +75,7 @@ QJsonObject readBack(const QString &file)
         return {};
     }
     QProcess p;
-    p.start(py, {QStringLiteral("-c"), QString::fromLatin1(kDump), file});
+    p.start(py, {QStringLiteral("-c"), QString::fromLatin1(kDump), file, QString::number(sheet)});
     p.waitForFinished(60000);
     if (p.exitCode() != 0) {
         ADD_FAILURE() << "openpyxl could not read " << file.toStdString() << ": " << p.readAllStandardError().toStdString();
@@ -213,6 +214,84 @@ TEST_F(XlsxReadBack, AnIndependentReaderGetsTheValuesTypesDatesAndWidths)
         EXPECT_EQ(QJsonDocument(wb.value(QStringLiteral("widths")).toObject()).toJson(QJsonDocument::Compact).toStdString(),
                   QJsonDocument(c.widths).toJson(QJsonDocument::Compact).toStdString());
         EXPECT_EQ(entries(out()).join(QLatin1Char(' ')).toStdString(), "p.xlsx");   // nothing left beside it
+    }
+}
+
+// Worksheets given whole follow the rows' in place of the empty second one: each cell typed from its
+// value, dates styled the same in every worksheet (a style the rows never used included), each
+// worksheet's columns as wide as its own longest text, no spool file left beside the workbook.
+TEST_F(XlsxReadBack, FurtherWorksheetsFollowTheRows)
+{
+    execSqlite(dbFile(), "CREATE TABLE t(k INTEGER, quando DATE);"
+                         "INSERT INTO t VALUES (1, " + std::to_string(db::toDays(QDate(2026, 7, 10)) + 0.25) + ");");
+    db::Query q(QStringLiteral("Planilha"));
+    q.setSql(QStringLiteral("SELECT k, quando FROM t"));
+    const QList<output::SheetTable> more{
+        {QStringLiteral("Balanço"),
+         {{db::Value::text(QStringLiteral("Produto")), db::Value::text(QStringLiteral("kg"))},
+          {db::Value::text(QStringLiteral("Picanha & <Maminha>")), db::Value::floating(1234.5)},
+          {db::Value(), db::Value::integer(7)}}},
+        {QStringLiteral("Registro"),
+         {{db::Value::text(QStringLiteral("Início")), db::Value::dateTime(db::toDays(QDate(2026, 12, 18)))},
+          {db::Value::text(QStringLiteral("Quando")), db::Value::dateTime(db::toDays(QDate(2026, 12, 18)) + 0.5)}}},
+    };
+    struct Expect {
+        int sheet;
+        const char *cell;
+        const char *value;   // nullptr: no cell
+        const char *type;
+        const char *format;
+    };
+    const Expect want[] = {
+        {0, "B2", "2026-07-10T06:00:00", "d", "dd/mm/yyyy hh:mm:ss"},
+        {1, "A1", "Produto", "s", "General"},
+        {1, "A2", "Picanha & <Maminha>", "s", "General"},
+        {1, "B2", "1234.5", "n", "General"},
+        {1, "A3", nullptr, "", ""},
+        {1, "B3", "7", "n", "General"},
+        {2, "B1", "2026-12-18T00:00:00", "d", "dd/mm/yyyy"},
+        {2, "B2", "2026-12-18T12:00:00", "d", "dd/mm/yyyy hh:mm:ss"},
+    };
+    struct Case {
+        const char *what;
+        std::function<void(const QString &)> write;
+        QStringList sheets;
+    };
+    const Case cases[] = {
+        {"typed", [&](const QString &f) { q.open(); output::writeXlsxTyped(q, f, {}, more); },
+         {QStringLiteral("Relatório"), QStringLiteral("Balanço"), QStringLiteral("Registro")}},
+        {"from text", [&](const QString &f) { q.open(); output::writeXlsxFromText(q, f, 0, {}, more); },
+         {QStringLiteral("Sheet1"), QStringLiteral("Balanço"), QStringLiteral("Registro")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = QDir(out()).filePath(QStringLiteral("mais.xlsx"));
+        c.write(file);
+        q.close();
+        EXPECT_EQ(unzipTest(file), QString());
+        EXPECT_EQ(entries(out()).join(QLatin1Char(' ')).toStdString(), "mais.xlsx");
+        QJsonObject books[3];
+        for (int i = 0; i < 3; ++i)
+            books[i] = readBack(file, i);
+        QStringList sheets;
+        for (const QJsonValue &s : books[0].value(QStringLiteral("sheets")).toArray())
+            sheets << s.toString();
+        EXPECT_EQ(sheets, c.sheets);
+        for (const Expect &e : want) {
+            SCOPED_TRACE(std::to_string(e.sheet) + " " + e.cell);
+            const QJsonObject cell = books[e.sheet].value(QStringLiteral("cells")).toObject().value(QLatin1String(e.cell)).toObject();
+            if (!e.value) {
+                EXPECT_TRUE(cell.isEmpty());
+                continue;
+            }
+            EXPECT_EQ(cell.value(QStringLiteral("v")).toString().toStdString(), std::string(e.value));
+            EXPECT_EQ(cell.value(QStringLiteral("t")).toString().toStdString(), std::string(e.type));
+            EXPECT_EQ(cell.value(QStringLiteral("f")).toString().toStdString(), std::string(e.format));
+        }
+        // "Picanha & <Maminha>" (19 characters) + 2; "Início", "Quando" stay within the default.
+        EXPECT_EQ(QJsonDocument(books[1].value(QStringLiteral("widths")).toObject()).toJson(QJsonDocument::Compact).toStdString(),
+                  "{\"A\":21.7109375}");
+        EXPECT_TRUE(books[2].value(QStringLiteral("widths")).toObject().isEmpty());
     }
 }
 
