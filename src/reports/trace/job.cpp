@@ -2,6 +2,7 @@
 
 #include "reports/trace/composition.h"
 #include "reports/trace/record.h"
+#include "reports/trace/workbook_sheets.h"
 
 #include "data/helpers.h"
 #include "db/format.h"
@@ -74,11 +75,25 @@ QStringList TraceJob::summaryLines(const Totals &t)
     if (t.naoExpedidas.boxes > 0)
         out << QStringLiteral("Ainda não expedido: %1 (listadas à parte, ao fim, com o pedido): bloqueie-as")
                    .arg(figuresText(t.naoExpedidas));
-    if (t.ocultas.boxes > 0)
-        out << QStringLiteral("Fora do seu acesso: %1 (sem nomes); a lista está incompleta: peça o rastreio a quem vê "
-                              "todas as regiões e equipes de venda")
-                   .arg(figuresText(t.ocultas));
+    if (const std::optional<QString> hidden = hiddenLine(t))
+        out << *hidden;
     return out;
+}
+
+std::optional<QString> TraceJob::hiddenLine(const Totals &t)
+{
+    if (t.ocultas.boxes == 0)
+        return std::nullopt;
+    return QStringLiteral("Fora do seu acesso: %1 (sem nomes); a lista está incompleta: peça o rastreio a quem vê "
+                          "todas as regiões e equipes de venda")
+        .arg(figuresText(t.ocultas));
+}
+
+QList<output::SheetTable> TraceJob::moreSheets()
+{
+    requireRows();
+    return {{kSheetBalanco, balanceRows(result_.balance)},
+            {kSheetRegistro, recordRows(recordOf(*this, secondsSinceStart()), companyName_)}};
 }
 
 void TraceJob::compose(qint64 empresa)
@@ -290,7 +305,8 @@ report::Report &TraceJob::layoutForRun()
                  counted(t.boxes, QStringLiteral("caixa"), QStringLiteral("caixas")), kilos(t.net), kilos(t.gross),
                  counted(qint64(std::llround(t.pieces)), QStringLiteral("peça"), QStringLiteral("peças")));
     r.element(QStringLiteral("ppMemoResumo")).caption = summaryLines(t).join(QLatin1Char('\n'));
-    // The exercise's record, its seconds up to the layout (the command line's file has the last page's).
+    // The exercise's record, its seconds up to this page's layout, as it says: the page is laid out
+    // before the last one exists (the JSON line and the workbook carry the time to the end).
     r.element(QStringLiteral("ppMemoRegistro")).caption = recordLines(recordOf(*this, secondsSinceStart())).join(QLatin1Char('\n'));
     r.element(QStringLiteral("ppLabelUsuario")).caption = QStringLiteral("Usuário: ") + author_;
     // The box number is a column of the box-by-box listing only.

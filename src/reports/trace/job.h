@@ -75,6 +75,8 @@ public:
 
     // The first page's summary lines: per link kind, not shipped, outside the user's access.
     static QStringList summaryLines(const Totals &t);
+    // The line that says how much the user's grants hide (none when nothing is hidden).
+    static std::optional<QString> hiddenLine(const Totals &t);
     // "1 caixa", "2 caixas": a count with its noun in the right number.
     static QString counted(qint64 n, const QString &one, const QString &many);
     // The run's rows in a query of their own, on its first row (the preview's export).
@@ -90,6 +92,9 @@ public:
     db::Query &mainQuery() { return Q_Rastreio; }
     // The composed main query of the last run (or of openMainQueryOnly).
     const reports::ComposedQuery &composedMain() const { return composed_; }
+
+    // The workbook's balance and record sheets, the record's seconds up to now.
+    QList<output::SheetTable> moreSheets() override;
 
 private:
     void prepareRun() override;

@@ -67,7 +67,7 @@ QStringList recordLines(const RunRecord &r)
         counts << QStringLiteral("%1 %2").arg(linkName(Link(k + 1)), QString::number(r.totals.byLink[k].boxes));
     counts << QStringLiteral("ainda não expedido %1").arg(r.totals.naoExpedidas.boxes)
            << QStringLiteral("fora do acesso %1").arg(r.totals.ocultas.boxes);
-    return {QStringLiteral("Registro: %1 por %2 em %3, %4 s; caixas: %5; balanço contabilizado: %6")
+    return {QStringLiteral("Registro: %1 por %2 em %3, %4 s até esta página; caixas: %5; balanço contabilizado: %6")
                 .arg(r.filters.join(QStringLiteral("; ")), r.user, r.started.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
                      db::formatFloat(QStringLiteral("0.000"), r.seconds), counts.join(QStringLiteral(", ")),
                      r.share ? db::formatFloat(QStringLiteral("0.0"), *r.share * 100.0) + QLatin1Char('%')

@@ -16,7 +16,9 @@ struct RunRecord {
     QString user;
     qint64 empresa = 0;
     QDateTime started;        // local time of the run's start
-    double seconds = 0;       // from the start to the last page written
+    // From the start to what carries the record: the first page's layout (the page says so), the
+    // workbook's making, and for the JSON line the last output written (its last page).
+    double seconds = 0;
     TraceJob::Totals totals;
     std::optional<double> share;   // the balance's share accounted for (kg), none without balance
 };
@@ -25,7 +27,7 @@ struct RunRecord {
 RunRecord recordOf(const TraceJob &job, double seconds);
 
 QJsonObject recordJson(const RunRecord &r);
-// "Registro: ..." lines as the first page prints them.
+// "Registro: ..." lines as the first page prints them ("... s até esta página").
 QStringList recordLines(const RunRecord &r);
 
 // Appends the record as one line to `path` (created when missing); the reason on failure.

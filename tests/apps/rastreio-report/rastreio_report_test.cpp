@@ -11,12 +11,14 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QLocale>
+#include <QMap>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QDateTime>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -79,6 +81,29 @@ QString unzipped(const QString &path, const char *member)
     p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QString::fromLatin1(member)});
     p.waitForFinished(60000);
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The rows of a workbook's worksheet `sheet` read by openpyxl: each cell's text (numbers as Python
+// prints them, kilograms rounded by the test), empty cells as "".
+QList<QStringList> sheetRows(const QString &path, const QString &sheet)
+{
+    QProcess py;
+    py.start(QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3"),
+             {QStringLiteral("-c"),
+              QStringLiteral("import json, sys, openpyxl\n"
+                             "ws = openpyxl.load_workbook(sys.argv[1])[sys.argv[2]]\n"
+                             "print(json.dumps([['' if v is None else str(v) for v in r] for r in ws.iter_rows(values_only=True)]))\n"),
+              path, sheet});
+    py.waitForFinished(60000);
+    EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+    QList<QStringList> rows;
+    for (const QJsonValue &r : QJsonDocument::fromJson(py.readAllStandardOutput()).array()) {
+        QStringList cells;
+        for (const QJsonValue &c : r.toArray())
+            cells << c.toString();
+        rows << cells;
+    }
+    return rows;
 }
 
 struct Result {
@@ -397,4 +422,103 @@ TEST_F(RastreioReport, TheRecordIsOneJsonLinePerRunWithTheReportsCounts)
         EXPECT_FALSE(QFile::exists(file("nunca.csv")));
     }
     EXPECT_EQ(QFileInfo(file("protegido.jsonl")).size(), 0);
+}
+
+// The workbook carries the balance and the record beside the rows, with the figures the command line
+// and the PDF print: every balance line the command line prints (per part and product, boxes and
+// kilograms per place, the share) is a row of "Balanço"; "Registro" has the user, the filter, the
+// counts per link kind of the JSON line, the boxes outside a restricted user's access as the PDF's
+// first page states them, and seconds up to the workbook (no more than the JSON line's, taken at
+// the end). The first page says what its own seconds measure.
+TEST_F(RastreioReport, TheWorkbookCarriesTheBalanceAndTheRecordAsPrinted)
+{
+    const QString log = file("planilha.jsonl");
+    QFile::remove(log);
+    const Result r = run({optionOf("edLotes"), lot.lot, "--empresa", "1", "--user", "REGIONAL", "--pdf", file("plan.pdf"),
+                          "--xlsx", file("plan.xlsx"), "--registro", log},
+                         true, QStringLiteral("C"));
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+
+    // "  <produto>: produzido 3 caixas, 45.269 kg; expedido ...; contabilizado 100.0%", grouped under
+    // the part's title; the all-in line on its own.
+    static const QRegularExpression line(QStringLiteral(
+        "^(?:Balanço de massa, em tudo: |  )(.+): produzido ([\\d,]+) caixas?, ([\\d,.]+) kg; expedido ([\\d,]+) caixas?, ([\\d,.]+) kg; "
+        "vendido não expedido ([\\d,]+) caixas?, ([\\d,.]+) kg; não vendido \\(na planta\\) ([\\d,]+) caixas?, ([\\d,.]+) kg; "
+        "sem destino ([\\d,]+) caixas?, ([\\d,.]+) kg; contabilizado ([\\d.]+)%$"));
+    QStringList printed;
+    QString part;
+    for (const QString &l : r.err.split(QLatin1Char('\n'))) {
+        if (l.startsWith(QStringLiteral("Balanço de massa, ligação certa")))
+            part = QStringLiteral("Certa (Lote)");
+        else if (l.startsWith(QStringLiteral("Balanço de massa, ligação possível")))
+            part = QStringLiteral("Possível (Data de abate, Ordem de produção)");
+        else if (l.startsWith(QStringLiteral("Balanço de massa, em tudo")))
+            part = QStringLiteral("Em tudo");
+        const QRegularExpressionMatch m = line.match(l);
+        if (!m.hasMatch())
+            continue;
+        QStringList f{part, m.captured(1)};
+        for (int i = 2; i <= 12; ++i)
+            f << m.captured(i).remove(QLatin1Char(','));
+        printed << f.join(QLatin1Char('|'));
+    }
+    ASSERT_GT(printed.size(), 2) << r.err.toStdString();
+    const QList<QStringList> balance = sheetRows(file("plan.xlsx"), QStringLiteral("Balanço"));
+    ASSERT_FALSE(balance.isEmpty());
+    EXPECT_EQ(balance[0].value(0), QStringLiteral("Ligação"));
+    EXPECT_EQ(balance[0].value(12), QStringLiteral("Contabilizado (%)"));
+    QStringList sheet;
+    for (const QStringList &row : balance.mid(1)) {
+        if (row.size() < 13 || row[2].isEmpty())
+            break;   // the balance's lines end where the unplaced boxes' list begins
+        QStringList f{row[0], row[1]};
+        for (int i = 2; i < 12; ++i)
+            f << (i % 2 == 0 ? QString::number(row[i].toDouble(), 'f', 0) : QString::number(row[i].toDouble(), 'f', 3));
+        f << QString::number(row[12].toDouble(), 'f', 1);
+        sheet << f.join(QLatin1Char('|'));
+    }
+    EXPECT_EQ(sheet.join(QLatin1Char('\n')).toStdString(), printed.join(QLatin1Char('\n')).toStdString());
+
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QJsonObject json = QJsonDocument::fromJson(f.readAll().trimmed()).object();
+    const QList<QStringList> record = sheetRows(file("plan.xlsx"), QStringLiteral("Registro"));
+    QMap<QString, QStringList> byLabel;
+    for (const QStringList &row : record)
+        if (!row.isEmpty())
+            byLabel.insert(row[0], row.mid(1));
+    EXPECT_EQ(byLabel.value(QStringLiteral("Usuário")).value(0), QStringLiteral("REGIONAL"));
+    EXPECT_EQ(byLabel.value(QStringLiteral("Filtro")).value(0), QStringLiteral("Lote de abate: ") + lot.lot);
+    EXPECT_EQ(byLabel.value(QStringLiteral("Empresa")).value(0), QStringLiteral("1"));
+    const QJsonObject links = json.value("por_ligacao").toObject();
+    for (const char *link : {"Lote", "Data de abate", "Ordem de produção"}) {
+        const QJsonObject want = links.value(QString::fromUtf8(link)).toObject();
+        const QStringList got = byLabel.value(QStringLiteral("Expedido, ligação ") + QString::fromUtf8(link));
+        ASSERT_EQ(got.size(), 3) << link;
+        EXPECT_EQ(got[0].toLongLong(), want.value("clientes").toInteger()) << link;
+        EXPECT_EQ(got[1].toLongLong(), want.value("caixas").toInteger()) << link;
+        EXPECT_NEAR(got[2].toDouble(), want.value("kg").toDouble(), 5e-4) << link;
+    }
+    const double seconds = byLabel.value(QStringLiteral("Segundos, do início à gravação desta planilha")).value(0).toDouble();
+    EXPECT_GT(seconds, 0.0);
+    EXPECT_LE(seconds, json.value("segundos").toDouble() + 5e-4);
+    EXPECT_NEAR(byLabel.value(QStringLiteral("Balanço contabilizado (%)")).value(0).toDouble(),
+                json.value("balanco_contabilizado").toDouble() * 100.0, 1e-9);
+
+    // A restricted user: what lies outside the access, counted on the sheet as on the first page.
+    const QJsonObject hidden = json.value("fora_do_acesso").toObject();
+    ASSERT_GT(hidden.value("caixas").toInteger(), 0) << "REGIONAL should miss some of the lot's boxes";
+    const QStringList outside = byLabel.value(QStringLiteral("Fora do seu acesso (sem nomes)"));
+    ASSERT_EQ(outside.size(), 3);
+    EXPECT_EQ(outside[0].toLongLong(), hidden.value("clientes").toInteger());
+    EXPECT_EQ(outside[1].toLongLong(), hidden.value("caixas").toInteger());
+    const QString pdf = pdfText(file("plan.pdf")).section(QLatin1Char('\f'), 0, 0).simplified();
+    QString statement;
+    for (const QStringList &row : record)
+        if (row.value(0).startsWith(QLatin1String("Fora do seu acesso: ")))
+            statement = row[0];
+    ASSERT_FALSE(statement.isEmpty());
+    EXPECT_TRUE(pdf.contains(statement.section(QLatin1Char(';'), 0, 0))) << statement.toStdString() << "\n" << pdf.toStdString();
+    EXPECT_TRUE(r.err.contains(statement)) << statement.toStdString();
+    EXPECT_TRUE(pdf.contains(QStringLiteral(" s até esta página; caixas: "))) << pdf.toStdString();
 }
