@@ -22,6 +22,7 @@ const PlainOption kPlainOptions[] = {
     {"pdf", "ARQ", "grava o rastreio em PDF (padrão quando nenhuma saída é pedida: rastreio.pdf)"},
     {"xlsx", "ARQ", "grava as linhas do rastreio em uma planilha XLSX"},
     {"csv", "ARQ", "grava as linhas do rastreio em CSV"},
+    {"avisos", "PASTA", "grava na pasta um aviso em PDF por cliente que recebeu caixas (aviso-cliente-<código>.pdf); nada se já houver avisos com os mesmos nomes"},
     {"registro", "ARQ", "acrescenta ao arquivo o registro do exercício: uma linha JSON (filtros, usuário, hora, segundos, contagens, balanço)"},
     {"help", nullptr, "esta ajuda"},
 };
@@ -38,7 +39,7 @@ QString commandLineUsage()
 {
     QString s = QStringLiteral(
         "uso: rastreio-report [--empresa código] [filtros] [--user NOME] [--db ARQUIVO] [--pdf ARQ]\n"
-        "                       [--xlsx ARQ] [--csv ARQ] [--registro ARQ]\n"
+        "                       [--xlsx ARQ] [--csv ARQ] [--avisos PASTA] [--registro ARQ]\n"
         "\n"
         "Rastreio de Lote: os clientes que receberam caixas dos lotes de abate, da origem, dos dias,\n"
         "do código de rastreabilidade, da ordem de produção, da caixa, do pedido ou da nota pedidos,\n"
@@ -96,7 +97,7 @@ std::optional<CommandLine> parseCommandLine(const QStringList &args, QString &er
         } else {
             // A file name: an empty one is an error, never a fall-back to the default.
             const std::pair<const char *, QString *> files[] = {
-                {"db", &cl.db}, {"pdf", &cl.pdf}, {"xlsx", &cl.xlsx}, {"csv", &cl.csv}, {"registro", &cl.registro}};
+                {"db", &cl.db}, {"pdf", &cl.pdf}, {"xlsx", &cl.xlsx}, {"csv", &cl.csv}, {"registro", &cl.registro}, {"avisos", &cl.avisos}};
             for (auto [file, target] : files) {
                 if (name != QLatin1String(file))
                     continue;
@@ -112,7 +113,7 @@ std::optional<CommandLine> parseCommandLine(const QStringList &args, QString &er
         error = korva::optionFailureText(parsed);
         return std::nullopt;
     }
-    if (cl.pdf.isEmpty() && cl.xlsx.isEmpty() && cl.csv.isEmpty())
+    if (cl.pdf.isEmpty() && cl.xlsx.isEmpty() && cl.csv.isEmpty() && cl.avisos.isEmpty())
         cl.pdf = QStringLiteral("rastreio.pdf");
     return cl;
 }

@@ -15,8 +15,9 @@ struct CommandLine {
     trace::TraceFilter filter;      // filter.empresa: --empresa, 0 the session's current company
     QString user = QStringLiteral("DEMO");
     QString db;                     // empty: the demo database
-    QString pdf, xlsx, csv;         // none given: the PDF rastreio.pdf
+    QString pdf, xlsx, csv;         // none given (nor --avisos): the PDF rastreio.pdf
     QString registro;               // the file the run's record is appended to (one JSON line)
+    QString avisos;                 // the folder of the notices (one PDF per customer)
     bool help = false;
 };
 

@@ -111,6 +111,9 @@ void TraceJob::compose(qint64 empresa)
         }
     }
     composed_ = composeTrace(traced_, empresa, mode, lotDays);
+    TraceFilter perBox = traced_;
+    perBox.porCaixa = true;
+    boxesComposed_ = composeTrace(perBox, empresa, mode, lotDays);
     totalsComposed_ = composeTotals(traced_, empresa, mode, lotDays);
     balanceComposed_ = composeBalance(traced_, empresa, lotDays);
 }
@@ -210,7 +213,7 @@ TraceJob::Totals TraceJob::readTotals()
     reports::bindComposed(q, totalsComposed_);
     Totals t;
     // Rows per shown, shipped, link and customer; customers counted once per figure.
-    std::set<qint64> customers[7];
+    std::set<qint64> customers[8];
     auto add = [](Figures &f, std::set<qint64> &seen, qint64 customer, db::Query &r) {
         seen.insert(customer);
         f.customers = qint64(seen.size());
@@ -226,6 +229,8 @@ TraceJob::Totals TraceJob::readTotals()
         const int link = std::clamp(int(q.fieldByName(QStringLiteral("LIGACAO")).asInteger()), 1, 4);
         if (!shown) {
             add(t.ocultas, customers[6], customer, q);
+            if (shipped)
+                add(t.ocultasExpedidas, customers[7], customer, q);
         } else if (!shipped) {
             add(t.naoExpedidas, customers[5], customer, q);
         } else {
@@ -268,6 +273,16 @@ Balance TraceJob::balanceOnly()
     widen(runCompany());
     compose(runCompany());
     return computeBalance();
+}
+
+std::unique_ptr<db::Query> TraceJob::openBoxRows()
+{
+    requireRows();
+    auto q = std::make_unique<db::Query>(alias_);
+    q->setUniDirectional(true);
+    reports::bindComposed(*q, boxesComposed_);
+    q->open();
+    return q;
 }
 
 std::unique_ptr<db::Query> TraceJob::openRowsApart()

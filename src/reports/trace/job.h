@@ -49,11 +49,12 @@ public:
     };
     // The delivered boxes the user sees (the figures themselves), and beside them: the same per
     // link kind (index Link - 1), the boxes sold but not shipped, and the boxes the user's grants
-    // do not show (shipped or not; counted, never named).
+    // do not show (shipped or not, and those of them that left; counted, never named).
     struct Totals : Figures {
         Figures byLink[4];
         Figures naoExpedidas;
         Figures ocultas;
+        Figures ocultasExpedidas;
     };
     struct Result : reports::RunResult {
         QString message;   // the check's, or kNenhumaCaixa's (Empty)
@@ -81,6 +82,10 @@ public:
     static QString counted(qint64 n, const QString &one, const QString &many);
     // The run's rows in a query of their own, on its first row (the preview's export).
     std::unique_ptr<db::Query> openRowsApart();
+    // The run's rows one per box (as with porCaixa), delivered first, on the first row (the notices).
+    std::unique_ptr<db::Query> openBoxRows();
+    // The run's company as the list shows it ("(01) NAME").
+    const QString &companyName() const { return companyName_; }
 
     // The last run's filters as searched, user, company, start and seconds since its start.
     const QStringList &searched() const { return searched_; }
@@ -115,6 +120,7 @@ private:
     TraceFilter traced_;
     db::Query Q_Rastreio;
     reports::ComposedQuery composed_;
+    reports::ComposedQuery boxesComposed_;   // composed_ one row per box
     reports::ComposedQuery totalsComposed_;
     reports::ComposedQuery balanceComposed_;
     QString companyName_;    // the run's company as the list shows it

@@ -1,5 +1,6 @@
 // rastreio-report: the recall trace without a window, on the same code as the form. Filters are
-// options; the customers that received the boxes go to PDF, XLSX or CSV.
+// options; the customers that received the boxes go to PDF, XLSX or CSV, a notice per customer to
+// a folder, the exercise's record to a JSON line.
 #include "reports/trace/command_line.h"
 
 #include "common/program.h"
@@ -10,6 +11,7 @@
 #include "output/exporter.h"
 #include "reports/common/report_program.h"
 #include "reports/trace/job.h"
+#include "reports/trace/notices.h"
 #include "reports/trace/record.h"
 
 #include <cstdio>
@@ -61,6 +63,12 @@ int run(const rastreio::CommandLine &cl)
         return rc;
     if (const int rc = checkRecordFile(cl))
         return rc;
+    if (!cl.avisos.isEmpty()) {
+        if (const QString why = trace::checkNoticeFolder(cl.avisos); !why.isEmpty()) {
+            printError(QStringLiteral("%1: --avisos: não foi possível gravar em %2: %3").arg(kProgram, cl.avisos, why));
+            return 3;
+        }
+    }
     db::Database database(data::hostAlias());
     if (const int rc = reports::openHostDatabase(database, cl.db, cl.user))
         return rc;
@@ -93,6 +101,14 @@ int run(const rastreio::CommandLine &cl)
 
     // Each output reads the main query from its start, every one showing the same rows alike.
     writeOutputs(job, outputsOf(cl), progress);
+    if (!cl.avisos.isEmpty()) {
+        try {
+            printError(trace::noticesMessage(trace::writeNotices(job, cl.avisos), cl.avisos));
+        } catch (const trace::NoticeError &e) {
+            printError(kProgram + QStringLiteral(": --avisos: ") + e.message());
+            return 3;
+        }
+    }
     if (!cl.registro.isEmpty()) {
         const trace::RunRecord record = trace::recordOf(job, job.secondsSinceStart());
         if (const std::optional<QString> why = trace::appendRecord(cl.registro, record)) {
