@@ -2,7 +2,8 @@
 // slaughter lot with its possible boxes, that lot's slaughter day through the three links, two
 // traceability codes as printed (a plant code of that day, a production-order item's code) and a
 // single production day traced to page 1 (execute() and the first page produced), a week of
-// slaughter days to PDF (every page), each beside the bare main query
+// slaughter days to PDF (every page), the notices to every customer of a production week (one PDF
+// each), each beside the bare main query
 // (composition, the query and every row read) in the same run. Each case runs in a child process of
 // its own, after a warm-up run, so that the file is in the page cache and no case profits from
 // another's SQLite cache. Prints "NAME VALUE UNIT" lines.
@@ -10,14 +11,16 @@
 //   bench_trace [--scale 1000000] [--dir DIR] [--repeat N]
 //
 // DIR holds the demo database as demo-<boxes>.db (built there when missing) and the outputs.
-// Targets: the lot, the slaughter day, the codes and the production day to page 1 under 200 ms, the
-// week under 2 s and within 1.5 times its bare query (the _within_ lines).
+// Targets: the lot, the codes and the production day to page 1 under 200 ms, the slaughter day with
+// its balance under 300 ms, the week under 2 s and within 1.5 times its bare query, the week's
+// notices under 10 s (the _within_ lines).
 #include "../support/bench_util.h"
 #include "db/database.h"
 #include "db/query.h"
 #include "hostdb/core/hostdb.h"
 #include "report/screen.h"
 #include "reports/trace/job.h"
+#include "reports/trace/notices.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,7 +46,8 @@ void openDb(const QString &file)
 }
 
 // The filter of a case: "lot N", "slaughter D" (one slaughter day), "code C" and "opcode C" (a
-// traceability code as printed), "day D" (one production day), "week D" (the 7 slaughter days up to D).
+// traceability code as printed), "day D" (one production day), "week D" (the 7 slaughter days up to
+// D), "prodweek D" (the 7 production days up to D).
 void setFilter(trace::TraceFilter &f, const QString &what, const QString &text)
 {
     f = {};
@@ -57,6 +61,8 @@ void setFilter(trace::TraceFilter &f, const QString &what, const QString &text)
         f.rastreabilidade = text;
     else if (what == QLatin1String("day"))
         f.producao = {true, value, value};
+    else if (what == QLatin1String("prodweek"))
+        f.producao = {true, value - 6, value};
     else
         f.abate = {true, value - 6, value};
 }
@@ -65,6 +71,7 @@ void setFilter(trace::TraceFilter &f, const QString &what, const QString &text)
 //   bare:  composition and the main query alone, every row read
 //   page1: execute() and page 1 produced
 //   pdf:   execute() and every page written to `out`
+//   notices: execute() and a notice per customer written into the folder `out` (emptied first)
 int child(const QString &file, const QString &mode, const QString &what, const QString &value, const QString &out)
 {
     openDb(file);
@@ -94,6 +101,15 @@ int child(const QString &file, const QString &mode, const QString &what, const Q
         return 1;
     }
     int pages = 0;
+    if (mode == QLatin1String("notices")) {
+        QDir(out).removeRecursively();
+        QDir().mkpath(out);
+        const trace::NoticesResult n = trace::writeNotices(job, out);
+        std::printf("ms %.3f\nexecute_ms %.3f\nnotices %lld\nnotice_boxes %lld\nboxes %lld\ncustomers %lld\nhwm_kb %ld\n",
+                    t.nsecsElapsed() / 1e6, executeMs, qint64(n.files.size()), n.boxes, r.totals.boxes, r.totals.customers,
+                    bench::peakMemoryKb());
+        return 0;
+    }
     if (mode == QLatin1String("page1")) {
         report::ScreenPageSource source(job.report());
         source.start();
@@ -233,7 +249,7 @@ int main(int argc, char **argv)
     struct Case {
         const char *what;
         QString value;
-        const char *mode;       // page1 or pdf
+        const char *mode;       // page1, pdf or notices
         double targetMs;
         bool balance;           // the balance's query alone measured beside (slaughter filters)
     };
@@ -245,11 +261,13 @@ int main(int argc, char **argv)
         {"opcode", opCode, "page1", 200, false},
         {"day", QString::number(day, 'f', 0), "page1", 200, false},
         {"week", slaughterDay, "pdf", 2000, true},
+        {"prodweek", QString::number(day, 'f', 0), "notices", 10000, false},
     };
     for (const Case &c : cases) {
         const QString what = QString::fromLatin1(c.what), mode = QString::fromLatin1(c.mode);
         const QString &value = c.value;
-        const QString out = QDir(dir).filePath(QStringLiteral("trace-%1.pdf").arg(what));
+        const QString out = QDir(dir).filePath(mode == QLatin1String("notices") ? QStringLiteral("trace-%1-avisos").arg(what)
+                                                                                 : QStringLiteral("trace-%1.pdf").arg(what));
         spawn(self, {file, QStringLiteral("bare"), what, value, QString()});   // warm-up: the file into the page cache
         std::vector<double> bare, full, execute, balance;
         CaseResult last, lastBare, lastBalance;
@@ -284,10 +302,16 @@ int main(int argc, char **argv)
             bench::figure(n + QStringLiteral("_bare_balance"), bench::median(balance), "ms");
         }
         bench::figure(n + QStringLiteral("_execute"), bench::median(execute), "ms");
-        const QString outcome = mode == QLatin1String("pdf") ? QStringLiteral("_pdf_total") : QStringLiteral("_page1");
+        const QString outcome = mode == QLatin1String("pdf")       ? QStringLiteral("_pdf_total")
+                                : mode == QLatin1String("notices") ? QStringLiteral("_notices_total")
+                                                                   : QStringLiteral("_page1");
         bench::figure(n + outcome, total, "ms");
         if (mode == QLatin1String("pdf"))
             bench::figure(n + QStringLiteral("_pdf_pages"), last["pages"], "pages");
+        if (mode == QLatin1String("notices")) {
+            bench::figure(n + QStringLiteral("_notices"), last["notices"], "files");
+            bench::figure(n + QStringLiteral("_notice_boxes"), last["notice_boxes"], "boxes");
+        }
         bench::figure(n + QStringLiteral("_peak_memory"), last["hwm_kb"] / 1024.0, "MB");
         bench::verdict(n + outcome + QStringLiteral("_within_%1ms").arg(c.targetMs), total < c.targetMs);
         if (mode == QLatin1String("pdf")) {

@@ -258,6 +258,18 @@ QString QtInteraction::saveFileName(QWidget *parent, const SaveFileRequest &r)
     return dialog.selectedFiles().constFirst();
 }
 
+QString QtInteraction::existingFolder(QWidget *parent, const FolderRequest &r)
+{
+    QFileDialog dialog(parent, r.title, r.directory);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    const FocusKeeper keeper(parent ? parent : QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
 void QtInteraction::setClipboardText(const QString &text)
 {
     if (QClipboard *c = QGuiApplication::clipboard())
@@ -295,14 +307,28 @@ MsgButton ScriptedInteraction::message(QWidget *, const MessageRequest &r)
     return r.defaultButton == MsgButton::None ? firstButton(r.buttons) : r.defaultButton;
 }
 
+namespace {
+// The next scripted path; none left: cancelled.
+QString nextPath(std::deque<QString> &answers)
+{
+    if (answers.empty())
+        return {};
+    QString path = answers.front();
+    answers.pop_front();
+    return path;
+}
+} // namespace
+
 QString ScriptedInteraction::saveFileName(QWidget *, const SaveFileRequest &r)
 {
     saveRequests.push_back(r);
-    if (saveAnswers.empty())
-        return {};
-    QString path = saveAnswers.front();
-    saveAnswers.pop_front();
-    return path;
+    return nextPath(saveAnswers);
+}
+
+QString ScriptedInteraction::existingFolder(QWidget *, const FolderRequest &r)
+{
+    folderRequests.push_back(r);
+    return nextPath(folderAnswers);
 }
 
 bool QtInteraction::printDialog(QWidget *parent, QPrinter &printer)

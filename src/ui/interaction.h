@@ -1,6 +1,6 @@
 #pragma once
 // One seam for everything that talks to the user outside our own windows: message boxes,
-// the save-file and print dialogs, the clipboard, opening a file with the desktop and the system
+// the save-file, folder and print dialogs, the clipboard, opening a file with the desktop and the system
 // beep.
 // QtInteraction does the real thing; ScriptedInteraction answers from a script and records
 // what was asked (tests, batch runs).
@@ -43,6 +43,11 @@ struct SaveFileRequest {
     bool confirmOverwrite = true;
 };
 
+struct FolderRequest {
+    QString title;
+    QString directory;   // initial folder
+};
+
 // Default captions of the message kinds: "Warning", "Error", "Information", "Confirm" (the
 // language dispatcher may replace them); a plain message (no icon) takes the plug-in's caption
 // (PluginApplication::title), or the application's name while there is none. QtInteraction shows
@@ -61,6 +66,8 @@ public:
     virtual MsgButton message(QWidget *parent, const MessageRequest &request) = 0;
     // The chosen path, or an empty text when the user cancelled.
     virtual QString saveFileName(QWidget *parent, const SaveFileRequest &request) = 0;
+    // An existing folder the user chose, or an empty text when the user cancelled.
+    virtual QString existingFolder(QWidget *parent, const FolderRequest &request) = 0;
     virtual void setClipboardText(const QString &text) = 0;
     virtual QString clipboardText() = 0;
     // Opens a file with the desktop's default application; false when that failed.
@@ -99,6 +106,7 @@ class QtInteraction : public Interaction {
 public:
     MsgButton message(QWidget *parent, const MessageRequest &request) override;
     QString saveFileName(QWidget *parent, const SaveFileRequest &request) override;
+    QString existingFolder(QWidget *parent, const FolderRequest &request) override;
     void setClipboardText(const QString &text) override;
     QString clipboardText() override;
     bool openWithDesktop(const QString &path) override;
@@ -107,11 +115,12 @@ public:
 };
 
 // Answers from queues; records every request. With an empty queue a message gets its default
-// button (or the first one), a save dialog is cancelled.
+// button (or the first one), a save or folder dialog is cancelled.
 class ScriptedInteraction : public Interaction {
 public:
     MsgButton message(QWidget *parent, const MessageRequest &request) override;
     QString saveFileName(QWidget *parent, const SaveFileRequest &request) override;
+    QString existingFolder(QWidget *parent, const FolderRequest &request) override;
     void setClipboardText(const QString &text) override { clipboard = text; }
     QString clipboardText() override { return clipboard; }
     bool openWithDesktop(const QString &path) override { opened << path; return openResult; }
@@ -130,11 +139,14 @@ public:
     void answer(MsgButton b) { answers.push_back(b); }
     void answerPrint(PrintAnswer a) { printAnswers.push_back(a); }
     void answerSave(const QString &path) { saveAnswers.push_back(path); }
+    void answerFolder(const QString &path) { folderAnswers.push_back(path); }
 
     std::deque<MsgButton> answers;
     std::deque<QString> saveAnswers;
     std::vector<MessageRequest> messages;
     std::vector<SaveFileRequest> saveRequests;
+    std::deque<QString> folderAnswers;
+    std::vector<FolderRequest> folderRequests;
     std::deque<PrintAnswer> printAnswers;
     int printDialogs = 0;   // print dialogs asked for
     QString clipboard;

@@ -115,6 +115,13 @@ public:
     void executaEMostra(QObject *sender, Job &job, const std::function<QString()> &emptyMessage,
                         const RowsApart &rowsApart = {}, const std::function<void()> &afterRun = {})
     {
+        executaE(job, emptyMessage, [&] { mostraResultado(sender, job, rowsApart); }, afterRun);
+    }
+    // As executaEMostra, with comLinhas in place of mostraResultado for a run with rows.
+    template <class Job>
+    void executaE(Job &job, const std::function<QString()> &emptyMessage, const std::function<void()> &comLinhas,
+                  const std::function<void()> &afterRun = {})
+    {
         const typename Job::Result *result = nullptr;
         {
             ui::HourglassCursor hourglass;
@@ -129,7 +136,7 @@ public:
             mostraMensagem(emptyMessage());
             return;
         }
-        mostraResultado(sender, job, rowsApart);
+        comLinhas();
     }
 
     // A run's message (a check's, "nothing to print") in the plug-in's language.

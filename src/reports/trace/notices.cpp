@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace trace {
@@ -84,8 +86,15 @@ QString checkNoticeFolder(const QString &dir)
         return QStringLiteral("a pasta não existe");
     if (!info.isDir())
         return QStringLiteral("não é uma pasta");
-    if (!info.isWritable())
-        return QStringLiteral("a pasta está protegida contra gravação");
+    // As for an output file: root may write anything, so for root a folder nobody may write counts
+    // as protected too.
+    const QByteArray native = QFile::encodeName(dir);
+    struct stat st;
+    const bool denied = ::access(native.constData(), W_OK | X_OK) != 0
+                        || (::geteuid() == 0 && ::stat(native.constData(), &st) == 0
+                            && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0);
+    if (denied)
+        return QStringLiteral("a pasta está protegida contra gravação (sem permissão)");
     return {};
 }
 

@@ -1,8 +1,8 @@
 // The recall trace window on real widgets (offscreen) over a demo database, driven through the
 // interaction seam: a lot typed and previewed with its customers, find in the preview, export from
 // the preview to a workbook read back, printing through the print dialog, the checks with their
-// focus, the empty-run message, the focus kept across a run, the lookups, the tab order and the
-// screenshots.
+// focus, the empty-run message, the focus kept across a run, the lookups, the tab order, the
+// notices to the customers and the screenshots.
 #include "../../support/modal.h"
 #include "trace_form_fixture.h"
 
@@ -18,10 +18,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -244,6 +246,48 @@ TEST_F(TraceWindowTest, ImprimeGoesThroughThePrintDialogOfTheSeam)
     const QString text = trace_fixture::pdfText(pdf);
     for (const QString &name : customersOfLot(lot))
         EXPECT_TRUE(text.contains(name)) << name.toStdString();
+}
+
+// "Avisos aos clientes...": a folder through the seam (cancelled: nothing runs), the trace, then one
+// notice per customer that received the lot, named by its code, and a message that counts them; a
+// second time into the same folder the names are taken: refused, the notices kept as they were.
+TEST_F(TraceWindowTest, NoticesGoToTheChosenFolderOnePerCustomer)
+{
+    const qint64 lot = shippedLots().constFirst();
+    typeInto(form->edLotes, QString::number(lot));
+    QTemporaryDir dir;
+    form->B_Avisos->click();   // no folder chosen
+    ASSERT_EQ(script.folderRequests.size(), 1u);
+    EXPECT_TRUE(script.messages.empty());
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+
+    script.answerFolder(dir.path());
+    form->B_Avisos->click();
+    const QMap<qint64, QString> customers = customersOfLot(lot);
+    QStringList want;
+    for (qint64 code : customers.keys())
+        want << QStringLiteral("aviso-cliente-%1.pdf").arg(code);
+    want.sort();
+    QStringList got = QDir(dir.path()).entryList(QDir::Files);
+    got.sort();
+    // The lot's customers through its quartering records, and more through its slaughter day.
+    for (const QString &name : want)
+        EXPECT_TRUE(got.contains(name)) << name.toStdString();
+    ASSERT_EQ(script.messages.size(), 1u);
+    EXPECT_EQ(script.messages[0].icon, ui::MsgIcon::Information);
+    EXPECT_TRUE(script.messages[0].text.startsWith(QStringLiteral("%1 avisos gravados em %2").arg(got.size()).arg(dir.path())))
+        << script.messages[0].text.toStdString();
+    const QString first = trace_fixture::pdfText(QDir(dir.path()).filePath(want.first()));
+    EXPECT_TRUE(first.contains(customers.first())) << first.toStdString();
+
+    script.messages.clear();
+    script.answerFolder(dir.path());
+    form->B_Avisos->click();
+    ASSERT_EQ(script.messages.size(), 1u);
+    EXPECT_EQ(script.messages[0].icon, ui::MsgIcon::Warning);
+    EXPECT_TRUE(script.messages[0].text.contains(QStringLiteral("já existem"))) << script.messages[0].text.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::AllDirs | QDir::NoDotAndDotDot).size(), got.size());
+    EXPECT_EQ(trace_fixture::pdfText(QDir(dir.path()).filePath(want.first())), first);
 }
 
 TEST_F(TraceWindowTest, ARefusedFilterShowsItsMessageOnItsControl)

@@ -9,6 +9,7 @@
 #include "output/exporter.h"
 #include "report/model.h"
 #include "reports/trace/lookups.h"
+#include "reports/trace/notices.h"
 #include "ui/application.h"
 #include "ui/cursor.h"
 #include "ui/focus.h"
@@ -151,12 +152,17 @@ TF_RastreioLote::TF_RastreioLote(QWidget *parent) : TF_Print_Form5(parent), job_
                       kRight - kInputLeft);
     B_Ampliar->setToolTip(tr("Da caixa, do código, do pedido ou da nota informados: acha os lotes e dias de "
                              "abate e rastreia todos os clientes"));
+    y += kStep;
+
+    B_Avisos = named(new QPushButton(tr("Avisos aos clien&tes..."), area), "B_Avisos", kInputLeft, y, kRight - kInputLeft);
+    B_Avisos->setToolTip(tr("Grava em uma pasta um aviso em PDF por cliente que recebeu caixas do rastreio"));
 
     // Tab order: the screen's, top to bottom (the lookup buttons take no focus).
     const QList<QWidget *> order{cbEmpresa,     edLotes,           cbAbate,         dtAbateIni,
                                  dtAbateFim,    edOrigem,          cbProducao,      dtProducaoIni,
                                  dtProducaoFim, edRastreabilidade, edOrdemProducao, edCaixa,
-                                 edPedido,      edNota,            cbPorCaixa,      B_Ampliar};
+                                 edPedido,      edNota,            cbPorCaixa,      B_Ampliar,
+                                 B_Avisos};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -168,6 +174,7 @@ TF_RastreioLote::TF_RastreioLote(QWidget *parent) : TF_Print_Form5(parent), job_
     onClick(cbAbate, &TF_RastreioLote::cbAbateClick);
     onClick(cbProducao, &TF_RastreioLote::cbProducaoClick);
     onClick(B_Ampliar, &TF_RastreioLote::B_AmpliarClick);
+    onClick(B_Avisos, &TF_RastreioLote::B_AvisosClick);
     edOrdemProducao->OnExit = [this](forms::TNumEdit *sender) { edOrdemProducaoExit(sender); };
     edLotes->installEventFilter(this);   // F3
     edOrdemProducao->installEventFilter(this);
@@ -311,6 +318,26 @@ void TF_RastreioLote::B_AmpliarClick(QObject *)
         ~Reset() { flag = false; }
     } reset{ampliando_};
     executa(B_Visualiza);
+}
+
+void TF_RastreioLote::B_AvisosClick(QObject *)
+{
+    const QString pasta = ui::interaction().existingFolder(this, {tr("Pasta dos avisos aos clientes"), pastaAvisos_});
+    if (pasta.isEmpty())
+        return;
+    pastaAvisos_ = pasta;
+    leFiltros();
+    executaE(*job_, [this] { return job_->result().message; }, [this, &pasta] {
+        QString text;
+        try {
+            ui::HourglassCursor hourglass;
+            text = noticesMessage(writeNotices(*job_, pasta), pasta);
+        } catch (const NoticeError &e) {
+            ui::interaction().warning(this, e.message());
+            return;
+        }
+        ui::interaction().information(this, text);
+    });
 }
 
 void TF_RastreioLote::B_ImprimeClick(QObject *sender)

@@ -2,7 +2,8 @@
 // TF_RastreioLote: the recall trace's window ("Rastreio de Lote"). The filters on the print frame
 // under the object names the trace's filter rows name; the buttons copy them into the job's
 // filter, run it and show its check, its empty-run message, the preview (with find and export) or
-// the print dialog. The checks and the run are the job's.
+// the print dialog, or writes the notices to the customers. The checks, the run and the notices are
+// the job's and trace::writeNotices'.
 
 #include "reports/trace/job.h"
 #include "windows/print_frame.h"
@@ -44,11 +45,12 @@ public:
     QLineEdit *edNota = nullptr;
     QCheckBox *cbPorCaixa = nullptr;
     QPushButton *B_Ampliar = nullptr;   // "Ampliar para o abate de origem": previews the widened trace
+    QPushButton *B_Avisos = nullptr;    // "Avisos aos clientes...": a notice per customer into a folder
 
     TraceJob &job() { return *job_; }
 
     static constexpr int kClientWidth = 520;
-    static constexpr int kClientHeight = 354;
+    static constexpr int kClientHeight = 381;
 
     // Handlers, by their design names.
     void FormShow(QObject *sender) override;
@@ -60,6 +62,9 @@ public:
     void cbAbateClick(QObject *sender);
     void cbProducaoClick(QObject *sender);
     void B_AmpliarClick(QObject *sender);
+    // Asks for a folder, runs the trace and writes its notices there (trace::writeNotices); says
+    // how many, and how many customers lie outside the user's access, or why none was written.
+    void B_AvisosClick(QObject *sender);
 
     // The company the box stands on (0 when the list is empty: the session's company).
     qint64 empresa() const;
@@ -79,6 +84,7 @@ private:
     std::unique_ptr<TraceJob> job_;
     bool opened_ = false;
     bool ampliando_ = false;   // the run B_Ampliar started
+    QString pastaAvisos_;      // the folder last chosen for notices
 };
 
 } // namespace trace
