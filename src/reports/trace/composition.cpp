@@ -226,9 +226,14 @@ QStringList slaughterLinks(ComposedQuery &q, const TraceFilter &f, const QList<S
     };
     QStringList sql = link("ligacao_lote");
     QStringList lot = lotConditions(q, f);
+    const QString ownLots = QStringLiteral("    AND LA.CODIGO_EMPRESA = :EMPRESA");
     if (lot.isEmpty()) {   // widened from boxes without lots: the company's lots of those days
         lot << daysCondition(q, QStringLiteral("LA.DATA_ABATE"), QStringLiteral("DIA_LOTE"), f.diasAbate);
-        lot << QStringLiteral("    AND LA.CODIGO_EMPRESA = :EMPRESA");
+        lot << ownLots;
+    } else if (perEntryLot) {
+        // The balance is the plant's: its own lots (another company's lot of the same number is
+        // another slaughter), as its day links are its own plant's.
+        lot << ownLots;
     }
     sql << lot;
     sql << QStringLiteral("         UNION ALL");
@@ -332,7 +337,12 @@ ComposedQuery composeBalance(const TraceFilter &f, qint64 empresa, const QList<S
 {
     ComposedQuery q;
     q.sql = sqlLines(QStringLiteral("balanco_inicio"));
-    q.sql << slaughterLinks(q, f, lotDays, true);
+    // The plant's own slaughters: the days of its own lots.
+    QList<SlaughterDay> ownDays;
+    for (const SlaughterDay &d : lotDays)
+        if (d.empresa == empresa)
+            ownDays << d;
+    q.sql << slaughterLinks(q, f, ownDays, true);
     q.sql << sqlLines(QStringLiteral("balanco_fim"));
     if (q.text().contains(QStringLiteral(":EMPRESA")))
         bind(q, numberBinding(QStringLiteral("EMPRESA"), empresa));

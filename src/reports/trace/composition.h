@@ -59,7 +59,8 @@ reports::ComposedQuery composeTrace(const TraceFilter &f, qint64 empresa, Access
 reports::ComposedQuery composeTotals(const TraceFilter &f, qint64 empresa, AccessMode mode,
                                      const QList<SlaughterDay> &lotDays = {});
 
-// The balance of the filter's slaughters: every entry lot the three links reach, sold or not, one
+// The balance of the filter's slaughters at the company's plant (its own lots and their days; a lot
+// of the same number at another company is another slaughter): every entry lot the three links reach, sold or not, one
 // row each with its strongest link, its product, its weight and where it is (DESTINO: 1 shipped,
 // 2 sold not shipped, 3 not sold, 4 unplaced: its sale item, order item or order is missing).
 reports::ComposedQuery composeBalance(const TraceFilter &f, qint64 empresa, const QList<SlaughterDay> &lotDays);

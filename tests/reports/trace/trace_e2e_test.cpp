@@ -645,16 +645,18 @@ QString balanceSql(qint64 company, const QString &lotCondition, const QString &d
 
 } // namespace
 
-// The mass balance on the plant-shaped demo (a copy where two sale items of the lot are gone): for a
-// lot (with its possible boxes), its slaughter day and a team-mode company's lot, certain and
-// possible apart, every figure against the reference; produced = shipped + sold not shipped + not
-// sold + unplaced, in boxes and kilograms; the unplaced entry lots listed.
+// The mass balance on the plant-shaped demo (a copy where two sale items of the lot are gone, and
+// company 2 has a lot of the same number slaughtered the same day, quartered into entry lots of
+// other days): for a lot (with its possible boxes), its slaughter day and a team-mode company's lot,
+// certain and possible apart, every figure against the reference (the plant's own lots: another
+// company's lot is another slaughter); produced = shipped + sold not shipped + not sold + unplaced,
+// in boxes and kilograms; the unplaced entry lots listed.
 TEST_F(TraceE2E, MassBalanceAddsUpAgainstTheBaseTables)
 {
     const QString copy = gDir->filePath(QStringLiteral("balanco.db"));
     ASSERT_TRUE(QFile::copy(demoPath(), copy));
     const QString lot = busiestLots(1, 1).value(0);
-    const QString lotCond = QStringLiteral("la.numero_lote = %1").arg(lot);
+    const QString lotCond = QStringLiteral("la.codigo_empresa = 1 AND la.numero_lote = %1").arg(lot);
     QStringList gone;
     {
         hostdb::test::RawDb db(copy);
@@ -670,6 +672,17 @@ TEST_F(TraceE2E, MassBalanceAddsUpAgainstTheBaseTables)
     }
     const double abate = day(hostdb::test::RawDb(copy).rows(QStringLiteral(
         "SELECT CAST(la.data_abate AS INTEGER) FROM korva_pec__lote_abate la WHERE la.codigo_empresa = 1 AND %1").arg(lotCond)).value(0));
+    {
+        hostdb::test::RawDb db(copy);
+        db.exec(QStringLiteral("INSERT INTO korva_pec__lote_abate VALUES (900002, 2, %1, %2, 1, 'Outra Planta')").arg(lot).arg(abate, 0, 'f', 0));
+        db.exec(QStringLiteral("INSERT INTO korva_pec__registro_abate VALUES (900002, 900002, %1, 1)").arg(abate, 0, 'f', 0));
+        db.exec(QStringLiteral("INSERT INTO korva_pcp__quarteio SELECT 900000 + le.id_lote_entrada, le.id_lote_entrada, 900002,"
+                               " le.sequencial_produto FROM korva_pcp__lote_entrada le WHERE le.data_abate < %1 - 30"
+                               " AND NOT EXISTS (SELECT 1 FROM korva_pcp__quarteio q WHERE q.id_lote_entrada = le.id_lote_entrada)"
+                               " ORDER BY le.id_lote_entrada LIMIT 3").arg(abate, 0, 'f', 0));
+        ASSERT_EQ(db.rows(QStringLiteral("SELECT COUNT(*) FROM korva_pcp__quarteio WHERE id_registro_abate = 900002")).value(0),
+                  QStringLiteral("3"));
+    }
     const QString lot2 = busiestLots(2, 1).value(0);
 
     delete gDb;
@@ -683,8 +696,9 @@ TEST_F(TraceE2E, MassBalanceAddsUpAgainstTheBaseTables)
             QString lotCondition, days;
             bool unplaced;
         };
-        const QString dayCond = QStringLiteral("la.data_abate >= %1 AND la.data_abate < %2").arg(abate, 0, 'f', 0).arg(abate + 1, 0, 'f', 0);
-        const QString lot2Cond = QStringLiteral("la.numero_lote = %1").arg(lot2);
+        const QString dayCond = QStringLiteral("la.codigo_empresa = 1 AND la.data_abate >= %1 AND la.data_abate < %2")
+                                    .arg(abate, 0, 'f', 0).arg(abate + 1, 0, 'f', 0);
+        const QString lot2Cond = QStringLiteral("la.codigo_empresa = 2 AND la.numero_lote = %1").arg(lot2);
         const Case cases[] = {
             {"lot " + lot.toStdString(), 1, [&](auto &f) { f.lotes = {lot.toLongLong()}; }, lotCond, lotDaysSql(lotCond), true},
             {"slaughter day", 1, [&](auto &f) { f.abate = {true, abate, abate}; }, dayCond,
