@@ -64,10 +64,14 @@ bool fileExists(const QString &path)
     return !path.isEmpty() && QFileInfo::exists(path);
 }
 
-// What the exporters read: the frame's report and query.
+// What the exporters read: the frame's report and query, and the worksheets beside the rows.
 class FrameSource : public output::ExportSource {
 public:
-    FrameSource(report::Report *report, db::Query *rows) : report_(report), rows_(rows) {}
+    FrameSource(report::Report *report, db::Query *rows, TF_Print_Form5::MoreSheets more = {})
+        : report_(report), rows_(rows), more_(std::move(more))
+    {
+    }
+    QList<output::SheetTable> moreSheets() override { return more_ ? more_() : QList<output::SheetTable>(); }
     report::Report &report() override
     {
         if (!report_)
@@ -84,6 +88,7 @@ public:
 private:
     report::Report *report_;
     db::Query *rows_;
+    TF_Print_Form5::MoreSheets more_;
 };
 
 // Writes through one exporter; the writers put the file in place only when complete.
@@ -358,7 +363,7 @@ void TF_Print_Form5::exportar_excel2(db::Query &Q_Registro, const QString &camin
     try {
         {
             ui::HourglassCursor hourglass;
-            FrameSource source(nullptr, &Q_Registro);
+            FrameSource source(nullptr, &Q_Registro, moreSheets_);
             exportFile(output::ExportFormat::XlsxTyped, source, caminho);
         }
         ui::MessageRequest q;
@@ -463,6 +468,7 @@ void TF_Print_Form5::exportar_relatorio(db::Query &Q_Registro, report::Report &p
     d->Q_Registro = &Q_Registro;
     d->ppRelatorio = &ppRelatorio;
     d->NumeroTotalColunas = NumeroTotalColunas;
+    d->F_Print_Form5->setMoreSheets(moreSheets_);   // the dialog writes through a frame of its own
     try {
         d->exec();
     } catch (...) {

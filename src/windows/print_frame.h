@@ -11,6 +11,7 @@
 // The bindings are taken over by FormCreate, which runs on the first show or the first click:
 // a rebinding after that bypasses the guard.
 
+#include "output/spreadsheet.h"
 #include "ui/cursor.h"
 
 #include <QDialog>
@@ -99,6 +100,9 @@ public:
 
     // The run's rows opened again in a query of their own (the preview's query keeps its place).
     using RowsApart = std::function<std::unique_ptr<db::Query>()>;
+    // Worksheets the typed workbook of a preview's export carries after the rows (none unless set).
+    using MoreSheets = std::function<QList<output::SheetTable>()>;
+    void setMoreSheets(MoreSheets moreSheets) { moreSheets_ = std::move(moreSheets); }
     // A finished run as a report form shows it: from B_Imprime, the printer through the print
     // dialog; otherwise a preview window over this form (the report's device set to the screen)
     // whose E&xportar is exportaVisualizado (no E&xportar without rowsApart). Returns when the
@@ -166,6 +170,7 @@ private:
     bool previewKey(QWidget *focus, QKeyEvent *event);
 
     QWidget *clientArea_ = nullptr;
+    MoreSheets moreSheets_;
     Handler visualizaBinding_;
     Handler imprimeBinding_;
     bool created_ = false;

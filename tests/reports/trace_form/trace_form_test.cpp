@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -225,6 +226,15 @@ TEST_F(TraceWindowTest, ExportFromThePreviewWritesTheRowsToAWorkbook)
     }
     EXPECT_NEAR(netSum, totals.net, 0.001);
     EXPECT_EQ(boxSum, totals.boxes);
+    // Beside the rows, the balance and the record, as the command line's workbook has them.
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"),
+              QStringLiteral("import sys, openpyxl\nsys.stdout.buffer.write('|'.join(openpyxl.load_workbook(sys.argv[1]).sheetnames).encode())"),
+              xlsx});
+    py.waitForFinished(60000);
+    EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).toStdString(), "Relatório|Balanço|Registro")
+        << py.readAllStandardError().toStdString();
 }
 
 TEST_F(TraceWindowTest, ImprimeGoesThroughThePrintDialogOfTheSeam)

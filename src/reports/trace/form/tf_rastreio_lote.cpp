@@ -155,6 +155,8 @@ TF_RastreioLote::TF_RastreioLote(QWidget *parent) : TF_Print_Form5(parent), job_
     y += kStep;
 
     B_Avisos = named(new QPushButton(tr("Avisos aos clien&tes..."), area), "B_Avisos", kInputLeft, y, kRight - kInputLeft);
+    // The preview's workbook: the balance and the record beside the rows, as the command line's.
+    setMoreSheets([this] { return job_->moreSheets(); });
     B_Avisos->setToolTip(tr("Grava em uma pasta um aviso em PDF por cliente que recebeu caixas do rastreio"));
 
     // Tab order: the screen's, top to bottom (the lookup buttons take no focus).
