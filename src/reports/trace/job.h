@@ -102,7 +102,10 @@ private:
     // nothing to widen.
     std::optional<QString> widen(qint64 empresa);
     void openQuery();
-    Totals readTotals();
+    // The figures of the rows the main query lists (read to the end, then back to the first).
+    Totals shownTotals();
+    // The boxes the user's grants do not show, into t.ocultas.
+    void addHiddenTotals(Totals &t);
     Balance computeBalance();
 
     QString alias_;
