@@ -83,7 +83,8 @@ QStringList TraceJob::summaryLines(const Totals &t)
 
 void TraceJob::compose(qint64 empresa)
 {
-    const AccessMode mode = accessModeOf(reports::filtroDigitacaoPedido(empresa, alias_));
+    mode_ = accessModeOf(reports::filtroDigitacaoPedido(empresa, alias_));
+    const AccessMode mode = mode_;
     QList<SlaughterDay> lotDays;
     if (!traced_.lotes.isEmpty() || !traced_.origem.trimmed().isEmpty()) {
         db::Query q(alias_);
@@ -247,6 +248,14 @@ TraceJob::Totals TraceJob::shownTotals()
 
 void TraceJob::addHiddenTotals(Totals &t)
 {
+    if (mode_ == AccessMode::Region) {
+        // A user who sees every region sees every box: nothing to count.
+        db::Query all(alias_);
+        all.setSql(sqlLines(QStringLiteral("ve_todas_regioes")));
+        all.open();
+        if (!all.eof() && !all.field(0).isNull() && all.field(0).asInteger() == 1)
+            return;
+    }
     db::Query q(alias_);
     reports::bindComposed(q, totalsComposed_);
     FigureSum hidden(t.ocultas);

@@ -8,6 +8,7 @@
 #include "reports/common/composed_query.h"
 #include "reports/common/report_job.h"
 #include "reports/trace/balance.h"
+#include "reports/trace/composition.h"
 #include "reports/trace/filter.h"
 
 #include "data/alias.h"
@@ -114,6 +115,7 @@ private:
     db::Query Q_Rastreio;
     reports::ComposedQuery composed_;
     reports::ComposedQuery totalsComposed_;
+    AccessMode mode_ = AccessMode::Region;   // the run's company's order-entry mode
     reports::ComposedQuery balanceComposed_;
     QString companyName_;    // the run's company as the list shows it
     Result result_;
