@@ -15,6 +15,7 @@
 // week under 2 s and within 1.5 times its bare query (the _within_ lines).
 #include "../support/bench_util.h"
 #include "db/database.h"
+#include "db/read_snapshot.h"
 #include "db/query.h"
 #include "hostdb/core/hostdb.h"
 #include "report/screen.h"
@@ -41,6 +42,8 @@ void openDb(const QString &file)
     d->setDriverName(QStringLiteral("SQLITE"));
     d->setParams({QStringLiteral("SERVER NAME=") + file, QStringLiteral("USER NAME=DEMO")});
     d->open();
+    // As the command line opens it: one snapshot, with its twin for the balance.
+    db::beginReadSnapshot(d->handle(), true);
 }
 
 // The filter of a case: "lot N", "slaughter D" (one slaughter day), "code C" and "opcode C" (a
