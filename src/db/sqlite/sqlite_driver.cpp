@@ -582,6 +582,9 @@ public:
             }
         }
         auto *twin = static_cast<SqliteConnection *>(opened.get());
+        // The twin's page cache starts cold: its pages are read mapped, without a copy or a call each.
+        if (twin)
+            sqlite3_exec(twin->core_->db, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
         // Both read transactions see the same data when no commit came between them: the twin's
         // data version, read before this connection's snapshot began, is unchanged inside its own.
         for (int attempt = 0; twin && attempt < 3; ++attempt) {
