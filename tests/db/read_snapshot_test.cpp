@@ -99,9 +99,10 @@ TEST_F(ReadSnapshot, TheTwinConnectionReadsTheRunsSnapshotOnAnotherThread)
         if (st->step())
             onTwin = QStringLiteral("%1/%2").arg(st->value(0).toDouble()).arg(st->value(1).toInt());
     });
+    const QString meanwhile = total();   // both connections read at once
     reader.join();
     EXPECT_EQ(onTwin, first);
-    EXPECT_EQ(total(), first);
+    EXPECT_EQ(meanwhile, first);
     endReadSnapshot(db->handle());
     EXPECT_EQ(snapshotTwin(db->handle()), nullptr);
     EXPECT_NE(total(), first);
