@@ -17,6 +17,7 @@
 // notices under 10 s (the _within_ lines).
 #include "../support/bench_util.h"
 #include "db/database.h"
+#include "db/read_snapshot.h"
 #include "db/query.h"
 #include "hostdb/core/hostdb.h"
 #include "report/screen.h"
@@ -44,6 +45,8 @@ void openDb(const QString &file)
     d->setDriverName(QStringLiteral("SQLITE"));
     d->setParams({QStringLiteral("SERVER NAME=") + file, QStringLiteral("USER NAME=DEMO")});
     d->open();
+    // As the command line opens it: one snapshot, with its twin for the balance.
+    db::beginReadSnapshot(d->handle(), true);
 }
 
 // The filter of a case: "lot N", "slaughter D" (one slaughter day), "code C" and "opcode C" (a

@@ -183,10 +183,15 @@ QString paramOf(const QStringList &params, const QString &name)
 
 namespace db {
 
-void beginReadSnapshot(ConnectionHandle connection)
+void beginReadSnapshot(ConnectionHandle connection, bool withTwin)
 {
-    if (!sqliteReadSnapshot(connection, true) && !odbcReadSnapshot(connection, true))
+    if (!sqliteReadSnapshot(connection, true, withTwin) && !odbcReadSnapshot(connection, true))
         throw DatabaseError(QStringLiteral("No connection to read a snapshot from"));
+}
+
+ConnectionHandle snapshotTwin(ConnectionHandle connection)
+{
+    return connection ? sqliteSnapshotTwin(connection) : nullptr;
 }
 
 void endReadSnapshot(ConnectionHandle connection)

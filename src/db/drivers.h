@@ -13,7 +13,8 @@ std::unique_ptr<Connection> openSqliteConnection(const QStringList &params);
 std::unique_ptr<Connection> openOdbcConnection(const QStringList &params, const QString &driverName);
 
 // The read snapshot (db/read_snapshot.h) on a connection of the driver; false when it is another's.
-bool sqliteReadSnapshot(Connection *connection, bool begin);
+bool sqliteReadSnapshot(Connection *connection, bool begin, bool withTwin = false);
+Connection *sqliteSnapshotTwin(Connection *connection);
 bool odbcReadSnapshot(Connection *connection, bool begin);
 
 } // namespace db

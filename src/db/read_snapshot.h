@@ -10,7 +10,13 @@
 
 namespace db {
 
-void beginReadSnapshot(ConnectionHandle connection);
+// withTwin: the embedded database also opens a second connection reading the same snapshot, for a
+// query of the run on another thread (none when writers keep committing while it starts, or
+// through ODBC).
+void beginReadSnapshot(ConnectionHandle connection, bool withTwin = false);
 void endReadSnapshot(ConnectionHandle connection);
+// The twin of a snapshot begun with one, until the snapshot ends; nullptr otherwise. Used by one
+// thread at a time, never by the thread of its connection while that one reads.
+ConnectionHandle snapshotTwin(ConnectionHandle connection);
 
 } // namespace db

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <sqlite3.h>
+#include <thread>
 
 using namespace db;
 using dbtest::DbFixture;
@@ -76,6 +77,40 @@ TEST_F(ReadSnapshot, EveryReadOfARunSeesTheDataAsItStartedWhileAnotherProgramCom
                        " INSERT INTO item VALUES(1, 'Picanha', 59.9, 45366.5, 'first', x'0102');");
         EXPECT_EQ(total(), before);
     }
+}
+
+// A query of the run read on another thread, on the snapshot's twin connection: it sees what every
+// other read of the run sees, not the commits made since the snapshot began.
+TEST_F(ReadSnapshot, TheTwinConnectionReadsTheRunsSnapshotOnAnotherThread)
+{
+    dbtest::execRaw(file, "PRAGMA journal_mode=WAL;");
+    db->close();
+    db->setDriverName(QStringLiteral("SQLITE"));
+    db->setParams({QStringLiteral("SERVER NAME=") + file, QStringLiteral("USER NAME=tester")});
+    db->open();
+    beginReadSnapshot(db->handle(), true);
+    const QString first = total();
+    writeElsewhere("UPDATE item SET price = price + 1000; INSERT INTO item (id, name, price) VALUES (9, 'Acém', 5);");
+    ConnectionHandle twin = snapshotTwin(db->handle());
+    ASSERT_NE(twin, nullptr);
+    QString onTwin;
+    std::thread reader([&] {
+        auto st = twin->prepare(QStringLiteral("select sum(price) total, count(*) n from item"));
+        if (st->step())
+            onTwin = QStringLiteral("%1/%2").arg(st->value(0).toDouble()).arg(st->value(1).toInt());
+    });
+    const QString meanwhile = total();   // both connections read at once
+    reader.join();
+    EXPECT_EQ(onTwin, first);
+    EXPECT_EQ(meanwhile, first);
+    endReadSnapshot(db->handle());
+    EXPECT_EQ(snapshotTwin(db->handle()), nullptr);
+    EXPECT_NE(total(), first);
+
+    // Not asked for, no twin.
+    beginReadSnapshot(db->handle());
+    EXPECT_EQ(snapshotTwin(db->handle()), nullptr);
+    endReadSnapshot(db->handle());
 }
 
 } // namespace

@@ -550,6 +550,7 @@ public:
 
     ~SqliteConnection() override
     {
+        twin_.reset();
         if (core_->ext)
             core_->ext->onClose(core_->db);
         core_->closed = true;
@@ -568,20 +569,47 @@ public:
         return std::make_unique<SqliteStatement>(core_, sql, build(sql));
     }
 
-    void beginReadSnapshot()
+    void beginReadSnapshot(bool withTwin)
     {
-        // The snapshot is taken by the first read after BEGIN: read at once, not at the first query.
-        if (sqlite3_get_autocommit(core_->db)
-            && sqlite3_exec(core_->db, "BEGIN DEFERRED; SELECT count(*) FROM sqlite_schema;", nullptr, nullptr, nullptr)
-                   != SQLITE_OK)
-            throw coreError(*core_);
+        if (!sqlite3_get_autocommit(core_->db))
+            return;
+        // A twin that cannot open leaves the run on this connection alone.
+        std::unique_ptr<Connection> opened;
+        if (withTwin) {
+            try {
+                opened = openSqliteConnection(core_->params);
+            } catch (const DatabaseError &) {
+            }
+        }
+        auto *twin = static_cast<SqliteConnection *>(opened.get());
+        // The twin's page cache starts cold: its pages are read mapped, without a copy or a call each.
+        if (twin)
+            sqlite3_exec(twin->core_->db, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
+        // Both read transactions see the same data when no commit came between them: the twin's
+        // data version, read before this connection's snapshot began, is unchanged inside its own.
+        for (int attempt = 0; twin && attempt < 3; ++attempt) {
+            const qint64 before = dataVersion(twin->core_->db);
+            beginRead(*core_);
+            if (before >= 0 && tryBeginRead(*twin->core_) && dataVersion(twin->core_->db) == before) {
+                twin_ = std::move(opened);
+                return;
+            }
+            if (!sqlite3_get_autocommit(twin->core_->db))
+                sqlite3_exec(twin->core_->db, "COMMIT", nullptr, nullptr, nullptr);
+            if (sqlite3_exec(core_->db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+                throw coreError(*core_);
+        }
+        beginRead(*core_);   // writers kept committing: one connection
     }
 
     void endReadSnapshot()
     {
+        twin_.reset();
         if (!sqlite3_get_autocommit(core_->db) && sqlite3_exec(core_->db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
             throw coreError(*core_);
     }
+
+    Connection *twin() const { return twin_.get(); }
 
     QString userName() const override
     {
@@ -647,7 +675,31 @@ private:
         return p;
     }
 
+    // The snapshot's first read is taken at once, not at the first query.
+    static bool tryBeginRead(Core &core)
+    {
+        return sqlite3_exec(core.db, "BEGIN DEFERRED; SELECT count(*) FROM sqlite_schema;", nullptr, nullptr, nullptr)
+            == SQLITE_OK;
+    }
+    static void beginRead(Core &core)
+    {
+        if (!tryBeginRead(core))
+            throw coreError(core);
+    }
+
+    // Changes when another connection committed since this one's last read; -1 when unknown.
+    static qint64 dataVersion(sqlite3 *db)
+    {
+        sqlite3_stmt *st = nullptr;
+        qint64 v = -1;
+        if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            v = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return v;
+    }
+
     std::shared_ptr<Core> core_;
+    std::unique_ptr<Connection> twin_;   // reads the same snapshot, for another thread
 };
 
 } // namespace
@@ -711,16 +763,22 @@ std::unique_ptr<Connection> openSqliteConnection(const QStringList &params)
     return std::make_unique<SqliteConnection>(std::move(core));
 }
 
-bool sqliteReadSnapshot(Connection *connection, bool begin)
+bool sqliteReadSnapshot(Connection *connection, bool begin, bool withTwin)
 {
     auto *c = dynamic_cast<SqliteConnection *>(connection);
     if (!c)
         return false;
     if (begin)
-        c->beginReadSnapshot();
+        c->beginReadSnapshot(withTwin);
     else
         c->endReadSnapshot();
     return true;
+}
+
+Connection *sqliteSnapshotTwin(Connection *connection)
+{
+    auto *c = dynamic_cast<SqliteConnection *>(connection);
+    return c ? c->twin() : nullptr;
 }
 
 } // namespace db

@@ -96,7 +96,7 @@ int checkOutputs(const QString &program, const QList<ProgramOutput> &outputs, co
     return 0;
 }
 
-int openHostDatabase(db::Database &database, const QString &file, const QString &user)
+int openHostDatabase(db::Database &database, const QString &file, const QString &user, bool twin)
 {
     hostdb::install();
     QString path = file;
@@ -116,7 +116,7 @@ int openHostDatabase(db::Database &database, const QString &file, const QString 
     database.setDriverName(QStringLiteral("SQLITE"));
     database.setParams({QStringLiteral("SERVER NAME=") + path, QStringLiteral("USER NAME=") + user});
     database.open();
-    db::beginReadSnapshot(database.handle());
+    db::beginReadSnapshot(database.handle(), twin);
     return 0;
 }
 

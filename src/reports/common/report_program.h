@@ -57,9 +57,10 @@ int checkOutputs(const QString &program, const QList<ProgramOutput> &outputs, co
 // Opens `database` on `file` as `user`; an empty `file` is the demo database, built when missing.
 // Every query of the run then reads one snapshot of the database (a read transaction held until
 // the database closes), so that all outputs, totals and pages of a run show the same data while
-// other programs write. Returns 0, or 2 after printing the message when the file named by --db
+// other programs write; twin: with a second connection on the same snapshot, for a query a job
+// reads on another thread (db::snapshotTwin). Returns 0, or 2 after printing the message when the file named by --db
 // does not exist.
-int openHostDatabase(db::Database &database, const QString &file, const QString &user);
+int openHostDatabase(db::Database &database, const QString &file, const QString &user, bool twin = false);
 
 // Writes each output that has a path, in order, through the job; progress on the terminal, the
 // messages on standard error. Throws what the exporters throw.

@@ -5,12 +5,16 @@
 #include "reports/trace/workbook_sheets.h"
 
 #include "data/helpers.h"
+#include "db/database.h"
 #include "db/format.h"
+#include "db/read_snapshot.h"
+#include "db/session.h"
 #include "report/layout.h"
 #include "report/model.h"
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <set>
 
 namespace trace {
@@ -34,6 +38,22 @@ QString figuresText(const TraceJob::Figures &f)
     return QStringLiteral("%1, %2, %3")
         .arg(TraceJob::counted(f.customers, QStringLiteral("cliente"), QStringLiteral("clientes")),
              TraceJob::counted(f.boxes, QStringLiteral("caixa"), QStringLiteral("caixas")), kilos(f.net));
+}
+
+// The balance read on the snapshot's twin connection (a session of its own: sessions are not shared
+// between threads).
+Balance balanceOn(db::ConnectionHandle twin, const reports::ComposedQuery &composed)
+{
+    const QString alias = QStringLiteral("Twin");
+    db::Session session(alias);   // on leaving, the twin forgets it
+    twin->setSession(&session);
+    session.registerHandle(twin);
+    db::Database database(alias, &session);
+    database.attach(twin);
+    db::Query q(alias, &session);
+    reports::bindComposed(q, composed);
+    q.open();
+    return readBalance(q);
 }
 
 } // namespace
@@ -184,6 +204,12 @@ const TraceJob::Result &TraceJob::execute()
         return result_;
     }
     compose(empresa);
+    // With a twin of the run's snapshot, the balance is read on the other core beside the listing.
+    std::future<Balance> balance;
+    if (filtersOnSlaughter(traced_))
+        if (const db::Database *d = db::Session::defaultSession().findDatabase(alias_))
+            if (const db::ConnectionHandle twin = db::snapshotTwin(d->handle()))
+                balance = std::async(std::launch::async, balanceOn, twin, balanceComposed_);
     searched_ = describeFilter(filter_);
     if (filter_.ampliar)
         searched_ << QStringLiteral("Ampliado para: ") + describeFilter(traced_).mid(0, 2).join(QStringLiteral("; "));
@@ -202,7 +228,7 @@ const TraceJob::Result &TraceJob::execute()
             result_.message += QLatin1Char(' ') + summaryLines(t).join(QLatin1Char(' ')) + QLatin1Char('.');
         return result_;
     }
-    result_.balance = computeBalance();
+    result_.balance = balance.valid() ? balance.get() : computeBalance();
     runHasRows(Q_Rastreio);
     result_.outcome = Outcome::Ready;
     return result_;

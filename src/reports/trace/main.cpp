@@ -70,7 +70,7 @@ int run(const rastreio::CommandLine &cl)
         }
     }
     db::Database database(data::hostAlias());
-    if (const int rc = reports::openHostDatabase(database, cl.db, cl.user))
+    if (const int rc = reports::openHostDatabase(database, cl.db, cl.user, true))
         return rc;
 
     // The job refuses a company the user may not see, as the form does.
