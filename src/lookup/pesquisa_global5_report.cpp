@@ -298,7 +298,7 @@ void TF_PesquisaGlobal5Report::runSearch(bool withOneRowRule)
     {
         ui::HourglassCursor hourglass;
         QStringList sql = withFilterLine(multiSelectionSql(p.Sql),
-                                         filterLine(ComboBox1->currentText(), caseMode(), ComboBox2->currentText(),
+                                         filterLine(ComboBox1->currentText(), caseMode(), ComboBox2->currentData().toString(),
                                                     Word_Search->text()));
         if (activeShown_)
             sql << activeFlagLine(p.nomeCampoAtivo, chkAtivos->isChecked(), chkInativos->isChecked());

@@ -84,7 +84,8 @@ void WordSearchLookup::buildSearchPanel()
     ComboBox1->setMinimumContentsLength(16);
     ComboBox2 = new QComboBox(Panel1);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->addItems(global5 ? operatorsPesquisaGlobal5() : operatorsPesquisaGlobal2());
+    for (const QString &op : global5 ? operatorsPesquisaGlobal5() : operatorsPesquisaGlobal2())
+        ComboBox2->addItem(operatorText(op), op);
     ComboBox2->setMinimumContentsLength(9);
     Word_Search = new QLineEdit(Panel1);
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
@@ -178,7 +179,7 @@ void WordSearchLookup::Localizar()
 {
     {
         ui::HourglassCursor hourglass;
-        const QString line = filterLine(ComboBox1->currentText(), caseMode(), ComboBox2->currentText(),
+        const QString line = filterLine(ComboBox1->currentText(), caseMode(), ComboBox2->currentData().toString(),
                                         Word_Search->text());
         Query.setSql(withFilterLine(Query.sql(), line));
         reopen();

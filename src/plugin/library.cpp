@@ -234,6 +234,7 @@ void Library::applyLanguage(int language)
         catalogues_ = std::make_unique<i18n::Catalogues>(options_.catalogueFolder, names);
     }
     catalogues_->setLanguage(language);
+    app_->setTitle(QCoreApplication::translate("plugin::ReportPlugin", options_.caption.toUtf8().constData()));
 }
 
 void Library::openReport(bool modal)
