@@ -120,6 +120,21 @@
     </message>
 </context>
 <context>
+    <name>lookup::Operators</name>
+    <message>
+        <source>Iniciado</source>
+        <translation>Comienza con</translation>
+    </message>
+    <message>
+        <source>Finalizado</source>
+        <translation>Termina con</translation>
+    </message>
+    <message>
+        <source>Contendo</source>
+        <translation>Contiene</translation>
+    </message>
+</context>
+<context>
     <name>lookup::TF_PesquisaGlobal</name>
     <message>
         <source>Modo de Pesquisa:</source>
@@ -193,8 +208,8 @@
         <translation>Marcados fuera de la lista: %1</translation>
     </message>
     <message>
-        <source>Informe uma das situações, "Ativo" ou "Inativo" !</source>
-        <translation>Informe una de las situaciones, "Activo" o "Inactivo".</translation>
+        <source>Informe uma das situações, &quot;Ativo&quot; ou &quot;Inativo&quot; !</source>
+        <translation>Informe una de las situaciones, &quot;Activo&quot; o &quot;Inactivo&quot;.</translation>
     </message>
 </context>
 <context>
@@ -435,6 +450,71 @@
     <message>
         <source>Data/hora do servidor é muito diferente do computador local.</source>
         <translation>La fecha/hora del servidor es muy diferente de la del equipo local.</translation>
+    </message>
+</context>
+<context>
+    <name>plugin::PluginInstance</name>
+    <message>
+        <source>Erro desconhecido.</source>
+        <translation>Error desconocido.</translation>
+    </message>
+    <message>
+        <source>%1 não pôde ser carregado: %2</source>
+        <translation>%1 no pudo cargarse: %2</translation>
+    </message>
+    <message>
+        <source>biblioteca liberada.</source>
+        <translation>biblioteca liberada.</translation>
+    </message>
+</context>
+<context>
+    <name>plugin::ReportPlugin</name>
+    <message>
+        <source>Relatório de Expedição</source>
+        <translation>Informe de expedición</translation>
+    </message>
+    <message>
+        <source>Relatório de &amp;Expedição...</source>
+        <translation>Informe de &amp;expedición...</translation>
+    </message>
+    <message>
+        <source>Relatório de Expedição (&amp;não modal)</source>
+        <translation>Informe de expedición (&amp;no modal)</translation>
+    </message>
+    <message>
+        <source>Rastreio de Lote</source>
+        <translation>Rastreo de lote</translation>
+    </message>
+    <message>
+        <source>&amp;Rastreio de Lote...</source>
+        <translation>&amp;Rastreo de lote...</translation>
+    </message>
+    <message>
+        <source>Rastreio de Lote (não mo&amp;dal)</source>
+        <translation>Rastreo de lote (no mo&amp;dal)</translation>
+    </message>
+    <message>
+        <source>Relação de Empresas</source>
+        <translation>Lista de empresas</translation>
+    </message>
+    <message>
+        <source>Relação de Em&amp;presas...</source>
+        <translation>Lista de em&amp;presas...</translation>
+    </message>
+    <message>
+        <source>Relação de Empresas (não modal)</source>
+        <translation>Lista de empresas (no modal)</translation>
+    </message>
+</context>
+<context>
+    <name>report::Generation</name>
+    <message>
+        <source>Página %1</source>
+        <translation>Página %1</translation>
+    </message>
+    <message>
+        <source>Pág. %1</source>
+        <translation>Pág. %1</translation>
     </message>
 </context>
 <context>
