@@ -245,7 +245,7 @@ void TF_PesquisaGlobal5Report::prepareOpen()
     }
     const int limit = multi ? kGridColumns : kGridColumns - 1;
     if (Query.fieldCount() > limit)
-        throw std::runtime_error(QStringLiteral("A pesquisa mostra no máximo %1 colunas; a consulta tem %2.")
+        throw std::runtime_error(tr("A pesquisa mostra no máximo %1 colunas; a consulta tem %2.")
                                      .arg(limit)
                                      .arg(Query.fieldCount())
                                      .toStdString());

@@ -163,6 +163,10 @@ void readWindow(QWidget *window, Shown &shown)
     shown.windows << name;
     const QString prefix = name + QLatin1Char('/');
     shown.texts.insert(prefix + QStringLiteral("(title)"), copied(window->windowTitle()));
+    // Its pop-up menus, shown or not.
+    for (QMenu *menu : window->findChildren<QMenu *>())
+        if (!qobject_cast<QMenuBar *>(menu->parentWidget()) && !qobject_cast<QMenu *>(menu->parentWidget()))
+            readMenu(prefix + menu->objectName(), menu, shown);
     int unnamed = 0;
     for (QWidget *w : window->findChildren<QWidget *>()) {
         if (!w->isVisibleTo(window))

@@ -211,6 +211,10 @@
         <source>Informe uma das situações, &quot;Ativo&quot; ou &quot;Inativo&quot; !</source>
         <translation>Choose one of the states, &quot;Active&quot; or &quot;Inactive&quot;!</translation>
     </message>
+    <message>
+        <source>A pesquisa mostra no máximo %1 colunas; a consulta tem %2.</source>
+        <translation>The search shows at most %1 columns; the query has %2.</translation>
+    </message>
 </context>
 <context>
     <name>lookup::WordSearchLookup</name>
@@ -405,6 +409,18 @@
         <source>Procurando na página %1 ...</source>
         <translation>Searching page %1 ...</translation>
     </message>
+    <message>
+        <source>Imprime</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Sair</source>
+        <translation>Exit</translation>
+    </message>
 </context>
 <context>
     <name>output::TF_RelatorioExportar</name>
@@ -443,6 +459,10 @@
     <message>
         <source>Não há dados para exportar.</source>
         <translation>There is no data to export.</translation>
+    </message>
+    <message>
+        <source>Salvar</source>
+        <translation>Save</translation>
     </message>
 </context>
 <context>

@@ -211,6 +211,10 @@
         <source>Informe uma das situações, &quot;Ativo&quot; ou &quot;Inativo&quot; !</source>
         <translation>Informe una de las situaciones, &quot;Activo&quot; o &quot;Inactivo&quot;.</translation>
     </message>
+    <message>
+        <source>A pesquisa mostra no máximo %1 colunas; a consulta tem %2.</source>
+        <translation>La búsqueda muestra como máximo %1 columnas; la consulta tiene %2.</translation>
+    </message>
 </context>
 <context>
     <name>lookup::WordSearchLookup</name>
@@ -405,6 +409,18 @@
         <source>Procurando na página %1 ...</source>
         <translation>Buscando en la página %1 ...</translation>
     </message>
+    <message>
+        <source>Imprime</source>
+        <translation>Imprime</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Sair</source>
+        <translation>Salir</translation>
+    </message>
 </context>
 <context>
     <name>output::TF_RelatorioExportar</name>
@@ -443,6 +459,10 @@
     <message>
         <source>Não há dados para exportar.</source>
         <translation>No hay datos para exportar.</translation>
+    </message>
+    <message>
+        <source>Salvar</source>
+        <translation>Guardar</translation>
     </message>
 </context>
 <context>
