@@ -48,7 +48,7 @@ WordSearchLookup::WordSearchLookup(Kind kind, QWidget *parent)
     Localizar1 = addPopupItem(PopupMenu1, QStringLiteral("Localizar1"),
                               global5 ? tr("&Localizar") : tr("&Pesquisar"),
                               QKeySequence(Qt::Key_F3), [this] { Localizar(); });
-    OK1 = addPopupItem(PopupMenu1, QStringLiteral("OK1"), QStringLiteral("OK"), QKeySequence(Qt::Key_Return),
+    OK1 = addPopupItem(PopupMenu1, QStringLiteral("OK1"), tr("OK"), QKeySequence(Qt::Key_Return),
                        [this] { B_OK->click(); });
     Cancela1 = addPopupItem(PopupMenu1, QStringLiteral("Cancela1"), tr("Cancela"),
                             QKeySequence(Qt::Key_Escape), [this] { B_Cancela->click(); });

@@ -166,8 +166,8 @@ void TF_Preview::buildToolBar(QWidget *bar)
     B_Exportar = bigButton(bar, QStringLiteral("B_Exportar"), tr("E&xportar"), tr("Exportar"),
                            QStyle::SP_DialogSaveButton);
     B_Exportar->setVisible(false);
-    B_Localizar = bigButton(bar, QStringLiteral("B_Localizar"), QStringLiteral("&Localizar"),
-                            QStringLiteral("Localizar um texto no relatório (Ctrl+F)"),
+    B_Localizar = bigButton(bar, QStringLiteral("B_Localizar"), tr("&Localizar"),
+                            tr("Localizar um texto no relatório (Ctrl+F)"),
                             QStyle::SP_FileDialogContentsView);
     connect(B_Localizar, &QToolButton::clicked, this, [this] { ui::guard(B_Localizar, [&] { openFind(); }); });
     connect(B_Sair, &QToolButton::clicked, this, [this] { ui::guard(B_Sair, [&] { B_SairClick(B_Sair); }); });

@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
@@ -160,13 +161,18 @@ void readWindow(QWidget *window, Shown &shown)
 {
     const QString name = window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
                                                         : window->objectName();
-    shown.windows << name;
+    shown.windows << copied(name);
     const QString prefix = name + QLatin1Char('/');
     shown.texts.insert(prefix + QStringLiteral("(title)"), copied(window->windowTitle()));
-    // Its pop-up menus, shown or not.
-    for (QMenu *menu : window->findChildren<QMenu *>())
-        if (!qobject_cast<QMenuBar *>(menu->parentWidget()) && !qobject_cast<QMenu *>(menu->parentWidget()))
+    // Its pop-up menus, shown or not; not a calendar's month menu (the language's month names,
+    // some spelt alike in Portuguese and Spanish).
+    for (QMenu *menu : window->findChildren<QMenu *>()) {
+        bool calendar = false;
+        for (QWidget *p = menu->parentWidget(); p && !calendar; p = p->parentWidget())
+            calendar = qobject_cast<QCalendarWidget *>(p) != nullptr;
+        if (!calendar && !qobject_cast<QMenuBar *>(menu->parentWidget()) && !qobject_cast<QMenu *>(menu->parentWidget()))
             readMenu(prefix + menu->objectName(), menu, shown);
+    }
     int unnamed = 0;
     for (QWidget *w : window->findChildren<QWidget *>()) {
         if (!w->isVisibleTo(window))
@@ -210,6 +216,35 @@ void readWindow(QWidget *window, Shown &shown)
     }
 }
 
+// Texts a catalogue translates to themselves on purpose (the same word in both languages), and the
+// print frame's own table entries that stay the same in Spanish.
+QSet<QString> sameInTranslation(const QString &suffix)
+{
+    QSet<QString> same;
+    if (suffix == QLatin1String("es"))
+        same << QStringLiteral("&Imprime") << QStringLiteral("&Envia");
+    for (const char *tree : {KORVA_SOURCE_DIR "/src", KORVA_SOURCE_DIR "/apps"}) {
+        QDirIterator it(QString::fromUtf8(tree), {QStringLiteral("*_") + suffix + QStringLiteral(".ts")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            QXmlStreamReader xml(&f);
+            QString source;
+            while (!xml.atEnd()) {
+                xml.readNext();
+                if (xml.isStartElement() && xml.name() == QLatin1String("source"))
+                    source = xml.readElementText();
+                else if (xml.isStartElement() && xml.name() == QLatin1String("translation")
+                         && xml.readElementText() == source)
+                    same.insert(source);
+            }
+        }
+    }
+    return same;
+}
+
 // Closes a modal window whatever it is.
 void dismiss(QWidget *w)
 {
@@ -241,7 +276,8 @@ void provokeError(QWidget *lookup, Shown &shown)
         return;
     int date = -1;
     for (int i = 0; i < columns->count(); ++i)
-        if (columns->itemText(i).contains(QStringLiteral("DATA"), Qt::CaseInsensitive))
+        if (columns->itemText(i).contains(QStringLiteral("DATA"), Qt::CaseInsensitive)
+            || columns->itemText(i).contains(QStringLiteral("ABATE"), Qt::CaseInsensitive))
             date = i;
     ASSERT_GE(date, 0) << "no date column in the lookup";
     columns->setCurrentIndex(date);
@@ -252,7 +288,8 @@ void provokeError(QWidget *lookup, Shown &shown)
                            [&](QWidget *error) {
                                readWindow(error, shown);
                                dismiss(error);
-                           }))
+                           },
+                           lookup))
         << "no error dialog";
 }
 
@@ -275,41 +312,45 @@ Shown everyWindow(int language)
     EXPECT_NE(shipping, nullptr);
     if (shipping) {
         readWindow(shipping, shown);
-        if (auto *lines = control<QAbstractButton>(shipping, "B_Linhas"))
+        // Its product lines ticked, the product-line dialog.
+        control<QAbstractButton>(shipping, "cbLinhas")->click();
+        if (auto *lines = control<QAbstractButton>(shipping, "B_Linhas")) {
             EXPECT_TRUE(whileModal([&] { lines->click(); }, [&](QWidget *d) {
                 readWindow(d, shown);
                 dismiss(d);
             })) << "no product-line dialog";
+        }
         shipping->close();
     }
 
-    closingModals([&] { plugins.byId("rastreio").openReport(false); });
-    QWidget *trace = visibleForm("F_RastreioLote");
-    EXPECT_NE(trace, nullptr);
-    if (!trace)
-        return shown;
-    readWindow(trace, shown);
-    if (auto *lots = control<QAbstractButton>(trace, "B_Lotes"))
-        EXPECT_TRUE(whileModal([&] { lots->click(); }, [&](QWidget *lookup) {
-            readWindow(lookup, shown);
-            provokeError(lookup, shown);
-            dismiss(lookup);
-        })) << "no lookup";
-    // Every slaughter of the demo data: a run with pages, its preview and the preview's export.
-    control<QAbstractButton>(trace, "cbAbate")->click();
-    control<QDateEdit>(trace, "dtAbateIni")->setDate(QDate(2000, 1, 1));
-    control<QDateEdit>(trace, "dtAbateFim")->setDate(QDate(2099, 12, 31));
-    if (auto *show = control<QAbstractButton>(trace, "B_Visualiza"))
-        EXPECT_TRUE(whileModal([&] { show->click(); }, [&](QWidget *preview) {
-            readWindow(preview, shown);
-            if (auto *exportButton = control<QAbstractButton>(preview, "B_Exportar"))
-                EXPECT_TRUE(whileModal([&] { exportButton->click(); }, [&](QWidget *d) {
-                    readWindow(d, shown);
-                    dismiss(d);
-                })) << "no export dialog";
-            dismiss(preview);
-        })) << "no preview";
-    trace->close();
+    // The trace modal, as the menu opens it: the preview of a modal form is modal too.
+    EXPECT_TRUE(whileModal([&] { plugins.byId("rastreio").openReport(true); }, [&](QWidget *trace) {
+        readWindow(trace, shown);
+        if (auto *lots = control<QAbstractButton>(trace, "B_Lotes")) {
+            EXPECT_TRUE(whileModal([&] { lots->click(); }, [&](QWidget *lookup) {
+                readWindow(lookup, shown);
+                provokeError(lookup, shown);
+                dismiss(lookup);
+            }, trace)) << "no lookup";
+        }
+        // Every slaughter of the demo data: a run with pages, its preview and the preview's export.
+        control<QAbstractButton>(trace, "cbAbate")->click();
+        control<QDateEdit>(trace, "dtAbateIni")->setDate(QDate(2000, 1, 1));
+        control<QDateEdit>(trace, "dtAbateFim")->setDate(QDate(2099, 12, 31));
+        if (auto *show = control<QAbstractButton>(trace, "B_Visualiza")) {
+            EXPECT_TRUE(whileModal([&] { show->click(); }, [&](QWidget *preview) {
+                readWindow(preview, shown);
+                if (auto *exportButton = control<QAbstractButton>(preview, "B_Exportar")) {
+                    EXPECT_TRUE(whileModal([&] { exportButton->click(); }, [&](QWidget *d) {
+                        readWindow(d, shown);
+                        dismiss(d);
+                    }, preview)) << "no export dialog";
+                }
+                dismiss(preview);
+            }, trace)) << "no preview";
+        }
+        trace->close();
+    })) << "no trace form";
     return shown;
 }
 
@@ -358,6 +399,8 @@ TEST(PluginLanguages, EachPluginsCatalogueIsItsOwnFromDBSyncToLibExit)
 
 TEST(PluginLanguages, NoWindowShowsPortugueseOrCutsATextInSpanishOrEnglish)
 {
+    // Names: the host's product.
+    const QStringList kNames{QStringLiteral("Korva ERP")};
     plugintest::app();
     const Shown portuguese = everyWindow(1);
     const QStringList expected{QStringLiteral("HostWindow"),      QStringLiteral("F_RExpedicaoV2"),
@@ -374,7 +417,7 @@ TEST(PluginLanguages, NoWindowShowsPortugueseOrCutsATextInSpanishOrEnglish)
         for (auto it = portuguese.texts.cbegin(); it != portuguese.texts.cend(); ++it) {
             const QString &text = it.value();
             const bool noWords = std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
-            if (noWords || same.contains(text) || !translated.texts.contains(it.key()))
+            if (noWords || same.contains(text) || kNames.contains(text) || !translated.texts.contains(it.key()))
                 continue;
             EXPECT_NE(translated.texts.value(it.key()), text) << it.key().toStdString() << " still \"" << text.toStdString() << "\"";
         }

@@ -180,6 +180,10 @@
         <source>Erro no filtro!</source>
         <translation>¡Error en el filtro!</translation>
     </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
 </context>
 <context>
     <name>lookup::TF_PesquisaGlobal5Report</name>
@@ -245,6 +249,10 @@
     <message>
         <source>&amp;Idêntico</source>
         <translation>&amp;Idéntico</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -421,6 +429,14 @@
         <source>Sair</source>
         <translation>Salir</translation>
     </message>
+    <message>
+        <source>&amp;Localizar</source>
+        <translation>&amp;Localizar</translation>
+    </message>
+    <message>
+        <source>Localizar um texto no relatório (Ctrl+F)</source>
+        <translation>Buscar un texto en el informe (Ctrl+F)</translation>
+    </message>
 </context>
 <context>
     <name>output::TF_RelatorioExportar</name>
@@ -535,6 +551,25 @@
     <message>
         <source>Pág. %1</source>
         <translation>Pág. %1</translation>
+    </message>
+</context>
+<context>
+    <name>report::ScreenPages</name>
+    <message>
+        <source>Gerando página %1</source>
+        <translation>Generando página %1</translation>
+    </message>
+    <message>
+        <source>Erro ao gerar o relatório</source>
+        <translation>Error al generar el informe</translation>
+    </message>
+    <message>
+        <source>Erro ao gerar a página %1</source>
+        <translation>Error al generar la página %1</translation>
+    </message>
+    <message>
+        <source>%1 páginas</source>
+        <translation>%1 páginas</translation>
     </message>
 </context>
 <context>
