@@ -10,6 +10,7 @@
 //   bench_trace [--scale 1000000] [--dir DIR] [--repeat N]
 //
 // DIR holds the demo database as demo-<boxes>.db (built there when missing) and the outputs.
+// Each case also prints the CPU time (user and system, all threads) of the same runs ("_cpu").
 // Targets: the lot, the slaughter day, the codes and the production day to page 1 under 200 ms, the
 // week under 2 s and within 1.5 times its bare query (the _within_ lines).
 #include "../support/bench_util.h"
@@ -72,12 +73,14 @@ int child(const QString &file, const QString &mode, const QString &what, const Q
     setFilter(job.filter(), what, value);
     QElapsedTimer t;
     t.start();
+    const double cpu0 = bench::cpuMs();
     if (mode == QLatin1String("bare")) {
         db::Query &q = job.openMainQueryOnly();
         qint64 rows = 0;
         for (; !q.eof(); q.next())
             ++rows;
-        std::printf("ms %.3f\nrows %lld\nhwm_kb %ld\n", t.nsecsElapsed() / 1e6, rows, bench::peakMemoryKb());
+        std::printf("ms %.3f\ncpu_ms %.3f\nrows %lld\nhwm_kb %ld\n", t.nsecsElapsed() / 1e6, bench::cpuMs() - cpu0, rows,
+                    bench::peakMemoryKb());
         return 0;
     }
     if (mode == QLatin1String("balance")) {
@@ -107,8 +110,9 @@ int child(const QString &file, const QString &mode, const QString &what, const Q
         target.path = out;
         pages = job.exportTo(output::ExportFormat::Pdf, target).pages;
     }
-    std::printf("ms %.3f\nexecute_ms %.3f\npages %d\nboxes %lld\ncustomers %lld\nhwm_kb %ld\n", t.nsecsElapsed() / 1e6,
-                executeMs, pages, r.totals.boxes, r.totals.customers, bench::peakMemoryKb());
+    std::printf("ms %.3f\ncpu_ms %.3f\nexecute_ms %.3f\npages %d\nboxes %lld\ncustomers %lld\nhwm_kb %ld\n",
+                t.nsecsElapsed() / 1e6, bench::cpuMs() - cpu0, executeMs, pages, r.totals.boxes, r.totals.customers,
+                bench::peakMemoryKb());
     return 0;
 }
 
@@ -251,7 +255,7 @@ int main(int argc, char **argv)
         const QString &value = c.value;
         const QString out = QDir(dir).filePath(QStringLiteral("trace-%1.pdf").arg(what));
         spawn(self, {file, QStringLiteral("bare"), what, value, QString()});   // warm-up: the file into the page cache
-        std::vector<double> bare, full, execute, balance;
+        std::vector<double> bare, full, execute, balance, bareCpu, fullCpu;
         CaseResult last, lastBare, lastBalance;
         for (int k = 0; k < repeat; ++k) {
             lastBare = spawn(self, {file, QStringLiteral("bare"), what, value, QString()});
@@ -270,6 +274,8 @@ int main(int argc, char **argv)
             }
             bare.push_back(lastBare["ms"]);
             full.push_back(last["ms"]);
+            bareCpu.push_back(lastBare["cpu_ms"]);
+            fullCpu.push_back(last["cpu_ms"]);
             execute.push_back(last["execute_ms"]);
         }
         const QString n = QStringLiteral("trace_%1_%2").arg(tag, what);
@@ -278,6 +284,7 @@ int main(int argc, char **argv)
         bench::figure(n + QStringLiteral("_boxes"), last["boxes"], "boxes");
         bench::figure(n + QStringLiteral("_customers"), last["customers"], "customers");
         bench::figure(n + QStringLiteral("_bare_query"), bench::median(bare), "ms");
+        bench::figure(n + QStringLiteral("_bare_query_cpu"), bench::median(bareCpu), "ms");
         if (c.balance) {
             bench::figure(n + QStringLiteral("_balance_produced"), lastBalance["produced"], "boxes");
             bench::figure(n + QStringLiteral("_balance_unplaced"), lastBalance["unplaced"], "boxes");
@@ -286,6 +293,7 @@ int main(int argc, char **argv)
         bench::figure(n + QStringLiteral("_execute"), bench::median(execute), "ms");
         const QString outcome = mode == QLatin1String("pdf") ? QStringLiteral("_pdf_total") : QStringLiteral("_page1");
         bench::figure(n + outcome, total, "ms");
+        bench::figure(n + outcome + QStringLiteral("_cpu"), bench::median(fullCpu), "ms");
         if (mode == QLatin1String("pdf"))
             bench::figure(n + QStringLiteral("_pdf_pages"), last["pages"], "pages");
         bench::figure(n + QStringLiteral("_peak_memory"), last["hwm_kb"] / 1024.0, "MB");
@@ -294,6 +302,9 @@ int main(int argc, char **argv)
             const double q = bench::median(bare);
             bench::figure(n + QStringLiteral("_pdf_ratio_to_query"), q > 0 ? total / q : 0, "x");
             bench::verdict(n + QStringLiteral("_pdf_within_1.5x_bare_query"), total <= 1.5 * q);
+            // CPU time beside it: on shared cores the wall clock measures the load as much as the run.
+            const double qc = bench::median(bareCpu);
+            bench::figure(n + QStringLiteral("_pdf_cpu_ratio_to_query"), qc > 0 ? bench::median(fullCpu) / qc : 0, "x");
         }
     }
     return 0;

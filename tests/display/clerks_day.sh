@@ -73,7 +73,12 @@ p_box_placed() { probe && centred_on "(QMessageBox)" F_RelatorioExportar && titl
 # 1 pixel wide while openbox maps it; the placement itself is checked offscreen (export dialog tests).
 soft_check() {
   local what=$1; shift
-  if "$@"; then log "ok   $STEP: $what"; else log "WARN $STEP: $what (not counted: the frame as read while mapping)"; fi
+  if "$@"; then log "ok   $STEP: $what"; else
+    log "WARN $STEP: $what (not counted: the frame as read while mapping)"
+    [ -n "${KORVA_DAY_DEBUG:-}" ] && mkdir -p "$KORVA_DAY_DEBUG" && cp "$WORK/state" "$KORVA_DAY_DEBUG/state.$(date +%s%N)" \
+      && xwininfo -root -tree >"$KORVA_DAY_DEBUG/tree.$(date +%s%N)" 2>&1
+  fi
+  return 0
 }
 # shot NAME: a picture of the screen into KORVA_DAY_SHOTS (when set).
 shot() {

@@ -283,7 +283,8 @@ TEST_F(PreviewTest, PagesNotGeneratedYetAreShownWhenTheyAre)
     w->gotoPage(early + 30);
     EXPECT_EQ(page(), 1);   // the window did not wait
     EXPECT_EQ(w->pendingPage(), early + 30);
-    finish();
+    // Generation goes on in idle time; the page is shown once it exists, long before the end.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page() == early + 30; }, 60000));
     EXPECT_EQ(page(), early + 30);
     EXPECT_EQ(w->pendingPage(), 0);
 

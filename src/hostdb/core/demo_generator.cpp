@@ -360,13 +360,14 @@ qint64 Generator::productionItem(int company, double prodDay, std::optional<doub
             prodDay);
         const qint64 first = nextItemTabela_;
         for (int k = 0; k < kItemsPerTable; ++k) {
-            // The last item of each table has no traceability code.
-            const QString code = k == kItemsPerTable - 1 ? QString()
+            // The last item of each table is not of a slaughter: no traceability code, no slaughter day.
+            const bool ofSlaughter = k != kItemsPerTable - 1;
+            const QString code = !ofSlaughter ? QString()
                                  : QStringLiteral("BR%1-%2-%3")
                                        .arg(static_cast<int>(sif.value_or(9999)), 4, 10, QLatin1Char('0'))
                                        .arg(d.toString(QStringLiteral("ddMMyy")))
                                        .arg(k + 1, 2, 10, QLatin1Char('0'));
-            itm(nextItemTabela_++, nextTabela_, code, prodDay - 1);
+            itm(nextItemTabela_++, nextTabela_, code, ofSlaughter ? std::optional<double>(prodDay - 1) : std::nullopt);
         }
         ++nextTabela_;
         it = productionTables_.emplace(key, first).first;

@@ -89,22 +89,37 @@ Balance readBalance(db::Query &q)
     b.computed = true;
     // By product code; an entry lot whose product is gone last.
     std::map<std::pair<qint64, QString>, BalanceLine> perProduct[2];
+    const db::Field &ligacao = q.fieldByName(QStringLiteral("LIGACAO"));
+    const db::Field &destinoField = q.fieldByName(QStringLiteral("DESTINO"));
+    const db::Field &peso = q.fieldByName(QStringLiteral("PESO"));
+    const db::Field &code = q.fieldByName(QStringLiteral("COD_PRODUTO"));
+    const db::Field &desc = q.fieldByName(QStringLiteral("DESC_PRODUTO"));
+    const db::Field &entryLot = q.fieldByName(QStringLiteral("ID_LOTE_ENTRADA"));
+    const db::Field &saleItem = q.fieldByName(QStringLiteral("ID_ITEM_PEDIDO_LOTE"));
+    const db::Field &caixa = q.fieldByName(QStringLiteral("CAIXA"));
+    // The rows come by link and product code: the last line is found again without a lookup.
+    struct Last {
+        bool valid = false, nullCode = false;
+        double code = 0;
+        QString desc;
+        BalanceLine *line = nullptr;
+    } last[2];
     for (; !q.eof(); q.next()) {
-        const bool certain = q.fieldByName(QStringLiteral("LIGACAO")).asInteger() == 1;
-        const int destino = int(q.fieldByName(QStringLiteral("DESTINO")).asInteger());
-        const double w = q.fieldByName(QStringLiteral("PESO")).asFloat();
-        const db::Field &code = q.fieldByName(QStringLiteral("COD_PRODUTO"));
-        const QString produto = code.isNull() ? kSemProduto
-                                              : code.asString() + QLatin1Char(' ')
-                                                    + q.fieldByName(QStringLiteral("DESC_PRODUTO")).asString();
-        const qint64 order = code.isNull() ? std::numeric_limits<qint64>::max() : qint64(code.asFloat());
-        BalanceLine &l = perProduct[certain ? 0 : 1][{order, produto}];
-        l.produto = produto;
-        addTo(l, destino, w);
+        const int k = ligacao.asInteger() == 1 ? 0 : 1;
+        const int destino = int(destinoField.asInteger());
+        const double w = peso.asFloat();
+        Last &l = last[k];
+        const QString d = desc.asString();
+        if (!l.valid || l.nullCode != code.isNull() || (!code.isNull() && l.code != code.asFloat()) || l.desc != d) {
+            const QString produto = code.isNull() ? kSemProduto
+                                                  : code.asString() + QLatin1Char(' ') + d;
+            const qint64 order = code.isNull() ? std::numeric_limits<qint64>::max() : qint64(code.asFloat());
+            l = {true, code.isNull(), code.asFloat(), d, &perProduct[k][{order, produto}]};
+            l.line->produto = produto;
+        }
+        addTo(*l.line, destino, w);
         if (destino == 4)
-            b.unplaced << UnplacedBox{q.fieldByName(QStringLiteral("ID_LOTE_ENTRADA")).asInteger(),
-                                      q.fieldByName(QStringLiteral("ID_ITEM_PEDIDO_LOTE")).asInteger(),
-                                      q.fieldByName(QStringLiteral("CAIXA")).asString(), produto, w, certain};
+            b.unplaced << UnplacedBox{entryLot.asInteger(), saleItem.asInteger(), caixa.asString(), l.line->produto, w, k == 0};
     }
     for (int k = 0; k < 2; ++k) {
         BalancePart &part = k == 0 ? b.certain : b.possible;

@@ -55,7 +55,8 @@ reports::ComposedQuery composeOrigins(const TraceFilter &f, qint64 empresa);
 // number, or the company's when it has none); the widening's days are the company's plant's.
 reports::ComposedQuery composeTrace(const TraceFilter &f, qint64 empresa, AccessMode mode,
                                     const QList<SlaughterDay> &lotDays = {});
-// Per shipped/not shipped, shown/hidden, link and customer: boxes, orders, pieces and weights.
+// The boxes the user's grants do not show, per customer: boxes, pieces and weights (the shown
+// boxes' figures are added up from the main query's rows).
 reports::ComposedQuery composeTotals(const TraceFilter &f, qint64 empresa, AccessMode mode,
                                      const QList<SlaughterDay> &lotDays = {});
 

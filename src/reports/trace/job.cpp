@@ -84,7 +84,8 @@ QStringList TraceJob::summaryLines(const Totals &t)
 
 void TraceJob::compose(qint64 empresa)
 {
-    const AccessMode mode = accessModeOf(reports::filtroDigitacaoPedido(empresa, alias_));
+    mode_ = accessModeOf(reports::filtroDigitacaoPedido(empresa, alias_));
+    const AccessMode mode = mode_;
     QList<SlaughterDay> lotDays;
     if (!traced_.lotes.isEmpty() || !traced_.origem.trimmed().isEmpty()) {
         db::Query q(alias_);
@@ -169,19 +170,19 @@ const TraceJob::Result &TraceJob::execute()
     searched_ = describeFilter(filter_);
     if (filter_.ampliar)
         searched_ << Texts::tr("Ampliado para: ") + describeFilter(traced_).mid(0, 2).join(QStringLiteral("; "));
-    result_.totals = readTotals();
+    // The listing is read once: its rows give the figures of the boxes shown, then the report
+    // reads them again from memory; the hidden boxes are counted by a query of their own.
+    Q_Rastreio.setUniDirectional(false);
+    openQuery();
+    result_.totals = shownTotals();
+    addHiddenTotals(result_.totals);
     const Totals &t = result_.totals;
     if (t.boxes == 0 && t.naoExpedidas.boxes == 0) {
+        Q_Rastreio.close();
         result_.outcome = Outcome::Empty;
         result_.message = Texts::tr(kNenhumaCaixaText).arg(searched_.join(QStringLiteral("; ")));
         if (t.ocultas.boxes > 0)
             result_.message += QLatin1Char(' ') + summaryLines(t).join(QLatin1Char(' ')) + QLatin1Char('.');
-        return result_;
-    }
-    openQuery();
-    if (Q_Rastreio.eof()) {
-        result_.outcome = Outcome::Empty;
-        result_.message = Texts::tr(kNenhumaCaixaText).arg(searched_.join(QStringLiteral("; ")));
         return result_;
     }
     result_.balance = computeBalance();
@@ -190,36 +191,83 @@ const TraceJob::Result &TraceJob::execute()
     return result_;
 }
 
-TraceJob::Totals TraceJob::readTotals()
+namespace {
+
+// Customers, boxes, pieces and weights added up, customers counted once per figure.
+class FigureSum {
+public:
+    explicit FigureSum(TraceJob::Figures &figures) : into(figures) {}
+    void add(qint64 customer, qint64 boxes, double pieces, double net, double gross)
+    {
+        customers.insert(customer);
+        into.customers = qint64(customers.size());
+        into.boxes += boxes;
+        into.pieces += pieces;
+        into.net += net;
+        into.gross += gross;
+    }
+
+private:
+    TraceJob::Figures &into;
+    std::set<qint64> customers;
+};
+
+} // namespace
+
+TraceJob::Totals TraceJob::shownTotals()
 {
+    db::Query &q = Q_Rastreio;
+    Totals t;
+    FigureSum all(t), notShipped(t.naoExpedidas);
+    FigureSum byLink[4] = {FigureSum(t.byLink[0]), FigureSum(t.byLink[1]), FigureSum(t.byLink[2]), FigureSum(t.byLink[3])};
+    const db::Field &customer = q.fieldByName(QStringLiteral("CODIGO_CLIENTE"));
+    const db::Field &shipped = q.fieldByName(QStringLiteral("EXPEDIDA"));
+    const db::Field &linkText = q.fieldByName(QStringLiteral("TIPO_LIGACAO"));
+    const db::Field &boxes = q.fieldByName(QStringLiteral("CAIXAS"));
+    const db::Field &pieces = q.fieldByName(QStringLiteral("PECAS"));
+    const db::Field &net = q.fieldByName(QStringLiteral("PESO"));
+    const db::Field &gross = q.fieldByName(QStringLiteral("PESO_BRUTO"));
+    const QString links[3] = {linkName(Link::Lote), linkName(Link::DataAbate), linkName(Link::OrdemProducao)};
+    for (; !q.eof(); q.next()) {
+        const qint64 c = customer.asInteger();
+        const qint64 n = boxes.asInteger();
+        const double p = pieces.asFloat(), w = net.asFloat(), g = gross.asFloat();
+        if (shipped.asInteger() != 1) {
+            notShipped.add(c, n, p, w, g);
+            continue;
+        }
+        const QString l = linkText.asString();
+        int k = 0;
+        while (k < 3 && l != links[k])
+            ++k;
+        all.add(c, n, p, w, g);
+        byLink[k].add(c, n, p, w, g);
+    }
+    q.first();
+    return t;
+}
+
+void TraceJob::addHiddenTotals(Totals &t)
+{
+    if (mode_ == AccessMode::Region) {
+        // A user who sees every region sees every box: nothing to count.
+        db::Query all(alias_);
+        all.setSql(sqlLines(QStringLiteral("ve_todas_regioes")));
+        all.open();
+        if (!all.eof() && !all.field(0).isNull() && all.field(0).asInteger() == 1)
+            return;
+    }
     db::Query q(alias_);
     reports::bindComposed(q, totalsComposed_);
-    Totals t;
-    // Rows per shown, shipped, link and customer; customers counted once per figure.
-    std::set<qint64> customers[7];
-    auto add = [](Figures &f, std::set<qint64> &seen, qint64 customer, db::Query &r) {
-        seen.insert(customer);
-        f.customers = qint64(seen.size());
-        f.boxes += r.fieldByName(QStringLiteral("CAIXAS")).asInteger();
-        f.pieces += r.fieldByName(QStringLiteral("PECAS")).asFloat();
-        f.net += r.fieldByName(QStringLiteral("PESO")).asFloat();
-        f.gross += r.fieldByName(QStringLiteral("PESO_BRUTO")).asFloat();
-    };
-    for (q.open(); !q.eof(); q.next()) {
-        const qint64 customer = q.fieldByName(QStringLiteral("CODIGO_CLIENTE")).asInteger();
-        const bool shown = q.fieldByName(QStringLiteral("VISIVEL")).asInteger() == 1;
-        const bool shipped = q.fieldByName(QStringLiteral("EXPEDIDA")).asInteger() == 1;
-        const int link = std::clamp(int(q.fieldByName(QStringLiteral("LIGACAO")).asInteger()), 1, 4);
-        if (!shown) {
-            add(t.ocultas, customers[6], customer, q);
-        } else if (!shipped) {
-            add(t.naoExpedidas, customers[5], customer, q);
-        } else {
-            add(t, customers[0], customer, q);
-            add(t.byLink[link - 1], customers[link], customer, q);
-        }
-    }
-    return t;
+    FigureSum hidden(t.ocultas);
+    q.open();
+    const db::Field &customer = q.fieldByName(QStringLiteral("CODIGO_CLIENTE"));
+    const db::Field &boxes = q.fieldByName(QStringLiteral("CAIXAS"));
+    const db::Field &pieces = q.fieldByName(QStringLiteral("PECAS"));
+    const db::Field &net = q.fieldByName(QStringLiteral("PESO"));
+    const db::Field &gross = q.fieldByName(QStringLiteral("PESO_BRUTO"));
+    for (; !q.eof(); q.next())
+        hidden.add(customer.asInteger(), boxes.asInteger(), pieces.asFloat(), net.asFloat(), gross.asFloat());
 }
 
 Balance TraceJob::computeBalance()
@@ -245,6 +293,7 @@ db::Query &TraceJob::openMainQueryOnly()
 {
     widen(runCompany());
     compose(runCompany());
+    Q_Rastreio.setUniDirectional(true);
     openQuery();
     return Q_Rastreio;
 }
@@ -266,7 +315,11 @@ std::unique_ptr<db::Query> TraceJob::openRowsApart()
 
 void TraceJob::reopenRows()
 {
-    openQuery();
+    // The run's rows are kept: back to the first one.
+    if (Q_Rastreio.active() && !Q_Rastreio.uniDirectional())
+        Q_Rastreio.first();
+    else
+        openQuery();
 }
 
 void TraceJob::prepareRun()

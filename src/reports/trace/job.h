@@ -8,6 +8,7 @@
 #include "reports/common/composed_query.h"
 #include "reports/common/report_job.h"
 #include "reports/trace/balance.h"
+#include "reports/trace/composition.h"
 #include "reports/trace/filter.h"
 
 #include "data/alias.h"
@@ -104,7 +105,10 @@ private:
     // nothing to widen.
     std::optional<QString> widen(qint64 empresa);
     void openQuery();
-    Totals readTotals();
+    // The figures of the rows the main query lists (read to the end, then back to the first).
+    Totals shownTotals();
+    // The boxes the user's grants do not show, into t.ocultas.
+    void addHiddenTotals(Totals &t);
     Balance computeBalance();
 
     QString alias_;
@@ -113,6 +117,7 @@ private:
     db::Query Q_Rastreio;
     reports::ComposedQuery composed_;
     reports::ComposedQuery totalsComposed_;
+    AccessMode mode_ = AccessMode::Region;   // the run's company's order-entry mode
     reports::ComposedQuery balanceComposed_;
     QString companyName_;    // the run's company as the list shows it
     Result result_;

@@ -70,7 +70,8 @@ TEST_F(DemoTest, SameSeedSameDatabaseOtherSeedOtherData)
 // arguments are evaluated differs between gcc and clang). This is the digest of seed 7 as the
 // generator has always made it; it changes only when the generator is changed on purpose (last: the
 // error messages in three languages; then plant-shaped data: boxes of several carcasses and lots,
-// sold and not shipped, in stock, returned and shipped again, a region no user is granted).
+// sold and not shipped, in stock, returned and shipped again, a region no user is granted; then
+// production-order items without a code naming no slaughter day).
 TEST_F(DemoTest, SeedGivesTheSameDataWhateverTheCompiler)
 {
     const QString file = dir->filePath(QStringLiteral("fixed.db"));
@@ -79,7 +80,7 @@ TEST_F(DemoTest, SeedGivesTheSameDataWhateverTheCompiler)
     o.customers = 500;   // the long customer list has its own random stream
     o.seed = 7;
     hostdb::createDatabase(file, o);
-    EXPECT_EQ(contentDigest(file).toHex().toStdString(), "f907ee64dd16fc5bec18ab0db1be5943ed907c6e46d7a3803935ce2036b9aba4");
+    EXPECT_EQ(contentDigest(file).toHex().toStdString(), "34c9fad41e194404c962277d182c8d1a9dbc152405399342e6094b1761806bcc");
 }
 
 TEST_F(DemoTest, ExistingFileIsKeptUnlessOverwriteIsAsked)
@@ -191,6 +192,14 @@ TEST_F(DemoTest, CoversEveryEdgeCase)
             declared = declared * 256 + static_cast<unsigned char>(le[i]);
         EXPECT_EQ(p[0].toLongLong(), declared);
     }
+    // A production-order item names a slaughter day only with its traceability code: a box linked
+    // to a slaughter through its item prints that slaughter's code, never an empty one.
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM korva_pcp__item_tabela_pcp WHERE data_abate IS NOT NULL"
+                                       " AND rastreabilidade IS NULL")),
+              QStringLiteral("0"));
+    EXPECT_GT(db.scalar(QStringLiteral("SELECT count(*) FROM korva_pcp__item_tabela_pcp WHERE data_abate IS NOT NULL"))
+                  .toLongLong(),
+              0);
     // Dates are stored as day numbers; a box has no movement only when its order left on no manifest.
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM korva_ven__item_pedido_lote WHERE typeof(data_movimentacao) NOT IN ('real','integer','null')")),
               QStringLiteral("0"));
