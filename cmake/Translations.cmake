@@ -2,10 +2,13 @@
 # (plus the one of the layers every plug-in carries, and korva-host's), kept in the tree as
 # translations/<name>_<lang>.ts beside the folder that declares it.
 #
-# korva_catalogue(<name> DIRS <folders...>)
+# korva_catalogue(<name> DIRS <folders...> [FILES <files...>])
 #     lrelease compiles translations/<name>_es.ts and _en.ts into ${CMAKE_BINARY_DIR}/i18n/<name>_<lang>.qm
 #     at build time (target korva_catalogue_<name>); the `lupdate` target refreshes the .ts files from
-#     the sources of the folders (relative to the top of the tree).
+#     the sources of the folders (relative to the top of the tree) and the files (absolute paths).
+#
+# ${KORVA_REPORT_TEXTS} is a source korva_register_reports() generates for lupdate alone: every
+# report's caption and menu texts, context "plugin::ReportPlugin".
 # korva_embed_catalogues(<target> <prefix> <names...>)
 #     compiles the catalogues' .qm files into <target> as resources :/i18n/<prefix>/<name>_<lang>.qm.
 
@@ -13,9 +16,10 @@ set(KORVA_LANGUAGES es en)
 find_program(KORVA_LUPDATE NAMES lupdate lupdate-qt6 HINTS /usr/lib/qt6/bin ${QT6_INSTALL_PREFIX}/bin REQUIRED)
 find_program(KORVA_LRELEASE NAMES lrelease lrelease-qt6 HINTS /usr/lib/qt6/bin ${QT6_INSTALL_PREFIX}/bin REQUIRED)
 set(KORVA_QM_DIR ${CMAKE_BINARY_DIR}/i18n)
+set(KORVA_REPORT_TEXTS ${CMAKE_BINARY_DIR}/generated/report_texts.cpp)
 
 function(korva_catalogue name)
-  cmake_parse_arguments(C "" "" "DIRS" ${ARGN})
+  cmake_parse_arguments(C "" "" "DIRS;FILES" ${ARGN})
   set(_qms)
   set(_ts)
   foreach(_lang ${KORVA_LANGUAGES})
@@ -36,7 +40,7 @@ function(korva_catalogue name)
     list(APPEND _dirs ${CMAKE_SOURCE_DIR}/${_d})
   endforeach()
   add_custom_target(korva_lupdate_${name}
-      COMMAND ${KORVA_LUPDATE} -silent -locations none -no-obsolete -source-language pt_BR -I ${CMAKE_SOURCE_DIR}/src ${_dirs} -ts ${_ts}
+      COMMAND ${KORVA_LUPDATE} -silent -locations none -no-obsolete -source-language pt_BR -I ${CMAKE_SOURCE_DIR}/src ${_dirs} ${C_FILES} -ts ${_ts}
       VERBATIM)
   if(NOT TARGET lupdate)
     add_custom_target(lupdate)

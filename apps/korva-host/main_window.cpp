@@ -2,6 +2,7 @@
 
 #include "plugin_loader.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
@@ -30,16 +31,16 @@ HostWindow::HostWindow(const LoadedPlugins &plugins, const QString &connectionTe
         PluginLoader *p = loader.get();
         const plugin::ReportPlugin &row = *p->row();
         const QKeySequence key(QString::fromLatin1(row.shortcut));
-        QAction *modal = relatorios->addAction(QString::fromUtf8(row.menuText));
+        QAction *modal = relatorios->addAction(QCoreApplication::translate("plugin::ReportPlugin", row.menuText));
         modal->setObjectName(QStringLiteral("actionModal_") + QString::fromLatin1(row.id));
         modal->setShortcut(key);
-        QAction *nonModal = relatorios->addAction(QString::fromUtf8(row.nonModalMenuText));
+        QAction *nonModal = relatorios->addAction(QCoreApplication::translate("plugin::ReportPlugin", row.nonModalMenuText));
         nonModal->setObjectName(QStringLiteral("actionNonModal_") + QString::fromLatin1(row.id));
         if (!key.isEmpty())
             nonModal->setShortcut(QKeySequence(key[0].toCombined() | Qt::SHIFT));
         connect(modal, &QAction::triggered, this, [p] { p->openReport(true); });
         connect(nonModal, &QAction::triggered, this, [p] { p->openReport(false); });
-        names << tr("Relatórios &gt; ") + QString::fromUtf8(row.caption).toHtmlEscaped();
+        names << tr("Relatórios &gt; ") + QCoreApplication::translate("plugin::ReportPlugin", row.caption).toHtmlEscaped();
         files << p->path();
     }
 

@@ -343,7 +343,7 @@ QString dateTimeToStr(double days, const FormatSettings &fs)
         QString date;
         date.reserve(20);
         render(fs.shortDateFormat, *dt, fs, date, 0);
-        last.format = fs.shortDateFormat;
+        last.format = QString(fs.shortDateFormat.unicode(), fs.shortDateFormat.size());   // may be a plug-in's literal
         last.julianDay = dt->julianDay;
         last.text = date.isNull() ? QStringLiteral("") : date;
     }

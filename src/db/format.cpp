@@ -155,7 +155,8 @@ const QStringList &sectionsOf(const QString &pattern)
             return sections;
     if (kept.size() >= 16)
         kept.clear();
-    kept.emplace_back(pattern, splitSections(pattern));
+    // A copy of its own: the pattern may be a plug-in's literal, gone when the plug-in is unloaded.
+    kept.emplace_back(QString(pattern.unicode(), pattern.size()), splitSections(pattern));
     return kept.back().second;
 }
 

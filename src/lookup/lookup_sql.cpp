@@ -2,6 +2,8 @@
 
 #include "forms/title_sort.h"
 
+#include <QCoreApplication>
+
 namespace lookup {
 
 namespace {
@@ -33,6 +35,17 @@ QStringList operatorsPesquisaGlobal2()
     return {QStringLiteral("Contendo"), QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
             QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"),
             QStringLiteral(">="), QStringLiteral("<>")};
+}
+
+QString operatorText(const QString &operador)
+{
+    static const char *const words[] = {QT_TRANSLATE_NOOP("lookup::Operators", "Iniciado"),
+                                        QT_TRANSLATE_NOOP("lookup::Operators", "Finalizado"),
+                                        QT_TRANSLATE_NOOP("lookup::Operators", "Contendo")};
+    for (const char *w : words)
+        if (operador == QLatin1String(w))
+            return QCoreApplication::translate("lookup::Operators", w);
+    return operador;
 }
 
 QString textLiteral(const QString &text)

@@ -29,6 +29,8 @@ enum class CaseMode { Upper, Lower, Identical };
 // Operator lists, in the order of each dialog's operator box.
 QStringList operatorsPesquisaGlobal5();   // Iniciado, Finalizado, Contendo, =, <, <=, >, >=, <>
 QStringList operatorsPesquisaGlobal2();   // Contendo, Iniciado, Finalizado, =, <, <=, >, >=, <>
+// An operator as the operator list shows it, in the user's language (the list's data is the operator).
+QString operatorText(const QString &operador);
 
 // 'text' with every single quote doubled.
 QString textLiteral(const QString &text);

@@ -68,7 +68,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent) : LookupDialog(parent, fal
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    OK1 = addPopupItem(PopupMenu1, QStringLiteral("OK1"), QStringLiteral("OK"), QKeySequence(Qt::Key_Return),
+    OK1 = addPopupItem(PopupMenu1, QStringLiteral("OK1"), tr("OK"), QKeySequence(Qt::Key_Return),
                        [this] { B_OK->click(); });
     Cancela1 = addPopupItem(PopupMenu1, QStringLiteral("Cancela1"), tr("Cancela"),
                             QKeySequence(Qt::Key_Escape), [this] { B_Cancela->click(); });

@@ -245,7 +245,7 @@ void TF_PesquisaGlobal5Report::prepareOpen()
     }
     const int limit = multi ? kGridColumns : kGridColumns - 1;
     if (Query.fieldCount() > limit)
-        throw std::runtime_error(QStringLiteral("A pesquisa mostra no máximo %1 colunas; a consulta tem %2.")
+        throw std::runtime_error(tr("A pesquisa mostra no máximo %1 colunas; a consulta tem %2.")
                                      .arg(limit)
                                      .arg(Query.fieldCount())
                                      .toStdString());
@@ -298,7 +298,7 @@ void TF_PesquisaGlobal5Report::runSearch(bool withOneRowRule)
     {
         ui::HourglassCursor hourglass;
         QStringList sql = withFilterLine(multiSelectionSql(p.Sql),
-                                         filterLine(ComboBox1->currentText(), caseMode(), ComboBox2->currentText(),
+                                         filterLine(ComboBox1->currentText(), caseMode(), ComboBox2->currentData().toString(),
                                                     Word_Search->text()));
         if (activeShown_)
             sql << activeFlagLine(p.nomeCampoAtivo, chkAtivos->isChecked(), chkInativos->isChecked());

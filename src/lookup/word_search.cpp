@@ -48,7 +48,7 @@ WordSearchLookup::WordSearchLookup(Kind kind, QWidget *parent)
     Localizar1 = addPopupItem(PopupMenu1, QStringLiteral("Localizar1"),
                               global5 ? tr("&Localizar") : tr("&Pesquisar"),
                               QKeySequence(Qt::Key_F3), [this] { Localizar(); });
-    OK1 = addPopupItem(PopupMenu1, QStringLiteral("OK1"), QStringLiteral("OK"), QKeySequence(Qt::Key_Return),
+    OK1 = addPopupItem(PopupMenu1, QStringLiteral("OK1"), tr("OK"), QKeySequence(Qt::Key_Return),
                        [this] { B_OK->click(); });
     Cancela1 = addPopupItem(PopupMenu1, QStringLiteral("Cancela1"), tr("Cancela"),
                             QKeySequence(Qt::Key_Escape), [this] { B_Cancela->click(); });
@@ -84,7 +84,8 @@ void WordSearchLookup::buildSearchPanel()
     ComboBox1->setMinimumContentsLength(16);
     ComboBox2 = new QComboBox(Panel1);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->addItems(global5 ? operatorsPesquisaGlobal5() : operatorsPesquisaGlobal2());
+    for (const QString &op : global5 ? operatorsPesquisaGlobal5() : operatorsPesquisaGlobal2())
+        ComboBox2->addItem(operatorText(op), op);
     ComboBox2->setMinimumContentsLength(9);
     Word_Search = new QLineEdit(Panel1);
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
@@ -178,7 +179,7 @@ void WordSearchLookup::Localizar()
 {
     {
         ui::HourglassCursor hourglass;
-        const QString line = filterLine(ComboBox1->currentText(), caseMode(), ComboBox2->currentText(),
+        const QString line = filterLine(ComboBox1->currentText(), caseMode(), ComboBox2->currentData().toString(),
                                         Word_Search->text());
         Query.setSql(withFilterLine(Query.sql(), line));
         reopen();

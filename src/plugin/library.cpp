@@ -234,6 +234,28 @@ void Library::applyLanguage(int language)
         catalogues_ = std::make_unique<i18n::Catalogues>(options_.catalogueFolder, names);
     }
     catalogues_->setLanguage(language);
+    app_->setTitle(QCoreApplication::translate("plugin::ReportPlugin", options_.caption.toUtf8().constData()));
+    if (language != sharedLanguage_)
+        rebuildSharedDialogs(language);
+}
+
+void Library::rebuildSharedDialogs(int language)
+{
+    for (const QPointer<QObject> &object : instances_)
+        if (auto *w = qobject_cast<QWidget *>(object.data()); w && w->isVisible())
+            return;
+    for (size_t i = 0; i < table_.size() && i < instances_.size(); ++i) {
+        QObject *object = instances_[i];
+        if (!qobject_cast<QWidget *>(object))
+            continue;   // the data module stays
+        table_[i].clearReference();
+        instances_[i].clear();
+        releaseOwned(*app_, object);
+        QObject *fresh = table_[i].create();
+        app_->adopt(fresh);
+        instances_[i] = fresh;
+    }
+    sharedLanguage_ = language;
 }
 
 void Library::openReport(bool modal)

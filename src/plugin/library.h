@@ -84,6 +84,9 @@ public:
     // A number outside 1..3 keeps them. Runs on every change of the dispatcher's language and at
     // the end of DBSync; LibExit removes them.
     void applyLanguage(int language);
+    // The shared dialogs (lookups, error dialog) built again in the language now installed; none
+    // while one of them is on screen.
+    void rebuildSharedDialogs(int language);
 
 private:
     void createSharedInstances();
@@ -96,6 +99,7 @@ private:
     std::unique_ptr<i18n::Catalogues> catalogues_;
     std::vector<SharedInstance> table_;
     std::vector<QPointer<QObject>> instances_;
+    int sharedLanguage_ = 1;   // the language the shared dialogs were built in
     QPointer<QWidget> reportForm_;
 };
 

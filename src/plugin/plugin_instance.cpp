@@ -6,6 +6,7 @@
 #include "ui/application.h"
 #include "ui/interaction.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <exception>
 
@@ -25,7 +26,7 @@ PluginInstance::PluginInstance(const ReportPlugin &row, std::function<QDialog *(
     } catch (const std::exception &e) {
         loadError_ = ui::PluginApplication::messageOf(e);
     } catch (...) {
-        loadError_ = QStringLiteral("Erro desconhecido.");
+        loadError_ = tr("Erro desconhecido.");
     }
 }
 
@@ -42,10 +43,10 @@ void PluginInstance::run(const std::function<void(Library &)> &step) noexcept
 {
     if (!library_) {
         try {
-            ui::interaction().error(nullptr, QStringLiteral("%1 não pôde ser carregado: %2")
-                                                 .arg(QString::fromUtf8(row_.caption),
-                                                      loadError_.isEmpty() ? QStringLiteral("biblioteca liberada.")
-                                                                           : loadError_));
+            // In the language of whichever catalogue is installed: this plug-in's never was.
+            ui::interaction().error(nullptr, tr("%1 não pôde ser carregado: %2")
+                                                 .arg(QCoreApplication::translate("plugin::ReportPlugin", row_.caption),
+                                                      loadError_.isEmpty() ? tr("biblioteca liberada.") : loadError_));
         } catch (...) {
         }
         return;

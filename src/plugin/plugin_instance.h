@@ -6,6 +6,7 @@
 
 #include "plugin/report_plugin.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@ namespace plugin {
 class Library;
 
 class PluginInstance {
+    Q_DECLARE_TR_FUNCTIONS(plugin::PluginInstance)
 public:
     // createForm: the report's form, hidden, without parent.
     PluginInstance(const ReportPlugin &row, std::function<QDialog *()> createForm) noexcept;

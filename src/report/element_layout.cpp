@@ -6,6 +6,7 @@
 
 #include "db/format.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace report {
@@ -73,6 +74,8 @@ QString Generation::elementText(Report &r, const Element &e, RowShown row)
         if (f.hasText && f.value.type() == v.type() && f.value == v && f.format == e.displayFormat)
             return f.text;
         f.text = formatValue(v, e.displayFormat);
+        if (const auto shown = e.valueTexts.find(f.text); shown != e.valueTexts.end())
+            f.text = shown->second;
         f.value = std::move(v);
         f.format = e.displayFormat;
         f.hasText = true;
@@ -92,7 +95,7 @@ QString Generation::elementText(Report &r, const Element &e, RowShown row)
         case SystemVarKind::PageNo:
             return QString::number(state.pageNo);
         case SystemVarKind::PageNoDesc:
-            return QStringLiteral("Página %1").arg(state.pageNo);
+            return QCoreApplication::translate("report::Generation", "Página %1").arg(state.pageNo);
         }
         break;
     default:
@@ -263,7 +266,7 @@ void Generation::place(const Placement &at, Element &e, const Box &box, const QS
         QString text = elementText(at.report, e, at.row);
         // A page number never loses digits to its box: shorter wordings when "Página N" is too wide.
         if (e.systemVar == SystemVarKind::PageNoDesc && fonts.width(font, text) > box.w) {
-            text = QStringLiteral("Pág. %1").arg(state.pageNo);
+            text = QCoreApplication::translate("report::Generation", "Pág. %1").arg(state.pageNo);
             if (fonts.width(font, text) > box.w)
                 text = QString::number(state.pageNo);
         }

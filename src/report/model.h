@@ -74,6 +74,7 @@ struct Element {
     bool wordWrap = true;      // memo
     QString caption;           // label; memo text when `field` is empty
     QString field;             // DBText, Memo, Calc
+    std::map<QString, QString> valueTexts;   // DBText: a value's text shown as another (a code's word in the user's language)
     QString resetGroup;        // Calc: group whose footer ends the sum; empty = whole report
     QColor color = Qt::black;  // text and line colour; fill colour of a shape
     double lineWidth = 0.75;   // points

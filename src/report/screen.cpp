@@ -2,6 +2,7 @@
 #include "report/output.h"
 #include "report/row_cache.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPainter>
 
@@ -77,12 +78,12 @@ void ScreenPageSource::start()
     textFile_.reset();
     textOffsets_.assign(1, 0);
     textsKept_ = true;
-    setStatus(QStringLiteral("Gerando página 1"));
+    setStatus(QCoreApplication::translate("report::ScreenPages", "Gerando página %1").arg(1));
     try {
         gen_->begin();
     } catch (...) {
         failed_ = true;
-        setStatus(QStringLiteral("Erro ao gerar o relatório"));
+        setStatus(QCoreApplication::translate("report::ScreenPages", "Erro ao gerar o relatório"));
         throw;
     }
     started_ = true;
@@ -102,7 +103,7 @@ std::shared_ptr<const Page> ScreenPageSource::produceNext()
         genNext_ = 0;
         if (n > produced_) {
             failed_ = true;
-            setStatus(QStringLiteral("Erro ao gerar a página %1").arg(n));
+            setStatus(QCoreApplication::translate("report::ScreenPages", "Erro ao gerar a página %1").arg(n));
         }
         throw;
     }
@@ -116,9 +117,9 @@ std::shared_ptr<const Page> ScreenPageSource::produceNext()
         frontier_ = gen_->checkpoint();
         if (gen_->done()) {
             complete_ = true;
-            setStatus(QStringLiteral("%1 páginas").arg(produced_));
+            setStatus(QCoreApplication::translate("report::ScreenPages", "%1 páginas").arg(produced_));
         } else {
-            setStatus(QStringLiteral("Gerando página %1").arg(produced_ + 1));
+            setStatus(QCoreApplication::translate("report::ScreenPages", "Gerando página %1").arg(produced_ + 1));
         }
         emit pageCountChanged(produced_);
     }

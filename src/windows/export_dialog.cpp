@@ -26,7 +26,7 @@ TF_RelatorioExportar::TF_RelatorioExportar(QWidget *parent) : forms::TF_Consult_
     resize(489, 168 + 37);
 
     B_Localiza->setText(tr("&Salvar"));
-    B_Localiza->setToolTip(QStringLiteral("Salvar"));
+    B_Localiza->setToolTip(tr("Salvar"));
     // "&Sair" shows the same Alt+S: the key is Salvar's (Esc closes). Two buttons on one mnemonic
     // would only take turns at the focus and neither would be pressed.
     B_Sair->setShortcut(QKeySequence());

@@ -119,14 +119,14 @@ TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent)
         connect(a, &QAction::triggered, this, [a, fn] { ui::guard(a, [&] { fn(); }); });
         return a;
     };
-    item("Imprime1", QStringLiteral("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { B_Imprime->click(); });
-    exportAction_ = item("Exportar1", QStringLiteral("Exportar"), QKeySequence(Qt::CTRL | Qt::Key_E),
+    item("Imprime1", tr("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { B_Imprime->click(); });
+    exportAction_ = item("Exportar1", tr("Exportar"), QKeySequence(Qt::CTRL | Qt::Key_E),
                          [this] { B_Exportar->click(); });
     exportAction_->setVisible(false);
     exportAction_->setEnabled(false);
     item("IrPara1", tr("Ir para página ..."), QKeySequence(Qt::CTRL | Qt::Key_G),
          [this] { NumEdit1->setFocus(Qt::ShortcutFocusReason); });
-    item("Zoom1", QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+    item("Zoom1", tr("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z),
          [this] { AdrockComboBox1->setFocus(Qt::ShortcutFocusReason); });
     PopupMenu1->addSeparator();
     item("Localizar1", tr("Localizar ..."), QKeySequence(Qt::CTRL | Qt::Key_F), [this] { openFind(); });
@@ -134,7 +134,7 @@ TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent)
     item("LocalizarAnterior1", tr("Localizar anterior"), QKeySequence(Qt::SHIFT | Qt::Key_F3),
          [this] { findPrevious(); });
     PopupMenu1->addSeparator();
-    item("Sair1", QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape), [this] { B_Sair->click(); });
+    item("Sair1", tr("Sair"), QKeySequence(Qt::Key_Escape), [this] { B_Sair->click(); });
     ui::setPopupMenu(this, PopupMenu1);
     new ui::KeyPreview(this);
 
@@ -166,8 +166,8 @@ void TF_Preview::buildToolBar(QWidget *bar)
     B_Exportar = bigButton(bar, QStringLiteral("B_Exportar"), tr("E&xportar"), tr("Exportar"),
                            QStyle::SP_DialogSaveButton);
     B_Exportar->setVisible(false);
-    B_Localizar = bigButton(bar, QStringLiteral("B_Localizar"), QStringLiteral("&Localizar"),
-                            QStringLiteral("Localizar um texto no relatório (Ctrl+F)"),
+    B_Localizar = bigButton(bar, QStringLiteral("B_Localizar"), tr("&Localizar"),
+                            tr("Localizar um texto no relatório (Ctrl+F)"),
                             QStyle::SP_FileDialogContentsView);
     connect(B_Localizar, &QToolButton::clicked, this, [this] { ui::guard(B_Localizar, [&] { openFind(); }); });
     connect(B_Sair, &QToolButton::clicked, this, [this] { ui::guard(B_Sair, [&] { B_SairClick(B_Sair); }); });
@@ -229,7 +229,7 @@ void TF_Preview::buildToolBar(QWidget *bar)
     AdrockComboBox1->setObjectName(QStringLiteral("AdrockComboBox1"));
     for (const QString &e : zoomEntries())
         AdrockComboBox1->addItem(tr(e.toUtf8().constData()));
-    AdrockComboBox1->setToolTip(QStringLiteral("Zoom"));
+    AdrockComboBox1->setToolTip(tr("Zoom"));
     AdrockComboBox1->setMinimumWidth(130);
     // A choice from the open list applies at once; steps with the keys (or the wheel) on the closed
     // list only show the entry until Enter or leaving the list.

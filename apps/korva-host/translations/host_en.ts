@@ -20,4 +20,43 @@
         <translation>Reports &amp;gt; </translation>
     </message>
 </context>
+<context>
+    <name>plugin::ReportPlugin</name>
+    <message>
+        <source>Relatório de Expedição</source>
+        <translation>Shipping report</translation>
+    </message>
+    <message>
+        <source>Relatório de &amp;Expedição...</source>
+        <translation>Shipping r&amp;eport...</translation>
+    </message>
+    <message>
+        <source>Relatório de Expedição (&amp;não modal)</source>
+        <translation>Shipping report (&amp;non-modal)</translation>
+    </message>
+    <message>
+        <source>Rastreio de Lote</source>
+        <translation>Lot trace</translation>
+    </message>
+    <message>
+        <source>&amp;Rastreio de Lote...</source>
+        <translation>Lot t&amp;race...</translation>
+    </message>
+    <message>
+        <source>Rastreio de Lote (não mo&amp;dal)</source>
+        <translation>Lot trace (non-mo&amp;dal)</translation>
+    </message>
+    <message>
+        <source>Relação de Empresas</source>
+        <translation>Company list</translation>
+    </message>
+    <message>
+        <source>Relação de Em&amp;presas...</source>
+        <translation>Company &amp;list...</translation>
+    </message>
+    <message>
+        <source>Relação de Empresas (não modal)</source>
+        <translation>Company list (non-modal)</translation>
+    </message>
+</context>
 </TS>

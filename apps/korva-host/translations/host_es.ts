@@ -20,4 +20,43 @@
         <translation>Informes &amp;gt; </translation>
     </message>
 </context>
+<context>
+    <name>plugin::ReportPlugin</name>
+    <message>
+        <source>Relatório de Expedição</source>
+        <translation>Informe de expedición</translation>
+    </message>
+    <message>
+        <source>Relatório de &amp;Expedição...</source>
+        <translation>Informe de &amp;expedición...</translation>
+    </message>
+    <message>
+        <source>Relatório de Expedição (&amp;não modal)</source>
+        <translation>Informe de expedición (&amp;no modal)</translation>
+    </message>
+    <message>
+        <source>Rastreio de Lote</source>
+        <translation>Rastreo de lote</translation>
+    </message>
+    <message>
+        <source>&amp;Rastreio de Lote...</source>
+        <translation>&amp;Rastreo de lote...</translation>
+    </message>
+    <message>
+        <source>Rastreio de Lote (não mo&amp;dal)</source>
+        <translation>Rastreo de lote (no mo&amp;dal)</translation>
+    </message>
+    <message>
+        <source>Relação de Empresas</source>
+        <translation>Lista de empresas</translation>
+    </message>
+    <message>
+        <source>Relação de Em&amp;presas...</source>
+        <translation>Lista de em&amp;presas...</translation>
+    </message>
+    <message>
+        <source>Relação de Empresas (não modal)</source>
+        <translation>Lista de empresas (no modal)</translation>
+    </message>
+</context>
 </TS>

@@ -70,7 +70,7 @@
     </message>
     <message>
         <source>Imprimir os dados da consulta</source>
-        <translation>Print the query's data</translation>
+        <translation>Print the query&apos;s data</translation>
     </message>
     <message>
         <source>&amp;Gráfico</source>
@@ -78,7 +78,7 @@
     </message>
     <message>
         <source>Exibir o gráfico da consulta</source>
-        <translation>Show the query's chart</translation>
+        <translation>Show the query&apos;s chart</translation>
     </message>
 </context>
 <context>
@@ -117,6 +117,21 @@
     <message>
         <source>&amp;Tabela</source>
         <translation>&amp;Table</translation>
+    </message>
+</context>
+<context>
+    <name>lookup::Operators</name>
+    <message>
+        <source>Iniciado</source>
+        <translation>Starting with</translation>
+    </message>
+    <message>
+        <source>Finalizado</source>
+        <translation>Ending with</translation>
+    </message>
+    <message>
+        <source>Contendo</source>
+        <translation>Containing</translation>
     </message>
 </context>
 <context>
@@ -165,6 +180,10 @@
         <source>Erro no filtro!</source>
         <translation>Error in the filter!</translation>
     </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
 </context>
 <context>
     <name>lookup::TF_PesquisaGlobal5Report</name>
@@ -193,8 +212,12 @@
         <translation>Marked outside the list: %1</translation>
     </message>
     <message>
-        <source>Informe uma das situações, "Ativo" ou "Inativo" !</source>
-        <translation>Choose one of the states, "Active" or "Inactive"!</translation>
+        <source>Informe uma das situações, &quot;Ativo&quot; ou &quot;Inativo&quot; !</source>
+        <translation>Choose one of the states, &quot;Active&quot; or &quot;Inactive&quot;!</translation>
+    </message>
+    <message>
+        <source>A pesquisa mostra no máximo %1 colunas; a consulta tem %2.</source>
+        <translation>The search shows at most %1 columns; the query has %2.</translation>
     </message>
 </context>
 <context>
@@ -226,6 +249,10 @@
     <message>
         <source>&amp;Idêntico</source>
         <translation>&amp;Exact</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -390,6 +417,26 @@
         <source>Procurando na página %1 ...</source>
         <translation>Searching page %1 ...</translation>
     </message>
+    <message>
+        <source>Imprime</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Sair</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>&amp;Localizar</source>
+        <translation>&amp;Find</translation>
+    </message>
+    <message>
+        <source>Localizar um texto no relatório (Ctrl+F)</source>
+        <translation>Find a text in the report (Ctrl+F)</translation>
+    </message>
 </context>
 <context>
     <name>output::TF_RelatorioExportar</name>
@@ -429,12 +476,100 @@
         <source>Não há dados para exportar.</source>
         <translation>There is no data to export.</translation>
     </message>
+    <message>
+        <source>Salvar</source>
+        <translation>Save</translation>
+    </message>
 </context>
 <context>
     <name>plugin::Library</name>
     <message>
         <source>Data/hora do servidor é muito diferente do computador local.</source>
-        <translation>The server's date/time is very different from this computer's.</translation>
+        <translation>The server&apos;s date/time is very different from this computer&apos;s.</translation>
+    </message>
+</context>
+<context>
+    <name>plugin::PluginInstance</name>
+    <message>
+        <source>Erro desconhecido.</source>
+        <translation>Unknown error.</translation>
+    </message>
+    <message>
+        <source>%1 não pôde ser carregado: %2</source>
+        <translation>%1 could not be loaded: %2</translation>
+    </message>
+    <message>
+        <source>biblioteca liberada.</source>
+        <translation>library released.</translation>
+    </message>
+</context>
+<context>
+    <name>plugin::ReportPlugin</name>
+    <message>
+        <source>Relatório de Expedição</source>
+        <translation>Shipping report</translation>
+    </message>
+    <message>
+        <source>Relatório de &amp;Expedição...</source>
+        <translation>Shipping r&amp;eport...</translation>
+    </message>
+    <message>
+        <source>Relatório de Expedição (&amp;não modal)</source>
+        <translation>Shipping report (&amp;non-modal)</translation>
+    </message>
+    <message>
+        <source>Rastreio de Lote</source>
+        <translation>Lot trace</translation>
+    </message>
+    <message>
+        <source>&amp;Rastreio de Lote...</source>
+        <translation>Lot t&amp;race...</translation>
+    </message>
+    <message>
+        <source>Rastreio de Lote (não mo&amp;dal)</source>
+        <translation>Lot trace (non-mo&amp;dal)</translation>
+    </message>
+    <message>
+        <source>Relação de Empresas</source>
+        <translation>Company list</translation>
+    </message>
+    <message>
+        <source>Relação de Em&amp;presas...</source>
+        <translation>Company &amp;list...</translation>
+    </message>
+    <message>
+        <source>Relação de Empresas (não modal)</source>
+        <translation>Company list (non-modal)</translation>
+    </message>
+</context>
+<context>
+    <name>report::Generation</name>
+    <message>
+        <source>Página %1</source>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>Pág. %1</source>
+        <translation>P. %1</translation>
+    </message>
+</context>
+<context>
+    <name>report::ScreenPages</name>
+    <message>
+        <source>Gerando página %1</source>
+        <translation>Generating page %1</translation>
+    </message>
+    <message>
+        <source>Erro ao gerar o relatório</source>
+        <translation>Error generating the report</translation>
+    </message>
+    <message>
+        <source>Erro ao gerar a página %1</source>
+        <translation>Error generating page %1</translation>
+    </message>
+    <message>
+        <source>%1 páginas</source>
+        <translation>%1 pages</translation>
     </message>
 </context>
 <context>

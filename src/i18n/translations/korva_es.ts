@@ -120,6 +120,21 @@
     </message>
 </context>
 <context>
+    <name>lookup::Operators</name>
+    <message>
+        <source>Iniciado</source>
+        <translation>Comienza con</translation>
+    </message>
+    <message>
+        <source>Finalizado</source>
+        <translation>Termina con</translation>
+    </message>
+    <message>
+        <source>Contendo</source>
+        <translation>Contiene</translation>
+    </message>
+</context>
+<context>
     <name>lookup::TF_PesquisaGlobal</name>
     <message>
         <source>Modo de Pesquisa:</source>
@@ -165,6 +180,10 @@
         <source>Erro no filtro!</source>
         <translation>¡Error en el filtro!</translation>
     </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
 </context>
 <context>
     <name>lookup::TF_PesquisaGlobal5Report</name>
@@ -193,8 +212,12 @@
         <translation>Marcados fuera de la lista: %1</translation>
     </message>
     <message>
-        <source>Informe uma das situações, "Ativo" ou "Inativo" !</source>
-        <translation>Informe una de las situaciones, "Activo" o "Inactivo".</translation>
+        <source>Informe uma das situações, &quot;Ativo&quot; ou &quot;Inativo&quot; !</source>
+        <translation>Informe una de las situaciones, &quot;Activo&quot; o &quot;Inactivo&quot;.</translation>
+    </message>
+    <message>
+        <source>A pesquisa mostra no máximo %1 colunas; a consulta tem %2.</source>
+        <translation>La búsqueda muestra como máximo %1 columnas; la consulta tiene %2.</translation>
     </message>
 </context>
 <context>
@@ -226,6 +249,10 @@
     <message>
         <source>&amp;Idêntico</source>
         <translation>&amp;Idéntico</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -390,6 +417,26 @@
         <source>Procurando na página %1 ...</source>
         <translation>Buscando en la página %1 ...</translation>
     </message>
+    <message>
+        <source>Imprime</source>
+        <translation>Imprime</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Sair</source>
+        <translation>Salir</translation>
+    </message>
+    <message>
+        <source>&amp;Localizar</source>
+        <translation>&amp;Localizar</translation>
+    </message>
+    <message>
+        <source>Localizar um texto no relatório (Ctrl+F)</source>
+        <translation>Buscar un texto en el informe (Ctrl+F)</translation>
+    </message>
 </context>
 <context>
     <name>output::TF_RelatorioExportar</name>
@@ -429,12 +476,100 @@
         <source>Não há dados para exportar.</source>
         <translation>No hay datos para exportar.</translation>
     </message>
+    <message>
+        <source>Salvar</source>
+        <translation>Guardar</translation>
+    </message>
 </context>
 <context>
     <name>plugin::Library</name>
     <message>
         <source>Data/hora do servidor é muito diferente do computador local.</source>
         <translation>La fecha/hora del servidor es muy diferente de la del equipo local.</translation>
+    </message>
+</context>
+<context>
+    <name>plugin::PluginInstance</name>
+    <message>
+        <source>Erro desconhecido.</source>
+        <translation>Error desconocido.</translation>
+    </message>
+    <message>
+        <source>%1 não pôde ser carregado: %2</source>
+        <translation>%1 no pudo cargarse: %2</translation>
+    </message>
+    <message>
+        <source>biblioteca liberada.</source>
+        <translation>biblioteca liberada.</translation>
+    </message>
+</context>
+<context>
+    <name>plugin::ReportPlugin</name>
+    <message>
+        <source>Relatório de Expedição</source>
+        <translation>Informe de expedición</translation>
+    </message>
+    <message>
+        <source>Relatório de &amp;Expedição...</source>
+        <translation>Informe de &amp;expedición...</translation>
+    </message>
+    <message>
+        <source>Relatório de Expedição (&amp;não modal)</source>
+        <translation>Informe de expedición (&amp;no modal)</translation>
+    </message>
+    <message>
+        <source>Rastreio de Lote</source>
+        <translation>Rastreo de lote</translation>
+    </message>
+    <message>
+        <source>&amp;Rastreio de Lote...</source>
+        <translation>&amp;Rastreo de lote...</translation>
+    </message>
+    <message>
+        <source>Rastreio de Lote (não mo&amp;dal)</source>
+        <translation>Rastreo de lote (no mo&amp;dal)</translation>
+    </message>
+    <message>
+        <source>Relação de Empresas</source>
+        <translation>Lista de empresas</translation>
+    </message>
+    <message>
+        <source>Relação de Em&amp;presas...</source>
+        <translation>Lista de em&amp;presas...</translation>
+    </message>
+    <message>
+        <source>Relação de Empresas (não modal)</source>
+        <translation>Lista de empresas (no modal)</translation>
+    </message>
+</context>
+<context>
+    <name>report::Generation</name>
+    <message>
+        <source>Página %1</source>
+        <translation>Página %1</translation>
+    </message>
+    <message>
+        <source>Pág. %1</source>
+        <translation>Pág. %1</translation>
+    </message>
+</context>
+<context>
+    <name>report::ScreenPages</name>
+    <message>
+        <source>Gerando página %1</source>
+        <translation>Generando página %1</translation>
+    </message>
+    <message>
+        <source>Erro ao gerar o relatório</source>
+        <translation>Error al generar el informe</translation>
+    </message>
+    <message>
+        <source>Erro ao gerar a página %1</source>
+        <translation>Error al generar la página %1</translation>
+    </message>
+    <message>
+        <source>%1 páginas</source>
+        <translation>%1 páginas</translation>
     </message>
 </context>
 <context>

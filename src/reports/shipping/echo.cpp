@@ -5,8 +5,8 @@
 namespace shipping {
 
 namespace {
-QString codeEcho(const CodeRow &r, const QString &text) { return r.code <= 0 ? kTodas : text; }
-QString textEcho(const TextRow &r) { return r.text.isEmpty() ? kTodas : r.text; }
+QString codeEcho(const CodeRow &r, const QString &text) { return r.code <= 0 ? todasText() : text; }
+QString textEcho(const TextRow &r) { return r.text.isEmpty() ? todasText() : r.text; }
 void range(const DateRow &r, QString &ini, QString &a, QString &fim)
 {
     if (!r.ticked) {

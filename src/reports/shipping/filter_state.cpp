@@ -5,6 +5,11 @@
 
 namespace shipping {
 
+QString todasText()
+{
+    return QCoreApplication::translate("shipping::FilterState", "<Todas>");
+}
+
 void FilterState::setAllDates(double day)
 {
     for (DateRow *r : {&producao, &etiqueta, &movimento, &faturamento})

@@ -54,6 +54,8 @@ struct Company {
 };
 
 inline const QString kTodas = QStringLiteral("<Todas>");
+// kTodas in the user's language.
+QString todasText();
 inline const QString kNomeAnalitico = QStringLiteral("Conferência de Expedição - Analítico");
 inline const QString kNomeSintetico = QStringLiteral("Conferência de Expedição - Sintético");
 

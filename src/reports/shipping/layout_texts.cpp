@@ -1,6 +1,6 @@
 #include "reports/shipping/layout_texts.h"
 
-#include "report/model.h"
+#include "reports/common/layout_language.h"
 
 #include <QCoreApplication>
 
@@ -63,25 +63,6 @@ const char *const kTexts[] = {
     QT_TRANSLATE_NOOP("shipping::Layouts", "Validade"),
 };
 
-void translateBands(report::Report &r);
-
-void translateElements(const std::vector<std::unique_ptr<report::Element>> &elements)
-{
-    for (const auto &e : elements) {
-        if (e->kind == report::ElementKind::Label && !e->caption.isEmpty())
-            e->caption = layoutText(e->caption);
-        translateElements(e->children);
-        if (e->subReport && e->subReport->report)
-            translateBands(*e->subReport->report);
-    }
-}
-
-void translateBands(report::Report &r)
-{
-    for (report::Band *b : r.bands())
-        translateElements(b->elements);
-}
-
 } // namespace
 
 QString layoutText(const QString &caption)
@@ -91,7 +72,7 @@ QString layoutText(const QString &caption)
 
 void translateLayout(report::Report &r)
 {
-    translateBands(r);
+    reports::translateLabels(r, "shipping::Layouts");
 }
 
 QStringList layoutTexts()

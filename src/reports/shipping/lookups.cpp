@@ -41,7 +41,7 @@ DescriptionLookup descriptionLookup(const FilterState &s, CodeField f)
         d.condition = cond;
     };
     if (code == 0) {
-        d.otherwise = f == CodeField::Regiao ? kTodas : f == CodeField::Op ? QStringLiteral(" ") : QString();
+        d.otherwise = f == CodeField::Regiao ? todasText() : f == CodeField::Op ? QStringLiteral(" ") : QString();
         return d;
     }
     switch (f) {

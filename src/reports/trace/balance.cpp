@@ -1,6 +1,7 @@
 #include "reports/trace/balance.h"
 
 #include "db/format.h"
+#include "reports/trace/texts.h"
 
 #include <limits>
 #include <map>
@@ -8,6 +9,17 @@
 namespace trace {
 
 namespace {
+
+// The names of a total's line and of an entry lot's product that is gone ("<code> <name>" else).
+const QString kTotal = QStringLiteral("Total");
+const QString kSemProduto = QStringLiteral("(produto inexistente)");
+
+QString productText(const QString &produto)
+{
+    if (produto == kTotal)
+        return Texts::tr("Total");
+    return produto == kSemProduto ? Texts::tr("(produto inexistente)") : produto;
+}
 
 void addTo(BalanceLine &l, int destino, double kg)
 {
@@ -38,15 +50,15 @@ QString kg(double v)
 QString mass(const Mass &m)
 {
     return QStringLiteral("%1 %2, %3")
-        .arg(db::formatFloat(QStringLiteral("#,0"), double(m.boxes)), m.boxes == 1 ? QStringLiteral("caixa") : QStringLiteral("caixas"),
+        .arg(db::formatFloat(QStringLiteral("#,0"), double(m.boxes)), m.boxes == 1 ? Texts::tr("caixa") : Texts::tr("caixas"),
              kg(m.kg));
 }
 
 QString lineText(const BalanceLine &l)
 {
-    return QStringLiteral("%1: produzido %2; expedido %3; vendido não expedido %4; não vendido (na planta) %5; "
-                          "sem destino %6; contabilizado %7%")
-        .arg(l.produto, mass(l.produced), mass(l.shipped), mass(l.soldNotShipped), mass(l.notSold), mass(l.unplaced),
+    return Texts::tr("%1: produzido %2; expedido %3; vendido não expedido %4; não vendido (na planta) %5; "
+                     "sem destino %6; contabilizado %7%")
+        .arg(productText(l.produto), mass(l.produced), mass(l.shipped), mass(l.soldNotShipped), mass(l.notSold), mass(l.unplaced),
              db::formatFloat(QStringLiteral("0.0"), l.share() * 100.0));
 }
 
@@ -65,7 +77,7 @@ double BalanceLine::share() const
 BalanceLine Balance::total() const
 {
     BalanceLine t;
-    t.produto = QStringLiteral("Total");
+    t.produto = kTotal;
     sum(t, certain.all);
     sum(t, possible.all);
     return t;
@@ -99,7 +111,7 @@ Balance readBalance(db::Query &q)
         Last &l = last[k];
         const QString d = desc.asString();
         if (!l.valid || l.nullCode != code.isNull() || (!code.isNull() && l.code != code.asFloat()) || l.desc != d) {
-            const QString produto = code.isNull() ? QStringLiteral("(produto inexistente)")
+            const QString produto = code.isNull() ? kSemProduto
                                                   : code.asString() + QLatin1Char(' ') + d;
             const qint64 order = code.isNull() ? std::numeric_limits<qint64>::max() : qint64(code.asFloat());
             l = {true, code.isNull(), code.asFloat(), d, &perProduct[k][{order, produto}]};
@@ -111,7 +123,7 @@ Balance readBalance(db::Query &q)
     }
     for (int k = 0; k < 2; ++k) {
         BalancePart &part = k == 0 ? b.certain : b.possible;
-        part.all.produto = QStringLiteral("Total");
+        part.all.produto = kTotal;
         for (const auto &[key, line] : perProduct[k]) {
             part.products << line;
             sum(part.all, line);
@@ -124,27 +136,27 @@ QStringList balanceLines(const Balance &b)
 {
     QStringList out;
     if (!b.computed) {
-        out << QStringLiteral("Balanço de massa: o rastreio não parte de um abate (lote, data de abate, origem); "
-                              "use --ampliar para o balanço dos abates das caixas");
+        out << Texts::tr("Balanço de massa: o rastreio não parte de um abate (lote, data de abate, origem); "
+                         "use --ampliar para o balanço dos abates das caixas");
         return out;
     }
     const std::pair<const char *, const BalancePart *> parts[] = {
-        {"Balanço de massa, ligação certa (Lote)", &b.certain},
-        {"Balanço de massa, ligação possível (Data de abate, Ordem de produção)", &b.possible}};
+        {QT_TRANSLATE_NOOP("trace::Texts", "Balanço de massa, ligação certa (Lote)"), &b.certain},
+        {QT_TRANSLATE_NOOP("trace::Texts", "Balanço de massa, ligação possível (Data de abate, Ordem de produção)"), &b.possible}};
     for (auto [title, part] : parts) {
         if (part->empty())
             continue;
-        out << QString::fromUtf8(title) + QLatin1Char(':');
+        out << Texts::tr(title) + QLatin1Char(':');
         for (const BalanceLine &l : part->products)
             out << QStringLiteral("  ") + lineText(l);
         out << QStringLiteral("  ") + lineText(part->all);
     }
-    out << QStringLiteral("Balanço de massa, em tudo: ") + lineText(b.total());
+    out << Texts::tr("Balanço de massa, em tudo: ") + lineText(b.total());
     for (const UnplacedBox &u : b.unplaced)
-        out << QStringLiteral("  Sem destino: lote de entrada %1, caixa %2, %3, %4 (%5; item de venda %6 %7)")
-                   .arg(QString::number(u.entryLot), u.caixa.isEmpty() ? QStringLiteral("-") : u.caixa, u.produto, kg(u.kg),
-                        u.certain ? QStringLiteral("Lote") : QStringLiteral("possível"), QString::number(u.saleItem),
-                        u.caixa.isEmpty() ? QStringLiteral("inexistente") : QStringLiteral("sem pedido"));
+        out << QStringLiteral("  ") + Texts::tr("Sem destino: lote de entrada %1, caixa %2, %3, %4 (%5; item de venda %6 %7)")
+                   .arg(QString::number(u.entryLot), u.caixa.isEmpty() ? QStringLiteral("-") : u.caixa, productText(u.produto), kg(u.kg),
+                        u.certain ? linkText(Link::Lote) : Texts::tr("possível"), QString::number(u.saleItem),
+                        u.caixa.isEmpty() ? Texts::tr("inexistente") : Texts::tr("sem pedido"));
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "db/calendar.h"
 #include "reports/common/option_rows.h"
+#include "reports/trace/texts.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -15,18 +16,18 @@ using reports::parseCode;
 QString rangeText(const DateRange &r)
 {
     const QString a = dateText(r.ini), b = dateText(r.fim);
-    return a == b ? a : QStringLiteral("%1 a %2").arg(a, b);
+    return a == b ? a : Texts::tr("%1 a %2").arg(a, b);
 }
 
 QString codeInvalid(const char *filter)
 {
-    return QStringLiteral("%1: Código inválido!!!").arg(QString::fromUtf8(filter));
+    return Texts::tr("%1: Código inválido!!!").arg(Texts::tr(filter));
 }
 
 std::optional<CheckFailure> reversed(const DateRange &r, const char *filter, const char *control)
 {
     if (r.ticked && std::floor(r.ini) > std::floor(r.fim))
-        return CheckFailure{QStringLiteral("%1: a data inicial é maior que a final!!!").arg(QString::fromUtf8(filter)),
+        return CheckFailure{Texts::tr("%1: a data inicial é maior que a final!!!").arg(Texts::tr(filter)),
                             QString::fromLatin1(control)};
     return std::nullopt;
 }
@@ -114,37 +115,37 @@ std::optional<QList<qint64>> parseLotes(const QString &text)
 
 QString loteInvalido(const QString &text)
 {
-    return QStringLiteral("Lote de abate inválido: \"%1\" (informe números separados por vírgula).").arg(text.trimmed());
+    return Texts::tr("Lote de abate inválido: \"%1\" (informe números separados por vírgula).").arg(text.trimmed());
 }
 
 std::optional<CheckFailure> checkFilter(const TraceFilter &f)
 {
     if (f.empresa < 0 || f.empresa > kMaxCode)
-        return CheckFailure{codeInvalid("Empresa"), QStringLiteral("cbEmpresa")};
+        return CheckFailure{codeInvalid(QT_TRANSLATE_NOOP("trace::Texts", "Empresa")), QStringLiteral("cbEmpresa")};
     if (!anyFilter(f))
-        return CheckFailure{QStringLiteral("Informe ao menos um filtro além da empresa: lote, data de abate, origem, "
-                                           "data de produção, rastreabilidade, ordem de produção, caixa, pedido ou nota fiscal."),
+        return CheckFailure{Texts::tr("Informe ao menos um filtro além da empresa: lote, data de abate, origem, "
+                                      "data de produção, rastreabilidade, ordem de produção, caixa, pedido ou nota fiscal."),
                             QStringLiteral("edLotes")};
     for (qint64 lote : f.lotes)
         if (lote <= 0 || lote > kMaxCode)
-            return CheckFailure{codeInvalid("Lote de abate"), QStringLiteral("edLotes")};
-    if (auto r = reversed(f.abate, "Data de abate", "dtAbateIni"))
+            return CheckFailure{codeInvalid(QT_TRANSLATE_NOOP("trace::Texts", "Lote de abate")), QStringLiteral("edLotes")};
+    if (auto r = reversed(f.abate, QT_TRANSLATE_NOOP("trace::Texts", "Data de abate"), "dtAbateIni"))
         return r;
-    if (auto r = reversed(f.producao, "Data de produção", "dtProducaoIni"))
+    if (auto r = reversed(f.producao, QT_TRANSLATE_NOOP("trace::Texts", "Data de produção"), "dtProducaoIni"))
         return r;
     if (f.ordemProducao < 0 || f.ordemProducao > kMaxCode)
-        return CheckFailure{codeInvalid("Ordem de produção"), QStringLiteral("edOrdemProducao")};
+        return CheckFailure{codeInvalid(QT_TRANSLATE_NOOP("trace::Texts", "Ordem de produção")), QStringLiteral("edOrdemProducao")};
     if (f.pedido < 0 || f.pedido > kMaxCode)
-        return CheckFailure{codeInvalid("Pedido"), QStringLiteral("edPedido")};
+        return CheckFailure{codeInvalid(QT_TRANSLATE_NOOP("trace::Texts", "Pedido")), QStringLiteral("edPedido")};
     if (f.nota < 0 || f.nota > kMaxCode)
-        return CheckFailure{codeInvalid("Nota fiscal"), QStringLiteral("edNota")};
+        return CheckFailure{codeInvalid(QT_TRANSLATE_NOOP("trace::Texts", "Nota fiscal")), QStringLiteral("edNota")};
     // One or two letters match half the farms: the recall would list everything.
     if (!f.origem.trimmed().isEmpty() && foldedText(f.origem.trimmed()).size() < kMinOrigem)
-        return CheckFailure{QStringLiteral("Origem: informe ao menos %1 letras do nome da fazenda!!!").arg(kMinOrigem),
+        return CheckFailure{Texts::tr("Origem: informe ao menos %1 letras do nome da fazenda!!!").arg(kMinOrigem),
                             QStringLiteral("edOrigem")};
     if (f.ampliar && !filtersOnBox(f))
-        return CheckFailure{QStringLiteral("Ampliar para o abate de origem: informe a caixa, o código de rastreabilidade, "
-                                           "o pedido, a nota fiscal, a ordem de produção ou a data de produção de onde partir!!!"),
+        return CheckFailure{Texts::tr("Ampliar para o abate de origem: informe a caixa, o código de rastreabilidade, "
+                                      "o pedido, a nota fiscal, a ordem de produção ou a data de produção de onde partir!!!"),
                             QStringLiteral("edCaixa")};
     return std::nullopt;
 }
@@ -156,34 +157,33 @@ QStringList describeFilter(const TraceFilter &f)
         QStringList n;
         for (qint64 l : f.lotes)
             n << QString::number(l);
-        out << QStringLiteral("%1: %2").arg(f.lotes.size() == 1 ? QStringLiteral("Lote de abate")
-                                                                 : QStringLiteral("Lotes de abate"),
+        out << QStringLiteral("%1: %2").arg(f.lotes.size() == 1 ? Texts::tr("Lote de abate") : Texts::tr("Lotes de abate"),
                                             n.join(QStringLiteral(", ")));
     }
     if (f.abate.ticked)
-        out << QStringLiteral("Data de abate: ") + rangeText(f.abate);
+        out << Texts::tr("Data de abate: ") + rangeText(f.abate);
     if (!f.origem.trimmed().isEmpty())
-        out << QStringLiteral("Origem contendo \"%1\"").arg(f.origem.trimmed());
+        out << Texts::tr("Origem contendo \"%1\"").arg(f.origem.trimmed());
     if (f.producao.ticked)
-        out << QStringLiteral("Data de produção: ") + rangeText(f.producao);
+        out << Texts::tr("Data de produção: ") + rangeText(f.producao);
     if (!f.rastreabilidade.trimmed().isEmpty())
-        out << QStringLiteral("Rastreabilidade: ") + f.rastreabilidade.trimmed();
+        out << Texts::tr("Rastreabilidade: ") + f.rastreabilidade.trimmed();
     if (f.ordemProducao != 0)
-        out << QStringLiteral("Ordem de produção: %1").arg(f.ordemProducao);
+        out << Texts::tr("Ordem de produção: %1").arg(f.ordemProducao);
     if (!f.caixa.trimmed().isEmpty())
-        out << QStringLiteral("Caixa: ") + f.caixa.trimmed();
+        out << Texts::tr("Caixa: ") + f.caixa.trimmed();
     if (f.pedido != 0)
-        out << QStringLiteral("Pedido: %1").arg(f.pedido);
+        out << Texts::tr("Pedido: %1").arg(f.pedido);
     if (f.nota != 0)
-        out << QStringLiteral("Nota fiscal: %1").arg(f.nota);
+        out << Texts::tr("Nota fiscal: %1").arg(f.nota);
     if (!f.diasAbate.isEmpty()) {
         QStringList d;
         for (double day : f.diasAbate)
             d << dateText(day);
-        out << QStringLiteral("Dias de abate: ") + d.join(QStringLiteral(", "));
+        out << Texts::tr("Dias de abate: ") + d.join(QStringLiteral(", "));
     }
     if (f.ampliar)
-        out << QStringLiteral("Ampliado para o abate de origem");
+        out << Texts::tr("Ampliado para o abate de origem");
     return out;
 }
 

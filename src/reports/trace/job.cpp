@@ -2,6 +2,7 @@
 
 #include "reports/trace/composition.h"
 #include "reports/trace/record.h"
+#include "reports/trace/texts.h"
 #include "reports/trace/workbook_sheets.h"
 
 #include "data/helpers.h"
@@ -36,8 +37,8 @@ QString count(double v)
 QString figuresText(const TraceJob::Figures &f)
 {
     return QStringLiteral("%1, %2, %3")
-        .arg(TraceJob::counted(f.customers, QStringLiteral("cliente"), QStringLiteral("clientes")),
-             TraceJob::counted(f.boxes, QStringLiteral("caixa"), QStringLiteral("caixas")), kilos(f.net));
+        .arg(TraceJob::counted(f.customers, Texts::tr("cliente"), Texts::tr("clientes")),
+             TraceJob::counted(f.boxes, Texts::tr("caixa"), Texts::tr("caixas")), kilos(f.net));
 }
 
 // The balance read on the snapshot's twin connection (a session of its own: sessions are not shared
@@ -88,12 +89,12 @@ QStringList TraceJob::summaryLines(const Totals &t)
     QStringList links;
     for (int k = 0; k < 4; ++k)
         if (t.byLink[k].boxes > 0)
-            links << QStringLiteral("%1: %2").arg(linkName(Link(k + 1)), figuresText(t.byLink[k]));
+            links << QStringLiteral("%1: %2").arg(linkText(Link(k + 1)), figuresText(t.byLink[k]));
     if (!links.isEmpty())
-        out << QStringLiteral("Por ligação (Lote: certa; Data de abate e Ordem de produção: mesmo dia de abate, possível): ")
+        out << Texts::tr("Por ligação (Lote: certa; Data de abate e Ordem de produção: mesmo dia de abate, possível): ")
                    + links.join(QStringLiteral("; "));
     if (t.naoExpedidas.boxes > 0)
-        out << QStringLiteral("Ainda não expedido: %1 (listadas à parte, ao fim, com o pedido): bloqueie-as")
+        out << Texts::tr("Ainda não expedido: %1 (listadas à parte, ao fim, com o pedido): bloqueie-as")
                    .arg(figuresText(t.naoExpedidas));
     if (const std::optional<QString> hidden = hiddenLine(t))
         out << *hidden;
@@ -104,8 +105,8 @@ std::optional<QString> TraceJob::hiddenLine(const Totals &t)
 {
     if (t.ocultas.boxes == 0)
         return std::nullopt;
-    return QStringLiteral("Fora do seu acesso: %1 (sem nomes); a lista está incompleta: peça o rastreio a quem vê "
-                          "todas as regiões e equipes de venda")
+    return Texts::tr("Fora do seu acesso: %1 (sem nomes); a lista está incompleta: peça o rastreio a quem vê "
+                     "todas as regiões e equipes de venda")
         .arg(figuresText(t.ocultas));
 }
 
@@ -162,10 +163,10 @@ std::optional<QString> TraceJob::widen(qint64 empresa)
     }
     const QString from = describeFilter(filter_).join(QStringLiteral("; "));
     if (!anyBox)
-        return QStringLiteral("Nenhuma caixa encontrada para %1.").arg(from);
+        return Texts::tr("Nenhuma caixa encontrada para %1.").arg(from);
     if (w.lotes.isEmpty() && w.diasAbate.isEmpty())
-        return QStringLiteral("Sem ligação com nenhum abate (sem quarteio, sem data de abate no lote de entrada nem na "
-                              "ordem de produção): nada a ampliar para %1.").arg(from);
+        return Texts::tr("Sem ligação com nenhum abate (sem quarteio, sem data de abate no lote de entrada nem na "
+                        "ordem de produção): nada a ampliar para %1.").arg(from);
     std::sort(w.lotes.begin(), w.lotes.end());
     std::sort(w.diasAbate.begin(), w.diasAbate.end());
     traced_ = w;
@@ -189,13 +190,13 @@ const TraceJob::Result &TraceJob::execute()
         return refuse(*c);
     const qint64 empresa = runCompany();
     if (empresa == 0)
-        return refuse({QStringLiteral("Empresa: selecione a empresa!!!"), QStringLiteral("cbEmpresa")});
+        return refuse({Texts::tr("Empresa: selecione a empresa!!!"), QStringLiteral("cbEmpresa")});
     companyName_.clear();
     for (const Company &c : companies())
         if (c.code == empresa)
             companyName_ = c.name;
     if (companyName_.isEmpty())
-        return refuse({QStringLiteral("Empresa: a empresa %1 não está liberada para o usuário!!!").arg(empresa),
+        return refuse({Texts::tr("Empresa: a empresa %1 não está liberada para o usuário!!!").arg(empresa),
                        QStringLiteral("cbEmpresa")});
 
     if (const std::optional<QString> nothing = widen(empresa)) {
@@ -212,7 +213,7 @@ const TraceJob::Result &TraceJob::execute()
                 balance = std::async(std::launch::async, balanceOn, twin, balanceComposed_);
     searched_ = describeFilter(filter_);
     if (filter_.ampliar)
-        searched_ << QStringLiteral("Ampliado para: ") + describeFilter(traced_).mid(0, 2).join(QStringLiteral("; "));
+        searched_ << Texts::tr("Ampliado para: ") + describeFilter(traced_).mid(0, 2).join(QStringLiteral("; "));
     // The listing is read once: its rows give the figures of the boxes shown, then the report
     // reads them again from memory; the hidden boxes are counted by a query of their own.
     Q_Rastreio.setUniDirectional(false);
@@ -223,7 +224,7 @@ const TraceJob::Result &TraceJob::execute()
     if (t.boxes == 0 && t.naoExpedidas.boxes == 0) {
         Q_Rastreio.close();
         result_.outcome = Outcome::Empty;
-        result_.message = kNenhumaCaixa.arg(searched_.join(QStringLiteral("; ")));
+        result_.message = Texts::tr(kNenhumaCaixaText).arg(searched_.join(QStringLiteral("; ")));
         if (t.ocultas.boxes > 0)
             result_.message += QLatin1Char(' ') + summaryLines(t).join(QLatin1Char(' ')) + QLatin1Char('.');
         return result_;
@@ -384,6 +385,7 @@ void TraceJob::prepareRun()
     if (!layout_) {
         initResources();
         layout_ = report::loadLayout(QStringLiteral(":/trace/layouts/rastreio.json"));
+        translateLayout(*layout_);
     }
     layout_->bindPipeline(QStringLiteral("ppRastreio"), &mainPipeline());
     author_ = data::UsuarioBanco();
@@ -396,15 +398,15 @@ report::Report &TraceJob::layoutForRun()
     r.element(QStringLiteral("ppLabelEmpresa")).caption = companyName_;
     r.element(QStringLiteral("ppMemoPesquisa")).caption = searched_.join(QLatin1Char('\n'));
     r.element(QStringLiteral("ppLabelEncontrado")).caption =
-        QStringLiteral("Expedido: %1, %2, %3 líquidos (%4 brutos), %5")
-            .arg(counted(t.customers, QStringLiteral("cliente"), QStringLiteral("clientes")),
-                 counted(t.boxes, QStringLiteral("caixa"), QStringLiteral("caixas")), kilos(t.net), kilos(t.gross),
-                 counted(qint64(std::llround(t.pieces)), QStringLiteral("peça"), QStringLiteral("peças")));
+        Texts::tr("Expedido: %1, %2, %3 líquidos (%4 brutos), %5")
+            .arg(counted(t.customers, Texts::tr("cliente"), Texts::tr("clientes")),
+                 counted(t.boxes, Texts::tr("caixa"), Texts::tr("caixas")), kilos(t.net), kilos(t.gross),
+                 counted(qint64(std::llround(t.pieces)), Texts::tr("peça"), Texts::tr("peças")));
     r.element(QStringLiteral("ppMemoResumo")).caption = summaryLines(t).join(QLatin1Char('\n'));
     // The exercise's record, its seconds up to this page's layout, as it says: the page is laid out
     // before the last one exists (the JSON line and the workbook carry the time to the end).
     r.element(QStringLiteral("ppMemoRegistro")).caption = recordLines(recordOf(*this, secondsSinceStart())).join(QLatin1Char('\n'));
-    r.element(QStringLiteral("ppLabelUsuario")).caption = QStringLiteral("Usuário: ") + author_;
+    r.element(QStringLiteral("ppLabelUsuario")).caption = Texts::tr("Usuário: ") + author_;
     // The box number is a column of the box-by-box listing only.
     r.element(QStringLiteral("ppLabelHCaixa")).visible = traced_.porCaixa;
     r.element(QStringLiteral("ppDBTextCaixa")).visible = traced_.porCaixa;
@@ -414,7 +416,7 @@ report::Report &TraceJob::layoutForRun()
     r.element(QStringLiteral("ppMemoBalanco")).caption = balance ? balanceLines(result_.balance).join(QLatin1Char('\n')) : QString();
     if (r.summary)
         r.summary->newPage = balance;
-    r.documentTitle = QStringLiteral("Rastreio de Lote");
+    r.documentTitle = Texts::tr("Rastreio de Lote");
     r.author = author_;
     return r;
 }

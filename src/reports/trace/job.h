@@ -28,7 +28,9 @@ namespace trace {
 // A company granted to the user, as the shipping form lists them (code, "(01) NAME").
 using Company = reports::Company;
 
-inline const QString kNenhumaCaixa = QStringLiteral("Nenhuma caixa expedida encontrada para %1.");
+inline constexpr const char *kNenhumaCaixaText =
+    QT_TRANSLATE_NOOP("trace::Texts", "Nenhuma caixa expedida encontrada para %1.");
+inline const QString kNenhumaCaixa = QString::fromUtf8(kNenhumaCaixaText);
 
 class TraceJob final : public reports::ReportJob {
 public:

@@ -1,6 +1,7 @@
 #include "reports/trace/record.h"
 
 #include "reports/trace/composition.h"
+#include "reports/trace/texts.h"
 
 #include "db/format.h"
 
@@ -64,14 +65,14 @@ QStringList recordLines(const RunRecord &r)
 {
     QStringList counts;
     for (int k = 0; k < 3; ++k)
-        counts << QStringLiteral("%1 %2").arg(linkName(Link(k + 1)), QString::number(r.totals.byLink[k].boxes));
-    counts << QStringLiteral("ainda não expedido %1").arg(r.totals.naoExpedidas.boxes)
-           << QStringLiteral("fora do acesso %1").arg(r.totals.ocultas.boxes);
-    return {QStringLiteral("Registro: %1 por %2 em %3, %4 s até esta página; caixas: %5; balanço contabilizado: %6")
+        counts << QStringLiteral("%1 %2").arg(linkText(Link(k + 1)), QString::number(r.totals.byLink[k].boxes));
+    counts << Texts::tr("ainda não expedido %1").arg(r.totals.naoExpedidas.boxes)
+           << Texts::tr("fora do acesso %1").arg(r.totals.ocultas.boxes);
+    return {Texts::tr("Registro: %1 por %2 em %3, %4 s até esta página; caixas: %5; balanço contabilizado: %6")
                 .arg(r.filters.join(QStringLiteral("; ")), r.user, r.started.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
                      db::formatFloat(QStringLiteral("0.000"), r.seconds), counts.join(QStringLiteral(", ")),
                      r.share ? db::formatFloat(QStringLiteral("0.0"), *r.share * 100.0) + QLatin1Char('%')
-                             : QStringLiteral("sem balanço"))};
+                             : Texts::tr("sem balanço"))};
 }
 
 std::optional<QString> appendRecord(const QString &path, const RunRecord &r)

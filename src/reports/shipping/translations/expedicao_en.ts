@@ -33,6 +33,13 @@
     </message>
 </context>
 <context>
+    <name>shipping::FilterState</name>
+    <message>
+        <source>&lt;Todas&gt;</source>
+        <translation>&lt;All&gt;</translation>
+    </message>
+</context>
+<context>
     <name>shipping::Layouts</name>
     <message>
         <source>Agente:</source>
