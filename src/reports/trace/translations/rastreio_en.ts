@@ -174,6 +174,18 @@
         <source>%1: Código inválido!!!</source>
         <translation>%1: Invalid code!!!</translation>
     </message>
+    <message>
+        <source>Avisos aos clien&amp;tes...</source>
+        <translation>&amp;Notices to customers...</translation>
+    </message>
+    <message>
+        <source>Grava em uma pasta um aviso em PDF por cliente que recebeu caixas do rastreio</source>
+        <translation>Writes to a folder one PDF notice per customer who received boxes of the trace</translation>
+    </message>
+    <message>
+        <source>Pasta dos avisos aos clientes</source>
+        <translation>Folder for the customer notices</translation>
+    </message>
 </context>
 <context>
     <name>trace::Texts</name>
@@ -402,10 +414,6 @@
         <translation>outside access %1</translation>
     </message>
     <message>
-        <source>Registro: %1 por %2 em %3, %4 s; caixas: %5; balanço contabilizado: %6</source>
-        <translation>Record: %1 by %2 on %3, %4 s; boxes: %5; balance accounted for: %6</translation>
-    </message>
-    <message>
         <source>sem balanço</source>
         <translation>no balance</translation>
     </message>
@@ -424,6 +432,10 @@
     <message>
         <source>Sem ligação</source>
         <translation>No link</translation>
+    </message>
+    <message>
+        <source>Registro: %1 por %2 em %3, %4 s até esta página; caixas: %5; balanço contabilizado: %6</source>
+        <translation>Record: %1 by %2 on %3, %4 s up to this page; boxes: %5; balance accounted for: %6</translation>
     </message>
 </context>
 </TS>

@@ -174,6 +174,18 @@
         <source>%1: Código inválido!!!</source>
         <translation>%1: ¡¡¡Código inválido!!!</translation>
     </message>
+    <message>
+        <source>Avisos aos clien&amp;tes...</source>
+        <translation>&amp;Avisos a los clientes...</translation>
+    </message>
+    <message>
+        <source>Grava em uma pasta um aviso em PDF por cliente que recebeu caixas do rastreio</source>
+        <translation>Graba en una carpeta un aviso en PDF por cada cliente que recibió cajas del rastreo</translation>
+    </message>
+    <message>
+        <source>Pasta dos avisos aos clientes</source>
+        <translation>Carpeta de los avisos a los clientes</translation>
+    </message>
 </context>
 <context>
     <name>trace::Texts</name>
@@ -402,10 +414,6 @@
         <translation>fuera del acceso %1</translation>
     </message>
     <message>
-        <source>Registro: %1 por %2 em %3, %4 s; caixas: %5; balanço contabilizado: %6</source>
-        <translation>Registro: %1 por %2 el %3, %4 s; cajas: %5; balance contabilizado: %6</translation>
-    </message>
-    <message>
         <source>sem balanço</source>
         <translation>sin balance</translation>
     </message>
@@ -424,6 +432,10 @@
     <message>
         <source>Sem ligação</source>
         <translation>Sin vínculo</translation>
+    </message>
+    <message>
+        <source>Registro: %1 por %2 em %3, %4 s até esta página; caixas: %5; balanço contabilizado: %6</source>
+        <translation>Registro: %1 por %2 el %3, %4 s hasta esta página; cajas: %5; balance contabilizado: %6</translation>
     </message>
 </context>
 </TS>
