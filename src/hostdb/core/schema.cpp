@@ -168,9 +168,10 @@ const char *kIndexes =
     "CREATE INDEX ix_lote_entrada_etiqueta ON korva_pcp__lote_entrada(data_etiqueta);\n"
     // The recall trace walks the chain backwards: slaughter lot (by number or date) -> records ->
     // quartering -> entry lot -> box, and finds entry lots by production day and by production
-    // table item (their boxes read from the index, without the lot's row).
-    "CREATE INDEX ix_lote_entrada_producao ON korva_pcp__lote_entrada(data_producao, id_item_pedido_lote);\n"
-    "CREATE INDEX ix_lote_entrada_item_tabela ON korva_pcp__lote_entrada(id_item_tabela_pcp, id_item_pedido_lote);\n"
+    // table item. (Covering forms of these, with the box, made the shipping report's synthetic month
+    // at 1,000,000 boxes 4x slower through the planner's choice: single columns kept.)
+    "CREATE INDEX ix_lote_entrada_producao ON korva_pcp__lote_entrada(data_producao);\n"
+    "CREATE INDEX ix_lote_entrada_item_tabela ON korva_pcp__lote_entrada(id_item_tabela_pcp);\n"
     "CREATE INDEX ix_item_tabela_pcp_tabela ON korva_pcp__item_tabela_pcp(id_tabela_pcp);\n"
     "CREATE INDEX ix_tabela_pcp_empresa ON korva_pcp__tabela_pcp(codigo_empresa);\n"
     "CREATE INDEX ix_quarteio_lote ON korva_pcp__quarteio(id_lote_entrada);\n"
@@ -179,10 +180,9 @@ const char *kIndexes =
     "CREATE INDEX ix_lote_abate_data ON korva_pec__lote_abate(data_abate);\n"
     "CREATE INDEX ix_registro_abate_lote ON korva_pec__registro_abate(id_lote_abate);\n"
     "CREATE INDEX ix_nota_saida_pedido ON korva_mat__nota_saida(sequencial_pedido);\n"
-    // The trace's day links (the entry lot's and the production-order item's slaughter day; the
-    // entry lot's plant and box read from the index), a traceability code as printed (the
-    // production-order item's code) and an invoice number.
-    "CREATE INDEX ix_lote_entrada_abate ON korva_pcp__lote_entrada(data_abate, codigo_sif, id_item_pedido_lote);\n"
+    // The trace's day links (the entry lot's and the production-order item's slaughter day), a
+    // traceability code as printed (the production-order item's code) and an invoice number.
+    "CREATE INDEX ix_lote_entrada_abate ON korva_pcp__lote_entrada(data_abate);\n"
     "CREATE INDEX ix_item_tabela_pcp_abate ON korva_pcp__item_tabela_pcp(data_abate);\n"
     "CREATE INDEX ix_item_tabela_pcp_rastreabilidade ON korva_pcp__item_tabela_pcp(rastreabilidade);\n"
     "CREATE INDEX ix_nota_saida_numero ON korva_mat__nota_saida(nota_saida);\n";
